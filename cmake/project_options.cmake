@@ -1,0 +1,43 @@
+# Compile options shared by every target of the project.
+add_library(vb_options INTERFACE)
+target_compile_options(vb_options INTERFACE
+  -Wall -Wextra
+  # The world must be deterministic: no contraction of a*b+c into fused operations.
+  -ffp-contract=off
+  $<$<BOOL:${VB_WERROR}>:-Werror>)
+target_include_directories(vb_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+
+if(VB_SANITIZE)
+  set(vb_san_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_compile_options(${vb_san_flags})
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(VB_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+find_package(Threads REQUIRED)
+
+# vb_add_library(<name> [DEPS <lib>...]): one static library from the .cpp files of the
+# calling folder and its detail/ sub-folder.
+function(vb_add_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC vb_options ${ARG_DEPS})
+endfunction()
+
+# vb_add_test_folder(<name> LIBS <lib>... [LABELS <label>...]): one test program from the
+# *_test.cpp files of the calling folder, each test registered with CTest.
+function(vb_add_test_folder name)
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${name};${ARG_LABELS}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

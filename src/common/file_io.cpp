@@ -1,0 +1,200 @@
+#include "common/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+#include <random>
+
+#include "common/detail/c_path.h"
+
+namespace vb {
+namespace {
+
+IoErrorKind last_error() { return io_error_from_errno(errno); }
+
+}  // namespace
+
+IoResult<FileHandle> open_file_with_options(std::string_view path, const OpenOptions& options) {
+  int flags = O_RDONLY;
+  if (options.read && options.write) {
+    flags = O_RDWR;
+  } else if (options.write) {
+    flags = O_WRONLY;
+  }
+  if (options.create) flags |= O_CREAT;
+  if (options.truncate) flags |= O_TRUNC;
+  if (options.exclusive) flags |= O_EXCL;
+  flags |= O_CLOEXEC;
+  const detail::CPath c_path(path);
+  const int fd = ::open(c_path.c_str(), flags, 0644);
+  if (fd < 0) return last_error();
+  return FileHandle(fd);
+}
+
+IoResult<FileHandle> open_file_for_reading(std::string_view path) {
+  return open_file_with_options(path, {.read = true});
+}
+
+IoResult<FileHandle> open_file_for_writing(std::string_view path) {
+  return open_file_with_options(path, {.write = true, .create = true, .truncate = true});
+}
+
+IoStatus read_exact(int fd, std::span<std::uint8_t> buffer) {
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t got = ::read(fd, buffer.data() + done, buffer.size() - done);
+    if (got > 0) {
+      done += static_cast<std::size_t>(got);
+    } else if (got == 0) {
+      return IoErrorKind::unexpected_end_of_file;
+    } else if (errno != EINTR) {
+      return last_error();
+    }
+  }
+  return {};
+}
+
+IoStatus read_bytes_appending(int fd, std::size_t n, Bytes& bytes) {
+  const std::size_t old_size = bytes.size();
+  bytes.resize(old_size + n);
+  IoStatus status = read_exact(fd, std::span(bytes).subspan(old_size));
+  if (!status) bytes.resize(old_size);
+  return status;
+}
+
+IoResult<std::uint64_t> file_size(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return last_error();
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+IoResult<Bytes> read_whole_file(std::string_view path) {
+  IoResult<FileHandle> file = open_file_for_reading(path);
+  if (!file) return file.error();
+  const IoResult<std::uint64_t> size = file_size(file->fd());
+  if (!size) return size.error();
+  if (*size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    return IoErrorKind::out_of_memory;
+  }
+  Bytes bytes;
+  const IoStatus status = read_bytes_appending(file->fd(), static_cast<std::size_t>(*size), bytes);
+  if (!status) return status.error();
+  return bytes;
+}
+
+IoStatus write_all(int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put > 0) {
+      done += static_cast<std::size_t>(put);
+    } else if (put == 0) {
+      return IoErrorKind::write_zero;
+    } else if (errno != EINTR) {
+      return last_error();
+    }
+  }
+  return {};
+}
+
+IoStatus write_all(int fd, std::string_view text) {
+  return write_all(fd, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+IoStatus write_whole_file(std::string_view path, std::span<const std::uint8_t> bytes) {
+  // A sibling temporary name, so the rename stays within one file system.
+  std::string temporary(path);
+  temporary += ".tmp-";
+  std::random_device seed;
+  temporary += std::to_string(static_cast<unsigned>(::getpid()));
+  temporary += '-';
+  temporary += std::to_string(seed());
+
+  IoResult<FileHandle> file = open_file_with_options(
+      temporary, {.write = true, .create = true, .truncate = true, .exclusive = true});
+  if (!file) return file.error();
+  IoStatus status = write_all(file->fd(), bytes);
+  if (status && ::fsync(file->fd()) != 0) status = last_error();
+  const int fd = file->release();
+  if (::close(fd) != 0 && status) status = last_error();
+  if (status) {
+    const detail::CPath from(temporary);
+    const detail::CPath to(path);
+    if (::rename(from.c_str(), to.c_str()) != 0) status = last_error();
+  }
+  if (!status) {
+    const detail::CPath leftover(temporary);
+    ::unlink(leftover.c_str());
+  }
+  return status;
+}
+
+IoStatus seek_file(int fd, std::uint64_t offset) {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    return IoErrorKind::other;
+  }
+  if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == -1) return last_error();
+  return {};
+}
+
+IoStatus make_directory(std::string_view path) {
+  const detail::CPath c_path(path);
+  if (::mkdir(c_path.c_str(), 0777) == 0) return {};
+  if (errno != EEXIST) return last_error();
+  struct stat info {};
+  if (::stat(c_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
+  return IoErrorKind::already_exists;
+}
+
+IoStatus make_directory_path(std::string_view path) {
+  if (make_directory(path)) return {};
+  std::string prefix;
+  std::size_t i = 0;
+  if (!path.empty() && path[0] == '/') {
+    prefix = "/";
+    while (i < path.size() && path[i] == '/') ++i;
+    if (IoStatus status = make_directory(prefix); !status) return status;
+  }
+  while (i < path.size()) {
+    const std::size_t end = std::min(path.find('/', i), path.size());
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    prefix.append(path.substr(i, end - i));
+    if (IoStatus status = make_directory(prefix); !status) return status;
+    i = end;
+    while (i < path.size() && path[i] == '/') ++i;
+  }
+  return {};
+}
+
+std::string join_path(std::string_view a, std::string_view b) {
+  if (!b.empty() && b.front() == '/') return std::string(b);
+  std::string joined(a);
+  if (!joined.empty() && joined.back() != '/') joined += '/';
+  joined += b;
+  return joined;
+}
+
+std::optional<std::string> parent_path(std::string_view path) {
+  if (path.empty() || path == "/") return std::nullopt;
+  if (path.back() == '/') path.remove_suffix(1);
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return std::string();
+  std::size_t end = slash;
+  while (end > 0 && path[end - 1] == '/') --end;
+  if (end == 0) return std::string("/");
+  return std::string(path.substr(0, end));
+}
+
+void write_stdout(std::string_view bytes) {
+  [[maybe_unused]] const ssize_t ignored = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
+void write_standard_error(std::string_view bytes) {
+  [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, bytes.data(), bytes.size());
+}
+
+}  // namespace vb

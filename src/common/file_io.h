@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/file_handle.h"
+#include "common/io_result.h"
+
+namespace vb {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct OpenOptions {
+  bool read = false;
+  bool write = false;
+  bool create = false;
+  bool truncate = false;
+  bool exclusive = false;
+};
+
+// Files are created with mode 0644, subject to the umask.
+IoResult<FileHandle> open_file_with_options(std::string_view path, const OpenOptions& options);
+IoResult<FileHandle> open_file_for_reading(std::string_view path);
+// Write, create, truncate.
+IoResult<FileHandle> open_file_for_writing(std::string_view path);
+
+// Fills the whole buffer from the file's position; a premature end is unexpected_end_of_file.
+IoStatus read_exact(int fd, std::span<std::uint8_t> buffer);
+// Grows the list by n bytes read with read_exact; on failure the list keeps its former length.
+IoStatus read_bytes_appending(int fd, std::size_t n, Bytes& bytes);
+IoResult<Bytes> read_whole_file(std::string_view path);
+// The size of an open file.
+IoResult<std::uint64_t> file_size(int fd);
+
+IoStatus write_all(int fd, std::span<const std::uint8_t> bytes);
+IoStatus write_all(int fd, std::string_view text);
+// Replaces the file atomically: the bytes go to a temporary file in the same directory,
+// which is flushed to disk and renamed over the target, so a failure or a crash never
+// leaves a partly written file behind.
+IoStatus write_whole_file(std::string_view path, std::span<const std::uint8_t> bytes);
+
+IoStatus seek_file(int fd, std::uint64_t offset);
+
+// Creates one directory with mode 0777; an existing directory is accepted.
+IoStatus make_directory(std::string_view path);
+// Creates a directory and its missing parents.
+IoStatus make_directory_path(std::string_view path);
+
+// b alone when it is absolute; otherwise a, one "/" unless a is empty or ends in one, and b.
+std::string join_path(std::string_view a, std::string_view b);
+// The directory part of a path; nothing for "" and "/"; "" for a bare name.
+std::optional<std::string> parent_path(std::string_view path);
+
+// One write call each; the result is ignored on purpose.
+void write_stdout(std::string_view bytes);
+void write_standard_error(std::string_view bytes);
+
+}  // namespace vb

@@ -1,0 +1,4 @@
+#include <vector>
+#include <string>
+
+int main() { return 0; }

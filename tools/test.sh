@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs every test: the suite under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# threaded tests under ThreadSanitizer, and a short run of each fuzz target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+
+echo "== tests (ASan + UBSan)"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVB_WERROR=ON -DVB_SANITIZE=ON >/dev/null
+cmake --build build/asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build/asan -j "$jobs" -LE exhaustive --output-on-failure --timeout 600
+
+if grep -rqs 'LABELS.*threads' build/asan/tests 2>/dev/null || [ -n "$(find tests -name '*_thread_test.cpp' -print -quit)" ]; then
+  echo "== threaded tests (TSan)"
+  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVB_WERROR=ON -DVB_TSAN=ON >/dev/null
+  cmake --build build/tsan -j "$jobs"
+  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -j "$jobs" -L threads --output-on-failure --timeout 600
+fi
+
+if [ -d fuzz ] && [ -n "$(find fuzz -name '*_fuzz.cpp' -print -quit)" ]; then
+  echo "== fuzz targets (10 s each)"
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVB_TESTS=OFF -DVB_FUZZ=ON >/dev/null
+  cmake --build build/fuzz -j "$jobs"
+  bash tools/run-fuzz.sh build/fuzz "${FUZZ_SECONDS:-10}"
+fi
