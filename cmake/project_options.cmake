@@ -34,6 +34,7 @@ endfunction()
 function(vb_add_test_folder name)
   cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  list(FILTER sources EXCLUDE REGEX "_thread_test\\.cpp$")
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name}
@@ -41,3 +42,21 @@ function(vb_add_test_folder name)
     PROPERTIES LABELS "${name};${ARG_LABELS}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# vb_add_thread_test(<name> SOURCES <file>... LIBS <lib>...): a test program for code that runs
+# on several threads; labelled "threads" so CI also runs it under ThreadSanitizer.
+function(vb_add_thread_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${name};threads"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+if(VB_FUZZ)
+  # Instrument every library for coverage; the fuzz targets add the fuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -12,7 +12,7 @@ cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan -j "$jobs" -LE exhaustive --output-on-failure --timeout 600
 
-if grep -rqs 'LABELS.*threads' build/asan/tests 2>/dev/null || [ -n "$(find tests -name '*_thread_test.cpp' -print -quit)" ]; then
+if ctest --test-dir build/asan -N -L threads | grep -q 'Total Tests: [1-9]'; then
   echo "== threaded tests (TSan)"
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVB_WERROR=ON -DVB_TSAN=ON >/dev/null
   cmake --build build/tsan -j "$jobs"
