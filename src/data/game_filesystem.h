@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "common/file_handle.h"
+#include "common/file_io.h"
+#include "common/io_result.h"
+#include "common/short_file_name.h"
+
+namespace vb {
+
+struct ConsoleLog;
+
+struct ArchiveEntry {
+  std::uint32_t offset = 0;
+  std::uint32_t size = 0;
+};
+
+// The open main.hal and the entries that lie within it; the first entry of a name wins.
+struct GameArchive {
+  FileHandle file;
+  std::unordered_map<ShortFileName, ArchiveEntry, ShortFileNameHash> entries;
+};
+
+// ShortFileName -> full path of a loose file anywhere below the game directory; the first
+// file met in the walk keeps a key.
+using LooseFileIndex = std::unordered_map<ShortFileName, std::string, ShortFileNameHash>;
+
+// The game directory with its loose files and archive. Created once at start-up; used on the
+// main thread only. All archive reads share the archive file and its position, so a reader
+// must finish its seek and reads before anyone else reads through the record.
+struct GameFilesystem {
+  std::string game_directory;
+  std::optional<GameArchive> archive;
+  LooseFileIndex loose_files;
+};
+
+std::optional<std::string> find_loose_file(const LooseFileIndex& index, const ShortFileName& name);
+std::optional<ArchiveEntry> find_archive_entry(const GameArchive& archive, const ShortFileName& name);
+
+// The whole file: the loose file first; when it is missing or cannot be read, the archive.
+IoResult<Bytes> read_resource(GameFilesystem& files, const ShortFileName& name);
+
+// An open game file positioned at its first byte: the loose file (owned) or the archive file
+// (borrowed; valid while the GameFilesystem lives and nobody else reads through it).
+class GameFileStream {
+ public:
+  static GameFileStream loose(FileHandle file) { return GameFileStream(std::move(file), kNoFile); }
+  static GameFileStream in_archive(int archive_fd) { return GameFileStream(FileHandle(), archive_fd); }
+
+  int fd() const { return owned_.is_open() ? owned_.fd() : archive_fd_; }
+  bool is_loose() const { return owned_.is_open(); }
+
+ private:
+  GameFileStream(FileHandle owned, int archive_fd) : owned_(std::move(owned)), archive_fd_(archive_fd) {}
+  FileHandle owned_;
+  int archive_fd_ = kNoFile;
+};
+
+// Stream access: the loose file opened read-only; when it is missing or cannot be opened, the
+// archive file seeked to the entry (its size is not enforced); otherwise not_found.
+IoResult<GameFileStream> open_game_file_stream(GameFilesystem& files, const ShortFileName& name);
+
+}  // namespace vb
