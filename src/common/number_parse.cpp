@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <iterator>
 #include <limits>
 
 namespace vb {
@@ -47,7 +48,8 @@ constexpr std::uint32_t kNanBits = 0x7F800001u;
 
 // The significant digits of a decimal number and the power of ten of the first one.
 struct DecimalDigits {
-  char digits[kKeptDigits + 1];
+  // Room for one more digit and an exponent: the text handed to the conversion.
+  char digits[kKeptDigits + 8];
   std::size_t count = 0;
   bool nonzero_tail = false;
   std::int64_t first_exponent = 0;
@@ -75,12 +77,10 @@ std::uint32_t nearest_f32_bits(DecimalDigits& number, std::int64_t exponent) {
   // A nonzero tail becomes one more nonzero digit: it lies strictly between the same two
   // rounding boundaries as the full number.
   if (number.nonzero_tail) number.digits[number.count++] = '1';
-  char text[kKeptDigits + 8];
-  std::size_t length = number.count;
-  std::copy(number.digits, number.digits + length, text);
-  text[length++] = 'e';
+  char* const text = number.digits;
   const auto last_exponent = first - static_cast<std::int64_t>(number.count - 1);
-  const auto written = std::to_chars(text + length, text + sizeof(text), last_exponent);
+  text[number.count] = 'e';
+  const auto written = std::to_chars(text + number.count + 1, std::end(number.digits), last_exponent);
   float value = 0;
   const auto result = std::from_chars(text, written.ptr, value, std::chars_format::scientific);
   if (result.ec == std::errc::result_out_of_range) return first >= 0 ? kInfinityBits : 0;

@@ -7,11 +7,13 @@
 namespace vb {
 
 // Prefix parsers: read a number at the start of the view and advance past what they
-// examined; what follows stays in the view. No sign "+", no leading blanks; "0" ends a
-// number at once (007 reads 0 and leaves 07).
+// examined, also when they fail; what follows stays in the view. No sign "+", no leading
+// blanks. For the integers "0" ends a number at once (007 reads 0 and leaves 07).
 std::optional<std::uint32_t> parse_u32(std::string_view& view);
 std::optional<std::uint64_t> parse_u64(std::string_view& view);
 std::optional<std::int32_t> parse_i32(std::string_view& view);
+// Digits, an optional "." and digits, an optional exponent; or "inf", "infinity", "nan" in any
+// case; each after an optional "-". Rounded to nearest, ties to even. NaN is 0x7F800001.
 std::optional<float> parse_f32(std::string_view& view);
 
 // Whole-token parsers: succeed only when the whole token is the number.

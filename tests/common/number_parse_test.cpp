@@ -226,10 +226,13 @@ TEST(ParseF32, AgreesWithStrtof) {
   for (int i = 0; i < 20000; ++i) {
     std::string text;
     const int digit_count = 1 + static_cast<int>(random() % 40);
-    for (int d = 0; d < digit_count; ++d) text.push_back(static_cast<char>('0' + random() % 10));
-    if (random() % 2) text.insert(1 + random() % digit_count, ".");
-    if (text.back() == '.') text.push_back('0');
-    text += "e" + std::to_string(static_cast<int>(random() % 100) - 60);
+    const int point_after = random() % 2 ? 1 + static_cast<int>(random() % digit_count) : -1;
+    for (int d = 0; d < digit_count; ++d) {
+      if (d == point_after) text.push_back('.');
+      text.push_back(static_cast<char>('0' + random() % 10));
+    }
+    text.push_back('e');
+    text.append(std::to_string(static_cast<int>(random() % 100) - 60));
     std::string_view view = text;
     const auto value = parse_f32(view);
     ASSERT_TRUE(value) << text;
