@@ -48,10 +48,8 @@ void store_operation(ActorDescription& actor, std::uint32_t number, ActorOperati
 std::pair<std::uint32_t, ActorDescription> parse_actor_description(DescriptionReader& reader) {
   std::uint32_t number = 0;
   ActorDescription actor;
-  std::string_view tokens = split_keyword(reader.line).tokens;
-  read_positional(tokens, number, actor.health, actor.header_value_2, actor.flags, actor.header_value_4,
-                  actor.actor_type);
-  next_block_line(reader);
+  read_header_values(reader, number, actor.health, actor.header_value_2, actor.flags, actor.header_value_4,
+                     actor.actor_type);
   for (;;) {
     read_block_lines<ActorDescription>(reader, actor, kActorRules);
     if (!reader.has_line || split_keyword(reader.line).keyword != "operacja") break;

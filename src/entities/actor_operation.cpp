@@ -68,21 +68,12 @@ constexpr PartRule kPartRules[] = {
     {"alarmuj_okolice", [](O& op, R& r) { store_part(op.area_alarm, parse_area_alarm_part(r)); }},
 };
 
-const PartRule* find_part_rule(std::string_view keyword) {
-  for (const PartRule& rule : kPartRules) {
-    if (rule.keyword == keyword) return &rule;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 std::pair<std::uint32_t, ActorOperation> parse_actor_operation(DescriptionReader& reader) {
   std::uint32_t number = 0;
   ActorOperation operation;
-  std::string_view tokens = split_keyword(reader.line).tokens;
-  read_positional(tokens, number);
-  next_block_line(reader);
+  read_header_values(reader, number);
   while (reader.has_line) {
     const std::string_view keyword = split_keyword(reader.line).keyword;
     if (keyword == "//" || keyword == "rem") {
@@ -90,7 +81,7 @@ std::pair<std::uint32_t, ActorOperation> parse_actor_operation(DescriptionReader
     } else if (keyword == "zabron_podnoszenia") {
       operation.zabron_podnoszenia = 1;
       next_block_line(reader);
-    } else if (const PartRule* rule = find_part_rule(keyword)) {
+    } else if (const PartRule* rule = find_rule<PartRule>(kPartRules, keyword)) {
       rule->parse(operation, reader);
     } else {
       break;

@@ -18,12 +18,22 @@ struct LineRule {
   void (*read)(Record& record, std::string_view& tokens);
 };
 
-template <class Record>
-const LineRule<Record>* find_line_rule(std::span<const LineRule<Record>> rules, std::string_view keyword) {
-  for (const LineRule<Record>& rule : rules) {
+// The rule of a table whose keyword is the whole token, or null.
+template <class Rule>
+const Rule* find_rule(std::span<const Rule> rules, std::string_view keyword) {
+  for (const Rule& rule : rules) {
     if (rule.keyword == keyword) return &rule;
   }
   return nullptr;
+}
+
+// Reads the values after the keyword of the reader's current line (a section or block
+// header) into the slots, then moves to the next line.
+template <class... Slots>
+void read_header_values(DescriptionReader& reader, Slots&... slots) {
+  std::string_view tokens = split_keyword(reader.line).tokens;
+  read_positional(tokens, slots...);
+  next_block_line(reader);
 }
 
 enum class BlockEnd {
@@ -42,7 +52,7 @@ void read_block_lines(DescriptionReader& reader, Record& record, std::span<const
     const std::string_view line = reader.line;
     KeywordLine keyword_line = split_keyword(line);
     if (keyword_line.keyword != "rem") {
-      const LineRule<Record>* rule = find_line_rule(rules, keyword_line.keyword);
+      const LineRule<Record>* rule = find_rule(rules, keyword_line.keyword);
       if (rule == nullptr) return;
       rule->read(record, keyword_line.tokens);
     }

@@ -86,9 +86,7 @@ ToolType parse_tool_type(std::string_view name) {
 std::pair<std::uint32_t, ToolDescription> parse_tool_description(DescriptionReader& reader) {
   std::uint32_t number = 0;
   ToolDescription tool;
-  std::string_view tokens = split_keyword(reader.line).tokens;
-  read_positional(tokens, number);
-  next_block_line(reader);
+  read_header_values(reader, number);
   read_block_lines<ToolDescription>(reader, tool, kToolRules);
   return {number, std::move(tool)};
 }
