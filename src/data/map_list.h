@@ -33,6 +33,8 @@ struct MapRecord {
   std::int32_t first_music_track = -1;
   std::int32_t last_music_track = -1;
   std::string game_kind_text;
+
+  friend bool operator==(const MapRecord&, const MapRecord&) = default;
 };
 
 inline constexpr std::size_t kMaxMaps = 64;
