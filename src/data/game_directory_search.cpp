@@ -39,24 +39,35 @@ void log_entry_failure(ConsoleLog& log, IoErrorKind kind) {
   console_log_line(log, std::move(line));
 }
 
-// The name of the first data sub-directory in listing order, if any. Logs its failures.
-std::optional<std::string> find_data_subdirectory(ConsoleLog& log, std::string_view directory) {
+// Hands each entry of the directory, in listing order, to visit until it returns false.
+// Failures to open the directory or to read an entry are logged and end the listing.
+template <class Visit>
+void visit_listing(ConsoleLog& log, std::string_view directory, Visit visit) {
   IoResult<DirectoryListing> listing = open_directory(directory);
   if (!listing) {
     log_open_failure(log, directory, listing.error());
-    return std::nullopt;
+    return;
   }
   for (;;) {
     IoResult<std::optional<DirectoryEntry>> entry = next_directory_entry(*listing);
     if (!entry) {
       log_entry_failure(log, entry.error());
-      return std::nullopt;
+      return;
     }
-    if (!*entry) return std::nullopt;
-    if ((*entry)->kind == DirectoryEntryKind::directory && equal_ignoring_ascii_case((*entry)->name, "data")) {
-      return std::move((*entry)->name);
-    }
+    if (!*entry || !visit(**entry)) return;
   }
+}
+
+// The name of the first data sub-directory in listing order, if any.
+std::optional<std::string> find_data_subdirectory(ConsoleLog& log, std::string_view directory) {
+  std::optional<std::string> found;
+  visit_listing(log, directory, [&](const DirectoryEntry& entry) {
+    if (entry.kind == DirectoryEntryKind::directory && equal_ignoring_ascii_case(entry.name, "data")) {
+      found = entry.name;
+    }
+    return !found;
+  });
+  return found;
 }
 
 std::optional<GameDataLocation> search_candidate(ConsoleLog& log, std::string_view candidate) {
@@ -70,11 +81,6 @@ std::optional<GameDataLocation> search_candidate(ConsoleLog& log, std::string_vi
 }  // namespace
 
 std::optional<GameDataLocation> find_game_data(ConsoleLog& log, std::string_view directory) {
-  IoResult<DirectoryListing> listing = open_directory(directory);
-  if (!listing) {
-    log_open_failure(log, directory, listing.error());
-    return std::nullopt;
-  }
   struct Marker {
     std::string_view name;
     std::string_view message;
@@ -85,27 +91,23 @@ std::optional<GameDataLocation> find_game_data(ConsoleLog& log, std::string_view
       {"ICE.STD", "Found maps description file \"ICE.STD\" in directory "},
       {"ZFONT.DAT", "Found font data file \"ZFONT.DAT\" in directory "},
   }};
-  for (;;) {
-    IoResult<std::optional<DirectoryEntry>> entry = next_directory_entry(*listing);
-    if (!entry) {
-      log_entry_failure(log, entry.error());
-      break;
-    }
-    if (!*entry) break;
-    if ((*entry)->kind != DirectoryEntryKind::other) continue;
-    const std::string& name = (*entry)->name;
-    if (equal_ignoring_ascii_case(name, "main.hal")) {
+  std::optional<GameDataLocation> archive;
+  visit_listing(log, directory, [&](const DirectoryEntry& entry) {
+    if (entry.kind != DirectoryEntryKind::other) return true;
+    if (equal_ignoring_ascii_case(entry.name, "main.hal")) {
       console_log_line(log, quoted_directory_line("Found archive file \"main.hal\" in directory ", directory, "."));
-      listing->close();
-      return GameDataLocation{std::string(directory), join_path(directory, name)};
+      archive = GameDataLocation{std::string(directory), join_path(directory, entry.name)};
+      return false;
     }
     for (Marker& marker : markers) {
-      if (equal_ignoring_ascii_case(name, marker.name)) {
+      if (equal_ignoring_ascii_case(entry.name, marker.name)) {
         console_log_line(log, quoted_directory_line(marker.message, directory, "."));
         marker.met = true;
       }
     }
-  }
+    return true;
+  });
+  if (archive) return archive;
   for (const Marker& marker : markers) {
     if (!marker.met) return std::nullopt;
   }
@@ -113,26 +115,15 @@ std::optional<GameDataLocation> find_game_data(ConsoleLog& log, std::string_view
 }
 
 void index_loose_files(ConsoleLog& log, std::string_view directory, LooseFileIndex& index) {
-  IoResult<DirectoryListing> listing = open_directory(directory);
-  if (!listing) {
-    log_open_failure(log, directory, listing.error());
-    return;
-  }
-  for (;;) {
-    IoResult<std::optional<DirectoryEntry>> entry = next_directory_entry(*listing);
-    if (!entry) {
-      log_entry_failure(log, entry.error());
-      return;
+  visit_listing(log, directory, [&](const DirectoryEntry& entry) {
+    if (entry.kind == DirectoryEntryKind::directory) {
+      index_loose_files(log, join_path(directory, entry.name), index);
+    } else if (entry.kind == DirectoryEntryKind::other && entry.name.size() <= 12) {
+      const ShortFileName key = copy_upper_file_name(entry.name);
+      if (!index.contains(key)) index.emplace(key, join_path(directory, entry.name));
     }
-    if (!*entry) return;
-    const DirectoryEntry& found = **entry;
-    if (found.kind == DirectoryEntryKind::directory) {
-      index_loose_files(log, join_path(directory, found.name), index);
-    } else if (found.kind == DirectoryEntryKind::other && found.name.size() <= 12) {
-      const ShortFileName key = copy_upper_file_name(found.name);
-      if (!index.contains(key)) index.emplace(key, join_path(directory, found.name));
-    }
-  }
+    return true;
+  });
 }
 
 std::shared_ptr<GameFilesystem> find_game_directory(std::string_view game_directory_option,
