@@ -15,7 +15,8 @@ struct GameDataLoader {
   std::shared_ptr<GameFilesystem> filesystem;
   std::shared_ptr<ConsoleLog> log;
 
-  // TODO(tables): game_params (IC.STD) goes here, before the map list.
+  // TODO(tables): game_params (IC.STD) goes here, before the map list. Each table's fetch is
+  // one call of detail::fetch_shared_table, as load_map_list shows.
   std::shared_ptr<const MapList> map_list;
   // TODO(tables): material_table (TXTAB.STD), material_properties (TXMAT.STD),
   // sound_descriptions (GLOS.STD) and string_table (TEXT.STD) go here, in this order.

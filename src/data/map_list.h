@@ -11,10 +11,10 @@
 
 namespace vb {
 
-using Rgb8 = std::array<std::uint8_t, 3>;
-
 // One map of ICE.STD: its files, sky, fog, sounds, music and entity description file.
 struct MapRecord {
+  using Rgb = std::array<std::uint8_t, 3>;
+
   ShortFileName polygon_file;   // ZMAP.ANT format
   ShortFileName geometry_file;  // ZVOX.ANT format
   std::int32_t material_block = -1;
@@ -25,9 +25,9 @@ struct MapRecord {
   std::uint32_t game_kind = 0;
   std::array<std::int32_t, 2> condition_numbers{-1, -1};
   std::string condition_text;
-  std::array<Rgb8, 2> sky_colours{{{128, 128, 0}, {128, 128, 255}}};
+  std::array<Rgb, 2> sky_colours{{{128, 128, 0}, {128, 128, 255}}};
   bool linear_fog_allowed = false;
-  Rgb8 air_fog_colour{};
+  Rgb air_fog_colour{};
   ShortFileName entities_file;  // empty: the default entity description file
   bool empty_pockets = false;
   std::int32_t first_music_track = -1;
