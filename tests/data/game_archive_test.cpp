@@ -36,11 +36,11 @@ OpenedArchive open_bytes(const Bytes& bytes) {
 
 // A header with no entry table, padded with zeros to the given size.
 Bytes header_only(std::uint32_t id, std::uint32_t count, std::size_t size = 32) {
-  test::HalArchive spec;
-  spec.id = id;
-  spec.count = count;
-  spec.trailing.resize(size - 32);
-  return test::build_hal_archive(spec);
+  test::HalArchive layout;
+  layout.id = id;
+  layout.count = count;
+  layout.trailing.resize(size - 32);
+  return test::build_hal_archive(layout);
 }
 
 TEST(OpenGameArchive, RejectsUnusableHeaders) {
@@ -91,8 +91,8 @@ TEST(OpenGameArchive, EmptyArchiveIsValid) {
 TEST(OpenGameArchive, LeavesOutEntriesPastTheEnd) {
   // Six table entries and six bytes of contents: the file ends at 32 + 6 * 32 + 6 = 230.
   constexpr std::uint32_t kEnd = 230;
-  test::HalArchive spec;
-  spec.entries = {
+  test::HalArchive layout;
+  layout.entries = {
       test::hal_entry("A.DAT", "aaaa"),
       test::hal_entry("B.DAT", "bb"),
       {"EXACT.DAT", {}, 2, kEnd - 2},
@@ -100,7 +100,7 @@ TEST(OpenGameArchive, LeavesOutEntriesPastTheEnd) {
       {"WRAP.DAT", {}, 2, 0xFFFFFFFF},  // the sum exceeds 2^32 - 1 and must not wrap
       {std::string("ODD\0\0x", 6), {}, 1, kEnd},
   };
-  const OpenedArchive opened = open_bytes(test::build_hal_archive(spec));
+  const OpenedArchive opened = open_bytes(test::build_hal_archive(layout));
   ASSERT_TRUE(opened.archive);
   EXPECT_THAT(opened.log, ElementsAre("Game archive file has size 230 bytes.", "Game archive has 6 files.",
                                       "File \"PAST.DAT\" is out of bounds!", "File \"WRAP.DAT\" is out of bounds!",
@@ -114,13 +114,13 @@ TEST(OpenGameArchive, LeavesOutEntriesPastTheEnd) {
 }
 
 TEST(OpenGameArchive, KeysAreWholeUpperCasedNameFields) {
-  test::HalArchive spec;
-  spec.entries = {
+  test::HalArchive layout;
+  layout.entries = {
       test::hal_entry("ic.std", "first"),
       test::hal_entry("IC.STD", "second"),
       test::hal_entry(std::string("X.DAT\0y", 7), "hidden"),
   };
-  const OpenedArchive opened = open_bytes(test::build_hal_archive(spec));
+  const OpenedArchive opened = open_bytes(test::build_hal_archive(layout));
   ASSERT_TRUE(opened.archive);
   EXPECT_EQ(opened.archive->entries.size(), 2u);
   const std::optional<ArchiveEntry> first = find_archive_entry(*opened.archive, copy_upper_file_name("IC.STD"));
