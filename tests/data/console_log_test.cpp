@@ -42,5 +42,14 @@ TEST(ConsoleLog, EmptyLineAndNoLogFile) {
   EXPECT_EQ(log->line(1), "two\nlines");
 }
 
+TEST(ConsoleLog, StartsTheLogFileAnew) {
+  test::TempDir dir;
+  const std::string path = dir.write("varnel_brakon.log", "from the last run\n");
+  auto log = create_console_log(path);
+  test::CapturedStdout quiet;
+  console_log_line(*log, "new");
+  EXPECT_EQ(test::read_text_file(path), "new\n");
+}
+
 }  // namespace
 }  // namespace vb
