@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/table_text.h"
+#include "support/std_text.h"
 
 namespace vb {
 namespace {
@@ -20,11 +20,11 @@ TEST(BillboardsDescription, Lines) {
   const Case cases[] = {
       {"blik 2 1 2 3 4 5 6 7 8", {{}, {}, billboard({1, 2, 3, 4, 5, 6, 7, 8})}},
       {"blik 0 5", {billboard({5})}},
-      {test::table_text({"blik 0 5 6", "blik 0 9"}), {billboard({9})}},
+      {test::std_text({"blik 0 5 6", "blik 0 9"}), {billboard({9})}},
       {"blik 1 07 x 3", {{}, billboard({0, 0, 3})}},
       {"blik 0 1 2 3 4 5 6 7 8 9 10", {billboard({1, 2, 3, 4, 5, 6, 7, 8})}},
       {"blik 0 4294967295 4294967296 -1", {billboard({4294967295u})}},
-      {test::table_text({"blik 1 1", "blik 0 2"}, "\r\n"), {billboard({2}), billboard({1})}},
+      {test::std_text({"blik 1 1", "blik 0 2"}, "\r\n"), {billboard({2}), billboard({1})}},
       {"Blik 0 1", {}},
       {"blik", {}},
       {"blik x 1", {}},
@@ -41,7 +41,7 @@ TEST(BillboardsDescription, Lines) {
 
 // A number from the file must not size the list beyond the bound.
 TEST(BillboardsDescription, NumberAboveBoundIsIgnored) {
-  const auto text = test::table_text({"blik 1 3", "blik 65536 1", "blik 18446744073709551615 1",
+  const auto text = test::std_text({"blik 1 3", "blik 65536 1", "blik 18446744073709551615 1",
                                       "blik 18446744073709551616 1", "blik 4294967296 2"});
   EXPECT_EQ(parse_billboards_description(text), (Billboards{{}, billboard({3})}));
 }

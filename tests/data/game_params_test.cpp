@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/table_text.h"
+#include "support/std_text.h"
 
 namespace vb {
 namespace {
@@ -54,12 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GameParams, CutscenesKeepFileOrderAndBytes) {
   const auto params = parse_game_params(
-      test::table_text({"front_logo intro1.avi", "front_logo", "front_logo Intro2.AVI x", "front_logo\tend.avi"}));
+      test::std_text({"front_logo intro1.avi", "front_logo", "front_logo Intro2.AVI x", "front_logo\tend.avi"}));
   EXPECT_EQ(params.cutscenes, (CutsceneList{"intro1.avi", "Intro2.AVI", "end.avi"}));
 }
 
 TEST(GameParams, WholeFileWithCrLfLineEnds) {
-  const auto params = parse_game_params(test::table_text(
+  const auto params = parse_game_params(test::std_text(
       {"poziom = 2 7", "set_kolor_swiatla 3 = 10 20 30", "zamglenie_woda 1 2 3", "front_logo a.avi"}, "\r\n"));
   EXPECT_EQ(params.start_map, 2u);
   EXPECT_EQ(params.start_map_second_number, 7u);
@@ -69,7 +69,7 @@ TEST(GameParams, WholeFileWithCrLfLineEnds) {
 }
 
 TEST(GameParams, LaterLineOverridesAndBadValuesKeepEarlierOnes) {
-  const auto params = parse_game_params(test::table_text({"max_speed_boh = 5", "max_speed_boh = x", "poziom = 1", "poziom = 3"}));
+  const auto params = parse_game_params(test::std_text({"max_speed_boh = 5", "max_speed_boh = x", "poziom = 1", "poziom = 3"}));
   EXPECT_EQ(params.max_speed_boh, 5u);
   EXPECT_EQ(params.start_map, 3u);
 }

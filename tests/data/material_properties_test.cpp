@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/table_text.h"
+#include "support/std_text.h"
 
 namespace vb {
 namespace {
 
 TEST(MaterialProperties, ListReachesTheHighestNumberWithDefaultsInGaps) {
-  const auto table = parse_material_properties(test::table_text({"material 5 stone", "kruchosc 1"}));
+  const auto table = parse_material_properties(test::std_text({"material 5 stone", "kruchosc 1"}));
   ASSERT_EQ(table.materials.size(), 6u);
   for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(table.materials[i], MaterialProperty{}) << i;
   EXPECT_EQ(table.materials[5].name, "stone");
@@ -96,7 +96,7 @@ TEST(MaterialProperties, MaterialLines) {
 }
 
 TEST(MaterialProperties, PropertiesWithoutAValidMaterialAreIgnored) {
-  const auto table = parse_material_properties(test::table_text(
+  const auto table = parse_material_properties(test::std_text(
       {"kruchosc 1", "material 1 a", "slad_wodny 4", "material 5x b", "slad_wodny 9", "kruchosc 1", "material 0 c"}));
   ASSERT_EQ(table.materials.size(), 2u);
   EXPECT_EQ(table.materials[0].name, "c");
@@ -107,7 +107,7 @@ TEST(MaterialProperties, PropertiesWithoutAValidMaterialAreIgnored) {
 
 // A number from the file must not size the list beyond the bound.
 TEST(MaterialProperties, NumberAboveBoundIsIgnoredLikeABadNumber) {
-  const auto table = parse_material_properties(test::table_text(
+  const auto table = parse_material_properties(test::std_text(
       {"material 1 a", "material 65536 huge", "kruchosc 1", "material 18446744073709551615 max", "slad_wodny 3",
        "material 99999999999999999999 over"},
       "\r\n"));
@@ -119,7 +119,7 @@ TEST(MaterialProperties, NumberAboveBoundIsIgnoredLikeABadNumber) {
 
 TEST(MaterialProperties, FindByNameTakesTheFirstRecordWithTheSameBytes) {
   const auto table = parse_material_properties(
-      test::table_text({"material 3 stone", "slad_wodny 3", "material 1 stone", "slad_wodny 1", "material 2 Stone"}));
+      test::std_text({"material 3 stone", "slad_wodny 3", "material 1 stone", "slad_wodny 1", "material 2 Stone"}));
   const auto* found = table.find_by_name("stone");
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->slad_wodny, 1u);

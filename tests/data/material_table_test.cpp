@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/table_text.h"
+#include "support/std_text.h"
 
 namespace vb {
 namespace {
@@ -23,7 +23,7 @@ const MaterialBlock& block(const MaterialTable& table, std::uint32_t number) {
 }
 
 TEST(MaterialTable, KindValuesCountTheSetsBeforeTheLine) {
-  const auto table = parse_material_table(test::table_text(
+  const auto table = parse_material_table(test::std_text(
       {"blok 1", "mipmapa a b c d", "set_woda_data 2", "mipmapa e f g h", "set_lawa_data 1"}));
   ASSERT_EQ(table.blocks.size(), 1u);
   const auto& b = block(table, 1);
@@ -118,7 +118,7 @@ TEST(MaterialTable, BlockNumbers) {
 
 TEST(MaterialTable, FirstBlockOfANumberWins) {
   const auto table = parse_material_table(
-      test::table_text({"blok 7", "mipmapa first", "set_woda_data 1", "blok 7", "mipmapa second", "mipmapa x"}));
+      test::std_text({"blok 7", "mipmapa first", "set_woda_data 1", "blok 7", "mipmapa second", "mipmapa x"}));
   const auto& b = block(table, 7);
   EXPECT_EQ(b.texture_sets, std::vector<TextureSet>{texture_set("FIRST", "", "", "")});
   EXPECT_EQ(b.material_kinds[kMaterialWoda], 1);
@@ -128,7 +128,7 @@ TEST(MaterialTable, FirstBlockOfANumberWins) {
 // block of that number then outlives.
 TEST(MaterialTable, BadBlockNumberStartsFreshContentUnderTheSameNumber) {
   const auto table = parse_material_table(
-      test::table_text({"blok 3", "mipmapa a", "blok x", "mipmapa b", "set_woda_data 0", "blok 4", "mipmapa c"}));
+      test::std_text({"blok 3", "mipmapa a", "blok x", "mipmapa b", "set_woda_data 0", "blok 4", "mipmapa c"}));
   ASSERT_EQ(table.blocks.size(), 2u);
   EXPECT_EQ(block(table, 3).texture_sets, std::vector<TextureSet>{texture_set("a", "", "", "")});
   EXPECT_EQ(block(table, 3).material_kinds[kMaterialWoda], -1);
@@ -137,7 +137,7 @@ TEST(MaterialTable, BadBlockNumberStartsFreshContentUnderTheSameNumber) {
 
 TEST(MaterialTable, LinesBeforeTheFirstBlockBelongToIt) {
   const auto table = parse_material_table(
-      test::table_text({"mipmapa a b c d", "set_lustro_data 2", "blok 5", "mipmapa e f g h", "set_okno_data 1"}, "\r\n"));
+      test::std_text({"mipmapa a b c d", "set_lustro_data 2", "blok 5", "mipmapa e f g h", "set_okno_data 1"}, "\r\n"));
   const auto& b = block(table, 5);
   EXPECT_EQ(b.texture_sets.size(), 2u);
   EXPECT_EQ(b.material_kinds[kMaterialLustro], 2);
@@ -146,7 +146,7 @@ TEST(MaterialTable, LinesBeforeTheFirstBlockBelongToIt) {
 
 TEST(MaterialTable, FallbacksApplyToEveryBlock) {
   const auto table = parse_material_table(
-      test::table_text({"blok 1", "set_szyba_data 1", "blok 2", "set_szyba_data 2", "set_niebo_data 0"}));
+      test::std_text({"blok 1", "set_szyba_data 1", "blok 2", "set_szyba_data 2", "set_niebo_data 0"}));
   EXPECT_EQ(block(table, 1).material_kinds[kMaterialSzybaPanc], 1);
   EXPECT_EQ(block(table, 2).material_kinds[kMaterialSzybaPanc], 2);
   EXPECT_EQ(block(table, 2).material_kinds[6], 0);

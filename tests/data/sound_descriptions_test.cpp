@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/table_text.h"
+#include "support/std_text.h"
 
 namespace vb {
 namespace {
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"przeciwnik_wolanie_4\t=\t99", [](SoundDescriptions& s) { s.roles[51] = 99; }}));
 
 TEST(SoundDescriptions, LaterLinesOverride) {
-  const auto sounds = parse_sound_descriptions(test::table_text(
+  const auto sounds = parse_sound_descriptions(test::std_text(
       {"menu_standard = 4", "odglos 4 menu.wav 1", "menu_standard = 9", "menu_standard = x", "odglos 4 other.wav"},
       "\r\n"));
   EXPECT_EQ(sounds.role(SoundRole::menu_standard), 9);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/table_text.h"
+#include "support/std_text.h"
 
 namespace vb {
 namespace {
@@ -28,7 +28,7 @@ TEST(StringTable, NonEmptyLinesInFileOrderUntrimmed) {
 }
 
 TEST(StringTable, IndexPastTheEndHasNoText) {
-  const auto table = parse_string_table(test::table_text({"zero", "one"}));
+  const auto table = parse_string_table(test::std_text({"zero", "one"}));
   EXPECT_EQ(table.text(1), "one");
   EXPECT_EQ(table.text(2), "");
   EXPECT_EQ(StringTable{}.text(0), "");
