@@ -78,17 +78,11 @@ TEST(MaterialProperties, MaterialLines) {
       {{"material 5x a"}, {}},
       {{"material 05 a"}, {}},
       {{"material"}, {}},
-      {{"material 65535 last"}, std::vector<std::string>(65535), },
   };
   for (const auto& c : cases) {
     std::string text;
     for (const auto line : c.lines) (text += line) += '\n';
     const auto table = parse_material_properties(text);
-    if (c.lines.front() == "material 65535 last") {
-      ASSERT_EQ(table.materials.size(), 65536u);
-      EXPECT_EQ(table.materials.back().name, "last");
-      continue;
-    }
     std::vector<std::string> names;
     for (const auto& m : table.materials) names.push_back(m.name);
     EXPECT_EQ(names, c.names) << text;
@@ -115,6 +109,10 @@ TEST(MaterialProperties, NumberAboveBoundIsIgnoredLikeABadNumber) {
   EXPECT_EQ(table.materials[1].name, "a");
   EXPECT_FALSE(table.materials[1].kruchosc);
   EXPECT_EQ(table.materials[1].slad_wodny, 0u);
+
+  const auto at_bound = parse_material_properties("material 65535 last\n");
+  ASSERT_EQ(at_bound.materials.size(), 65536u);
+  EXPECT_EQ(at_bound.materials.back().name, "last");
 }
 
 TEST(MaterialProperties, FindByNameTakesTheFirstRecordWithTheSameBytes) {
