@@ -12,10 +12,40 @@ std::shared_ptr<GameDataLoader> create_game_data_loader(std::shared_ptr<GameFile
   return loader;
 }
 
+std::shared_ptr<const GameParams> load_game_params(GameDataLoader& loader) {
+  return detail::fetch_shared_table(loader, loader.game_params, "IC.STD", "Failed to read game params file! Error: ",
+                                    parse_game_params, [] { return GameParams{}; });
+}
+
 std::shared_ptr<const MapList> load_map_list(GameDataLoader& loader) {
   return detail::fetch_shared_table(loader, loader.map_list, "ICE.STD",
                                     "Failed to read maps description file! Error: ", parse_map_list,
                                     [] { return MapList{}; });
+}
+
+std::shared_ptr<const MaterialTable> load_material_table(GameDataLoader& loader) {
+  return detail::fetch_shared_table(loader, loader.material_table, "TXTAB.STD",
+                                    "Failed to read materials file! Error: ", parse_material_table,
+                                    [] { return MaterialTable{}; });
+}
+
+std::shared_ptr<const MaterialProperties> load_material_properties(GameDataLoader& loader) {
+  return detail::fetch_shared_table(loader, loader.material_properties, "TXMAT.STD",
+                                    "Failed to read material properties file! Error: ", parse_material_properties,
+                                    [] { return MaterialProperties{}; });
+}
+
+// The default has 128 empty sound files and every role -1.
+std::shared_ptr<const SoundDescriptions> load_sound_descriptions(GameDataLoader& loader) {
+  return detail::fetch_shared_table(loader, loader.sound_descriptions, "GLOS.STD",
+                                    "Failed to read sounds description file! Error: ", parse_sound_descriptions,
+                                    [] { return SoundDescriptions{}; });
+}
+
+std::shared_ptr<const StringTable> load_string_table(GameDataLoader& loader) {
+  return detail::fetch_shared_table(loader, loader.string_table, "TEXT.STD",
+                                    "Failed to read string table file! Error: ", parse_string_table,
+                                    [] { return StringTable{}; });
 }
 
 }  // namespace vb
