@@ -6,15 +6,14 @@
 #include <cerrno>
 #include <vector>
 
-#include "common/directory_listing.h"
 #include "common/file_handle.h"
 #include "common/file_io.h"
 #include "common/log_line.h"
 #include "extractor/cue_sheet.h"
 #include "extractor/detail/byte_copy.h"
-#include "extractor/detail/current_directory.h"
 #include "extractor/detail/message_text.h"
 #include "extractor/detail/output_file.h"
+#include "extractor/detail/working_directory.h"
 #include "extractor/file_extension.h"
 #include "extractor/iso_extraction.h"
 #include "extractor/track_wav_header.h"
@@ -126,24 +125,13 @@ bool write_file_tracks(int log_fd, const std::string& directory, const CueFile& 
 }
 
 bool move_audio_tracks(int log_fd) {
-  IoResult<std::string> directory = detail::current_directory();
-  IoResult<DirectoryListing> listing = directory ? open_directory(*directory) : IoResult<DirectoryListing>(directory.error());
-  if (!listing) {
-    write_log_line(log_fd, with_error("Failed to open current directory for iteration", listing.error()));
-    return false;
-  }
   std::vector<std::string> tracks;
-  for (;;) {
-    IoResult<std::optional<DirectoryEntry>> entry = next_directory_entry(*listing);
-    if (!entry) {
-      write_log_line(log_fd, "Failed to get directory entry!");
-      break;
+  const bool listed = detail::for_each_working_directory_file(log_fd, [&](const std::string& name) {
+    if (name.starts_with("track") && name_extension(name) == std::optional<std::string_view>("wav")) {
+      tracks.push_back(name);
     }
-    if (!*entry) break;
-    const DirectoryEntry& found = **entry;
-    if (found.kind != DirectoryEntryKind::other || !found.name.starts_with("track")) continue;
-    if (name_extension(found.name) == std::optional<std::string_view>("wav")) tracks.push_back(found.name);
-  }
+  });
+  if (!listed) return false;
   for (const std::string& name : tracks) {
     const std::string target = join_path(kDataDirectory, name);
     if (::rename(name.c_str(), target.c_str()) != 0) {

@@ -3,12 +3,11 @@
 #include <string_view>
 #include <vector>
 
-#include "common/directory_listing.h"
 #include "common/file_io.h"
 #include "common/log_line.h"
 #include "extractor/cue_extraction.h"
-#include "extractor/detail/current_directory.h"
 #include "extractor/detail/message_text.h"
+#include "extractor/detail/working_directory.h"
 #include "extractor/file_extension.h"
 #include "extractor/iso_extraction.h"
 #include "extractor/revision.h"
@@ -55,32 +54,18 @@ int process_argument(int log_fd, const std::string& argument) {
 
 int search_working_directory(int log_fd) {
   write_log_line(log_fd, "No arguments provided, searching for a CUE of an ISO file in the current directory.");
-  IoResult<std::string> directory = detail::current_directory();
-  IoResult<DirectoryListing> listing =
-      directory ? open_directory(*directory) : IoResult<DirectoryListing>(directory.error());
-  if (!listing) {
-    write_log_line(log_fd, detail::with_error("Failed to open current directory for iteration", listing.error()));
-    return kFailure;
-  }
   std::vector<std::string> cue_files;
   std::vector<std::string> iso_files;
-  for (;;) {
-    IoResult<std::optional<DirectoryEntry>> entry = next_directory_entry(*listing);
-    if (!entry) {
-      write_log_line(log_fd, "Failed to get directory entry!");
-      break;
+  const bool listed = detail::for_each_working_directory_file(log_fd, [&](const std::string& name) {
+    if (has_extension_ignoring_case(name, "cue")) {
+      write_log_line(log_fd, "Found a CUE file " + detail::quoted(name) + ".");
+      cue_files.push_back(name);
+    } else if (has_extension_ignoring_case(name, "iso")) {
+      write_log_line(log_fd, "Found an ISO file " + detail::quoted(name) + ".");
+      iso_files.push_back(name);
     }
-    if (!*entry) break;
-    const DirectoryEntry& found = **entry;
-    if (found.kind != DirectoryEntryKind::other) continue;
-    if (has_extension_ignoring_case(found.name, "cue")) {
-      write_log_line(log_fd, "Found a CUE file " + detail::quoted(found.name) + ".");
-      cue_files.push_back(found.name);
-    } else if (has_extension_ignoring_case(found.name, "iso")) {
-      write_log_line(log_fd, "Found an ISO file " + detail::quoted(found.name) + ".");
-      iso_files.push_back(found.name);
-    }
-  }
+  });
+  if (!listed) return kFailure;
   if (cue_files.size() == 1 && iso_files.empty()) return status_of(process_cue_file(log_fd, cue_files.front()));
   if (cue_files.empty() && iso_files.size() == 1) return status_of(process_iso_file(log_fd, iso_files.front()));
   if (cue_files.empty() && iso_files.empty()) {

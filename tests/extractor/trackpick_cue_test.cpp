@@ -13,16 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::set<std::string> names_in(const std::string& directory) {
-  std::set<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
-Bytes file_bytes(const std::string& path) { return to_bytes(read_text_file(path)); }
-
 Bytes wav_file(const Bytes& payload) {
   Bytes wav = to_bytes("RIFF");
   append_u32le(wav, static_cast<std::uint32_t>(payload.size() + 36));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "support/disc_image.h"
@@ -12,16 +13,6 @@ namespace vb::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::set<std::string> names_in(const std::string& directory) {
-  std::set<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
-Bytes file_bytes(const std::string& path) { return to_bytes(read_text_file(path)); }
 
 // Runs trackpick on image.iso holding the image, in a fresh directory.
 struct IsoRun {

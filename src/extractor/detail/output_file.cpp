@@ -60,10 +60,10 @@ void OutputFile::discard() {
 }
 
 IoStatus OutputFile::commit() {
+  // Not flushed to disk first: the rename guards against an interrupted or failed run, as
+  // the copy tools do; durability across a power loss would cost several times the copy.
   IoStatus status;
-  // On disk before it carries its final name, so that a crash cannot leave a short file there.
-  if (::fsync(file_.fd()) != 0) status = io_error_from_errno(errno);
-  if (::close(file_.release()) != 0 && status) status = io_error_from_errno(errno);
+  if (::close(file_.release()) != 0) status = io_error_from_errno(errno);
   if (status && ::rename(temporary_path_.c_str(), path_.c_str()) != 0) {
     status = io_error_from_errno(errno);
   }

@@ -22,7 +22,7 @@ class OutputFile {
   ~OutputFile();
 
   int fd() const { return file_.fd(); }
-  // Flushes, closes and renames the file to its final path.
+  // Closes the file and renames it to its final path.
   IoStatus commit();
 
  private:
