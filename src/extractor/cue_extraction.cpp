@@ -1,0 +1,182 @@
+#include "extractor/cue_extraction.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "common/file_handle.h"
+#include "common/file_io.h"
+#include "common/log_line.h"
+#include "extractor/cue_sheet.h"
+#include "extractor/detail/byte_copy.h"
+#include "extractor/detail/message_text.h"
+#include "extractor/detail/output_file.h"
+#include "extractor/detail/working_directory.h"
+#include "extractor/file_extension.h"
+#include "extractor/iso_extraction.h"
+#include "extractor/track_wav_header.h"
+
+namespace vb {
+namespace {
+
+using detail::quoted;
+using detail::with_error;
+
+constexpr std::uint32_t kDataSectorSize = 2048;
+constexpr std::size_t kSectorsPerPiece = 448;  // About one MiB of raw sectors per read.
+constexpr char kDataTrackFile[] = "track1.iso";
+
+IoResult<Bytes> read_cue_text(std::string_view path) {
+  IoResult<FileHandle> file = open_file_for_reading(path);
+  if (!file) return file.error();
+  const IoResult<std::uint64_t> size = file_size(file->fd());
+  if (!size) return size.error();
+  // A larger sheet is refused by the parser; one byte over the limit is enough to tell.
+  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(*size, kMaxCueSheetSize + 1));
+  Bytes bytes;
+  if (IoStatus status = read_bytes_appending(file->fd(), wanted, bytes); !status) return status.error();
+  return bytes;
+}
+
+IoStatus write_audio_track(int bin_fd, std::uint32_t start, std::uint32_t end, int out_fd) {
+  const std::uint32_t sectors = end - start;
+  const auto header = make_track_wav_header(sectors * kRawSectorSize);
+  if (IoStatus status = write_all(out_fd, header); !status) return status;
+  return detail::copy_file_bytes(bin_fd, std::uint64_t{start} * kRawSectorSize, out_fd,
+                                 std::uint64_t{sectors} * kRawSectorSize);
+}
+
+IoStatus write_data_track(int bin_fd, std::uint32_t start, std::uint32_t end, std::size_t data_offset,
+                          int out_fd) {
+  std::vector<std::uint8_t> raw(kSectorsPerPiece * kRawSectorSize);
+  std::vector<std::uint8_t> data(kSectorsPerPiece * kDataSectorSize);
+  for (std::uint32_t sector = start; sector < end;) {
+    const std::size_t count = std::min<std::size_t>(kSectorsPerPiece, end - sector);
+    const std::span<std::uint8_t> piece(raw.data(), count * kRawSectorSize);
+    if (IoStatus status = detail::read_exact_at(bin_fd, std::uint64_t{sector} * kRawSectorSize, piece); !status) {
+      return status;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      std::copy_n(raw.data() + i * kRawSectorSize + data_offset, kDataSectorSize, data.data() + i * kDataSectorSize);
+    }
+    if (IoStatus status = write_all(out_fd, std::span(data.data(), count * kDataSectorSize)); !status) {
+      return status;
+    }
+    sector += static_cast<std::uint32_t>(count);
+  }
+  return {};
+}
+
+IoStatus write_track(int bin_fd, const CueTrack& track, std::uint32_t start, std::uint32_t end,
+                     const std::string& name) {
+  // A track that begins past the end of its BIN file is cut short like a short file.
+  if (end < start) return IoErrorKind::unexpected_end_of_file;
+  IoResult<detail::OutputFile> output = detail::OutputFile::create(name);
+  if (!output) return output.error();
+  IoStatus status;
+  switch (track.mode) {
+    case TrackMode::audio: status = write_audio_track(bin_fd, start, end, output->fd()); break;
+    case TrackMode::mode1_2352: status = write_data_track(bin_fd, start, end, 16, output->fd()); break;
+    case TrackMode::mode2_2352: status = write_data_track(bin_fd, start, end, 24, output->fd()); break;
+  }
+  if (!status) return status;
+  return output->commit();
+}
+
+// Writes the tracks of one BIN file; false after a failure.
+bool write_file_tracks(int log_fd, const std::string& directory, const CueFile& file) {
+  if (!is_contained_file_name(file.name)) {
+    write_log_line(log_fd, "Refusing to read file " + quoted(file.name) + " from outside the CUE file's directory!");
+    return false;
+  }
+  std::vector<std::uint32_t> starts;
+  for (const CueTrack& track : file.tracks) {
+    for (const CueIndex& index : track.indexes) {
+      if (index.number <= 1) starts.push_back(index.start_sector);
+    }
+  }
+  std::sort(starts.begin(), starts.end());
+  const std::string bin_path = join_path(directory, file.name);
+  IoResult<FileHandle> bin = open_file_for_reading(bin_path);
+  if (!bin) {
+    write_log_line(log_fd, with_error("Failed to open file " + quoted(bin_path), bin.error()));
+    return false;
+  }
+  const IoResult<std::uint64_t> bin_size = file_size(bin->fd());
+  if (!bin_size) return false;
+  const std::uint64_t bin_sectors = *bin_size / kRawSectorSize;
+  for (const CueTrack& track : file.tracks) {
+    for (const CueIndex& index : track.indexes) {
+      if (index.number != 1) continue;
+      const std::uint32_t start = index.start_sector;
+      const auto next = std::lower_bound(starts.begin(), starts.end(), start) + 1;
+      // A BIN of more than 2^32 sectors cannot be addressed by the sheet anyway.
+      const std::uint32_t end = next < starts.end()
+                                    ? *next
+                                    : static_cast<std::uint32_t>(std::min<std::uint64_t>(bin_sectors, 0xFFFFFFFFu));
+      std::string name = "track" + std::to_string(track.number) + (track.mode == TrackMode::audio ? ".wav" : ".iso");
+      write_log_line(log_fd, "Writing file " + quoted(name) + ".");
+      if (!write_track(bin->fd(), track, start, end, name)) return false;
+    }
+  }
+  return true;
+}
+
+bool move_audio_tracks(int log_fd) {
+  std::vector<std::string> tracks;
+  const bool listed = detail::for_each_working_directory_file(log_fd, [&](const std::string& name) {
+    if (name.starts_with("track") && name_extension(name) == std::optional<std::string_view>("wav")) {
+      tracks.push_back(name);
+    }
+  });
+  if (!listed) return false;
+  for (const std::string& name : tracks) {
+    const std::string target = join_path(kDataDirectory, name);
+    if (::rename(name.c_str(), target.c_str()) != 0) {
+      write_log_line(log_fd, with_error("Failed to move file " + quoted(name), io_error_from_errno(errno)));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string cue_directory(std::string_view cue_path) { return parent_path(cue_path).value_or(std::string()); }
+
+bool is_contained_file_name(std::string_view name) {
+  if (name.starts_with('/') || name.find('\0') != std::string_view::npos) return false;
+  while (!name.empty()) {
+    const std::size_t slash = name.find('/');
+    if (name.substr(0, slash) == "..") return false;
+    if (slash == std::string_view::npos) break;
+    name.remove_prefix(slash + 1);
+  }
+  return true;
+}
+
+bool process_cue_file(int log_fd, std::string_view path) {
+  write_log_line(log_fd, "Processing a CUE file.");
+  IoResult<Bytes> text = read_cue_text(path);
+  if (!text) {
+    write_log_line(log_fd, with_error("Failed to read file " + quoted(path), text.error()));
+    return false;
+  }
+  const CueSheet sheet =
+      parse_cue_sheet(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+  for (const std::string& message : sheet.messages) write_log_line(log_fd, message);
+  if (!sheet.parsed) return false;
+
+  const std::string directory = cue_directory(path);
+  for (const CueFile& file : sheet.files) {
+    if (!write_file_tracks(log_fd, directory, file)) return false;
+  }
+  if (!extract_iso_data(log_fd, kDataTrackFile)) return false;
+  if (::unlink(kDataTrackFile) != 0) {
+    write_log_line(log_fd, with_error("Failed to remove file \"track1.iso\"", io_error_from_errno(errno)));
+  }
+  return move_audio_tracks(log_fd);
+}
+
+}  // namespace vb

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vb {
+
+// Writes every track of the sheet's BIN files as trackN.wav or trackN.iso in the working
+// directory, extracts the data of track1.iso into "Data" and removes it, and moves the
+// track*.wav files into "Data". False when a step failed (it has logged why).
+bool process_cue_file(int log_fd, std::string_view path);
+
+// The directory the sheet's FILE names are relative to: the path up to its last "/", with
+// the slashes before it removed; "/" for a file in the root; empty for a bare name.
+std::string cue_directory(std::string_view cue_path);
+
+// A FILE name that stays inside the sheet's directory: relative, without a ".." component
+// or a zero byte.
+bool is_contained_file_name(std::string_view name);
+
+}  // namespace vb

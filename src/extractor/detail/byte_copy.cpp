@@ -1,0 +1,77 @@
+#include "extractor/detail/byte_copy.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <vector>
+
+#include "common/file_io.h"
+
+namespace vb::detail {
+namespace {
+
+constexpr std::size_t kCopyPiece = std::size_t{1} << 20;
+constexpr std::uint64_t kMaxOffset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+
+bool offsets_fit(std::uint64_t offset, std::uint64_t length) {
+  return offset <= kMaxOffset && length <= kMaxOffset - offset;
+}
+
+IoStatus copy_through_buffer(int in_fd, std::uint64_t offset, int out_fd, std::uint64_t length) {
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, kCopyPiece)));
+  while (length > 0) {
+    const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
+    const std::span<std::uint8_t> bytes(buffer.data(), piece);
+    if (IoStatus status = read_exact_at(in_fd, offset, bytes); !status) return status;
+    if (IoStatus status = write_all(out_fd, bytes); !status) return status;
+    offset += piece;
+    length -= piece;
+  }
+  return {};
+}
+
+}  // namespace
+
+IoStatus read_exact_at(int fd, std::uint64_t offset, std::span<std::uint8_t> buffer) {
+  if (!offsets_fit(offset, buffer.size())) return IoErrorKind::other;
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t got = ::pread(fd, buffer.data() + done, buffer.size() - done,
+                                static_cast<off_t>(offset + done));
+    if (got > 0) {
+      done += static_cast<std::size_t>(got);
+    } else if (got == 0) {
+      return IoErrorKind::unexpected_end_of_file;
+    } else if (errno != EINTR) {
+      return io_error_from_errno(errno);
+    }
+  }
+  return {};
+}
+
+IoStatus copy_file_bytes(int in_fd, std::uint64_t offset, int out_fd, std::uint64_t length) {
+  if (!offsets_fit(offset, length)) return IoErrorKind::other;
+  off_t in_offset = static_cast<off_t>(offset);
+  while (length > 0) {
+    const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(length, std::size_t{1} << 30));
+    const ssize_t copied = ::copy_file_range(in_fd, &in_offset, out_fd, nullptr, piece, 0);
+    if (copied > 0) {
+      length -= static_cast<std::uint64_t>(copied);
+    } else if (copied == 0) {
+      return IoErrorKind::unexpected_end_of_file;
+    } else if (errno == EINTR) {
+      continue;
+    } else if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
+               errno == EBADF || errno == EPERM || errno == ETXTBSY || errno == EOVERFLOW) {
+      // Kernels and file systems without the in-kernel copy for these two files.
+      return copy_through_buffer(in_fd, static_cast<std::uint64_t>(in_offset), out_fd, length);
+    } else {
+      return io_error_from_errno(errno);
+    }
+  }
+  return {};
+}
+
+}  // namespace vb::detail

@@ -1,0 +1,203 @@
+#include "extractor/iso_directory.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <unordered_set>
+
+#include "common/little_endian.h"
+
+namespace vb {
+namespace {
+
+constexpr std::size_t kRecordFixedPart = 33;
+constexpr std::size_t kReadAhead = 65536;
+
+// Serves the small record reads of a directory from one larger read of the image.
+class ImageWindow {
+ public:
+  explicit ImageWindow(int fd) : fd_(fd) {}
+
+  IoResult<std::span<const std::uint8_t>> bytes_at(std::uint64_t offset, std::size_t n) {
+    if (offset < start_ || offset + n > start_ + buffer_.size()) {
+      if (IoStatus status = fill(offset, n); !status) return status.error();
+    }
+    return std::span<const std::uint8_t>(buffer_.data() + (offset - start_), n);
+  }
+
+ private:
+  // Reads as far ahead as the image goes; only the n bytes asked for must be there.
+  IoStatus fill(std::uint64_t offset, std::size_t n) {
+    buffer_.resize(std::max(n, kReadAhead));
+    start_ = offset;
+    std::size_t have = 0;
+    while (have < buffer_.size()) {
+      const ssize_t got = ::pread(fd_, buffer_.data() + have, buffer_.size() - have,
+                                  static_cast<off_t>(offset + have));
+      if (got > 0) {
+        have += static_cast<std::size_t>(got);
+      } else if (got == 0) {
+        break;
+      } else if (errno != EINTR) {
+        if (have >= n) break;
+        buffer_.clear();
+        return io_error_from_errno(errno);
+      }
+    }
+    buffer_.resize(have);
+    if (have < n) return IoErrorKind::unexpected_end_of_file;
+    return {};
+  }
+
+  int fd_;
+  std::uint64_t start_ = 0;
+  std::vector<std::uint8_t> buffer_;
+};
+
+using DecodeIdentifier = std::string (*)(std::span<const std::uint8_t>);
+
+struct TreeReader {
+  ImageWindow window;
+  std::uint32_t block_size;
+  DecodeIdentifier decode;
+  std::unordered_set<std::uint32_t> read_extents;
+};
+
+struct PendingDirectory {
+  std::string name;
+  std::uint32_t extent;
+  std::uint32_t data_length;
+};
+
+IoResult<std::vector<IsoDirectoryEntry>> read_directory(TreeReader& reader, std::uint32_t extent,
+                                                        std::uint32_t data_length, int depth) {
+  reader.read_extents.insert(extent);
+  const std::uint64_t base = std::uint64_t{extent} * reader.block_size;
+  std::vector<IsoDirectoryEntry> children;
+  std::vector<PendingDirectory> directories;
+  std::uint64_t consumed = 0;
+  int record_count = 0;
+  while (consumed < data_length) {
+    IoResult<std::span<const std::uint8_t>> fixed = reader.window.bytes_at(base + consumed, kRecordFixedPart);
+    if (!fixed) return fixed.error();
+    const std::uint8_t record_length = (*fixed)[0];
+    if (record_length == 0) {
+      // The rest of this logical block is unused.
+      consumed = (consumed / reader.block_size + 1) * reader.block_size;
+      continue;
+    }
+    if (record_length <= kRecordFixedPart) break;
+    const std::uint32_t child_extent = load_u32le(fixed->data() + 2);
+    const std::uint32_t child_length = load_u32le(fixed->data() + 10);
+    const bool is_directory = ((*fixed)[25] & 0x02) != 0;
+    const std::uint8_t identifier_length = (*fixed)[32];
+    IoResult<std::span<const std::uint8_t>> identifier =
+        reader.window.bytes_at(base + consumed + kRecordFixedPart, identifier_length);
+    if (!identifier) return identifier.error();
+    std::string name = reader.decode(*identifier);
+    consumed += record_length;
+    ++record_count;
+    if (is_directory) {
+      // The first two records are "." and "..", whatever their identifiers say.
+      if (record_count > 2) directories.push_back({std::move(name), child_extent, child_length});
+    } else {
+      IsoDirectoryEntry file;
+      file.name = std::move(name);
+      file.offset = std::uint64_t{child_extent} * reader.block_size;
+      file.size = child_length;
+      children.push_back(std::move(file));
+    }
+  }
+  for (PendingDirectory& pending : directories) {
+    IsoDirectoryEntry directory;
+    directory.name = std::move(pending.name);
+    directory.is_directory = true;
+    if (depth < kMaxIsoDirectoryDepth && !reader.read_extents.contains(pending.extent)) {
+      IoResult<std::vector<IsoDirectoryEntry>> grandchildren =
+          read_directory(reader, pending.extent, pending.data_length, depth + 1);
+      if (!grandchildren) return grandchildren.error();
+      directory.children = std::move(grandchildren).value();
+    }
+    children.push_back(std::move(directory));
+  }
+  return children;
+}
+
+IoResult<std::vector<IsoDirectoryEntry>> read_tree(int image_fd, std::uint32_t block_size,
+                                                   std::uint32_t extent, std::uint32_t data_length,
+                                                   DecodeIdentifier decode) {
+  // Any other size is not a valid image, and zero would never advance past an unused block.
+  if (block_size != 512 && block_size != 1024 && block_size != 2048) return IoErrorKind::other;
+  TreeReader reader{ImageWindow(image_fd), block_size, decode, {}};
+  return read_directory(reader, extent, data_length, 0);
+}
+
+void remove_version(std::string& name) {
+  const std::size_t semicolon = name.rfind(';');
+  if (semicolon != std::string::npos) name.resize(semicolon);
+}
+
+void append_utf8(std::string& text, std::uint32_t code_point) {
+  if (code_point < 0x80) {
+    text += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    text += static_cast<char>(0xC0 | (code_point >> 6));
+    text += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    text += static_cast<char>(0xE0 | (code_point >> 12));
+    text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | (code_point >> 18));
+    text += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+    text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string decode_joliet_identifier(std::span<const std::uint8_t> identifier) {
+  constexpr std::uint32_t kReplacement = 0xFFFD;
+  const std::size_t units = identifier.size() / 2;
+  const auto unit = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(identifier[2 * i] << 8 | identifier[2 * i + 1]);
+  };
+  std::string name;
+  for (std::size_t i = 0; i < units; ++i) {
+    const std::uint32_t u = unit(i);
+    if (u >= 0xD800 && u < 0xDC00) {
+      if (i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) < 0xE000) {
+        append_utf8(name, 0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
+        ++i;
+      } else {
+        append_utf8(name, kReplacement);
+      }
+    } else if (u >= 0xDC00 && u < 0xE000) {
+      append_utf8(name, kReplacement);
+    } else {
+      append_utf8(name, u);
+    }
+  }
+  remove_version(name);
+  return name;
+}
+
+std::string decode_primary_identifier(std::span<const std::uint8_t> identifier) {
+  std::string name(identifier.begin(), identifier.end());
+  remove_version(name);
+  return name;
+}
+
+IoResult<std::vector<IsoDirectoryEntry>> read_joliet_directory_tree(
+    int image_fd, std::uint32_t block_size, std::uint32_t extent, std::uint32_t data_length) {
+  return read_tree(image_fd, block_size, extent, data_length, decode_joliet_identifier);
+}
+
+IoResult<std::vector<IsoDirectoryEntry>> read_primary_directory_tree(
+    int image_fd, std::uint32_t block_size, std::uint32_t extent, std::uint32_t data_length) {
+  return read_tree(image_fd, block_size, extent, data_length, decode_primary_identifier);
+}
+
+}  // namespace vb

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/io_result.h"
+
+namespace vb {
+
+struct IsoDirectoryEntry {
+  // UTF-8, without the version suffix.
+  std::string name;
+  bool is_directory = false;
+  // Directories: first the files in record order, then the sub-directories in record order.
+  std::vector<IsoDirectoryEntry> children;
+  // Files: where the bytes lie in the image.
+  std::uint64_t offset = 0;
+  std::uint32_t size = 0;
+};
+
+// A crafted image may nest directories without end or point back at a parent; nesting
+// deeper than this is not followed.
+inline constexpr int kMaxIsoDirectoryDepth = 64;
+
+// The children of one directory of an open image, read recursively. A directory whose
+// extent was already read in this tree, or one nested deeper than kMaxIsoDirectoryDepth,
+// is kept as an empty directory. The two differ only in how identifiers are decoded.
+IoResult<std::vector<IsoDirectoryEntry>> read_joliet_directory_tree(
+    int image_fd, std::uint32_t block_size, std::uint32_t extent, std::uint32_t data_length);
+IoResult<std::vector<IsoDirectoryEntry>> read_primary_directory_tree(
+    int image_fd, std::uint32_t block_size, std::uint32_t extent, std::uint32_t data_length);
+
+// Big-endian UCS-2 (a high surrogate joined with the unit after it) to UTF-8; unpaired
+// surrogates become U+FFFD. The version suffix from the last ";" on is removed.
+std::string decode_joliet_identifier(std::span<const std::uint8_t> identifier);
+// Byte for byte, the version suffix from the last ";" on removed.
+std::string decode_primary_identifier(std::span<const std::uint8_t> identifier);
+
+}  // namespace vb

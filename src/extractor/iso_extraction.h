@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+#include "common/io_result.h"
+
+namespace vb {
+
+// The local directory that receives the game's files and tracks.
+inline constexpr std::string_view kDataDirectory = "Data";
+
+// Copies the AVI and HAL files of the image's top-level "Data" directory into "Data" in the
+// working directory, logging each step to standard output and the log file.
+bool extract_iso_data(int log_fd, std::string_view path);
+
+// Creates "Data" in the working directory; an existing directory is reused, anything else
+// of that name gives already_exists.
+IoStatus create_data_directory();
+
+// A name read from a disc or a sheet names one file: no "/", no zero byte, not "." or "..".
+bool is_plain_file_name(std::string_view name);
+
+}  // namespace vb

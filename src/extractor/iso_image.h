@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/io_result.h"
+#include "extractor/iso_directory.h"
+
+namespace vb {
+
+inline constexpr std::uint64_t kIsoDescriptorStart = 32768;
+inline constexpr std::size_t kIsoDescriptorSize = 2048;
+
+struct IsoVolumeDescriptor {
+  std::uint8_t type = 0;
+  std::uint16_t block_size = 0;
+  std::uint32_t root_extent = 0;
+  std::uint32_t root_length = 0;
+};
+
+struct IsoVolumeSet {
+  std::vector<IsoVolumeDescriptor> primary;
+  std::vector<IsoVolumeDescriptor> supplementary;
+  // Why the scan stopped before a set terminator, if it did.
+  std::vector<std::string> messages;
+};
+
+// The volume descriptors of an open image from sector 16 up to the set terminator. A bad
+// identifier or version ends the scan with the volumes found so far; a short image fails.
+IoResult<IsoVolumeSet> scan_volume_descriptors(int image_fd);
+
+struct IsoImageTree {
+  // The lines to log, in order, whether or not the tree could be read.
+  std::vector<std::string> messages;
+  // The root's children: of the first Joliet volume when there is one, else of the first
+  // primary volume.
+  IoResult<std::vector<IsoDirectoryEntry>> root = IoErrorKind::not_found;
+};
+
+IsoImageTree read_iso_image_tree(int image_fd);
+
+}  // namespace vb

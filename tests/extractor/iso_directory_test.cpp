@@ -1,0 +1,160 @@
+#include "extractor/iso_directory.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "common/file_handle.h"
+#include "support/disc_image.h"
+#include "support/temp_dir.h"
+
+namespace vb {
+namespace {
+
+using test::IsoRecordSpec;
+using test::iso_directory_record;
+using test::place_bytes;
+using test::to_bytes;
+
+FileHandle memory_file(const Bytes& bytes) {
+  FileHandle file(::memfd_create("image", 0));
+  EXPECT_TRUE(file.is_open());
+  EXPECT_EQ(::write(file.fd(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  return file;
+}
+
+Bytes records(const std::vector<IsoRecordSpec>& specs) {
+  Bytes bytes;
+  for (const IsoRecordSpec& spec : specs) {
+    const Bytes record = iso_directory_record(spec);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  return bytes;
+}
+
+IsoRecordSpec dir(std::string_view name, std::uint32_t extent, std::uint32_t length = 2048) {
+  return {to_bytes(name), extent, length, true};
+}
+IsoRecordSpec file(std::string_view name, std::uint32_t extent, std::uint32_t size) {
+  return {to_bytes(name), extent, size, false};
+}
+
+std::string describe(const std::vector<IsoDirectoryEntry>& entries) {
+  std::string text;
+  for (const IsoDirectoryEntry& entry : entries) {
+    text += entry.name;
+    if (entry.is_directory) {
+      text += "{" + describe(entry.children) + "}";
+    } else {
+      text += "@" + std::to_string(entry.offset) + "+" + std::to_string(entry.size);
+    }
+    text += " ";
+  }
+  return text;
+}
+
+TEST(IsoDirectory, FilesFirstThenDirectoriesAndTheFirstTwoRecordsPassedOver) {
+  Bytes image;
+  // The first two records are skipped by position, whatever their names.
+  place_bytes(image, 2 * 2048, records({dir("X", 9), dir("Y", 9), dir("SUB", 3), file("A.AVI;1", 5, 10),
+                                        file("B;2;1", 6, 0), file("C", 7, 1)}));
+  place_bytes(image, 3 * 2048, records({dir(std::string(1, '\0'), 3), dir(std::string(1, '\1'), 2), file("D.HAL;1", 8, 4)}));
+  place_bytes(image, 4 * 2048 - 1, {0});
+  const FileHandle fd = memory_file(image);
+  const auto tree = read_primary_directory_tree(fd.fd(), 2048, 2, 2048);
+  ASSERT_TRUE(tree.ok());
+  EXPECT_EQ(describe(*tree), "A.AVI@10240+10 B;2@12288+0 C@14336+1 SUB{D.HAL@16384+4 } ");
+}
+
+TEST(IsoDirectory, BlockEndsAndShortRecords) {
+  Bytes image;
+  // A zero length byte skips to the next block of the directory; a length up to 33 ends it.
+  place_bytes(image, 2048, records({dir(".", 1, 6144), dir("..", 1), file("ONE", 0, 1)}));
+  place_bytes(image, 2 * 2048, records({file("TWO", 0, 2)}));
+  Bytes short_record(33, 0);
+  short_record[0] = 33;
+  place_bytes(image, 2 * 2048 + 36, short_record);
+  place_bytes(image, 3 * 2048, records({file("THREE", 0, 3)}));
+  place_bytes(image, 4 * 2048 - 1, {0});
+  const FileHandle fd = memory_file(image);
+  const auto tree = read_primary_directory_tree(fd.fd(), 2048, 1, 6144);
+  ASSERT_TRUE(tree.ok());
+  EXPECT_EQ(describe(*tree), "ONE@0+1 TWO@0+2 ");
+  EXPECT_EQ(describe(*read_primary_directory_tree(fd.fd(), 2048, 1, 0)), "");
+}
+
+TEST(IsoDirectory, ReadErrorsFailTheWholeTree) {
+  Bytes image;
+  place_bytes(image, 2048, records({dir(".", 1), dir("..", 1), dir("GOOD", 2), dir("BROKEN", 40)}));
+  place_bytes(image, 2 * 2048, records({dir(".", 2), dir("..", 1)}));
+  const FileHandle fd = memory_file(image);
+  const auto tree = read_primary_directory_tree(fd.fd(), 2048, 1, 2048);
+  ASSERT_FALSE(tree.ok());
+  EXPECT_EQ(tree.error(), IoErrorKind::unexpected_end_of_file);
+}
+
+TEST(IsoDirectory, LoopsAreReadOnce) {
+  Bytes image;
+  // Root at 1 holds A (2); A holds B (3) and a link back to the root; B holds a link to A.
+  place_bytes(image, 1 * 2048, records({dir(".", 1), dir("..", 1), dir("A", 2)}));
+  place_bytes(image, 2 * 2048, records({dir(".", 2), dir("..", 1), dir("B", 3), dir("ROOT", 1)}));
+  place_bytes(image, 3 * 2048, records({dir(".", 3), dir("..", 2), dir("A", 2), file("F", 9, 1)}));
+  place_bytes(image, 4 * 2048 - 1, {0});
+  const FileHandle fd = memory_file(image);
+  const auto tree = read_primary_directory_tree(fd.fd(), 2048, 1, 2048);
+  ASSERT_TRUE(tree.ok());
+  EXPECT_EQ(describe(*tree), "A{B{F@18432+1 A{} } ROOT{} } ");
+}
+
+TEST(IsoDirectory, NestingStopsAtTheDepthLimit) {
+  // A chain of directories, each holding the next and a file.
+  constexpr std::uint32_t kLevels = 100;
+  Bytes image;
+  for (std::uint32_t level = 0; level < kLevels; ++level) {
+    const std::uint32_t block = level + 1;
+    place_bytes(image, block * 2048, records({dir(".", block), dir("..", block), file("F", 0, level), dir("D", block + 1)}));
+  }
+  place_bytes(image, (kLevels + 2) * 2048 - 1, {0});
+  const FileHandle fd = memory_file(image);
+  const auto tree = read_primary_directory_tree(fd.fd(), 2048, 1, 2048);
+  ASSERT_TRUE(tree.ok());
+  int depth = 0;
+  const std::vector<IsoDirectoryEntry>* level = &*tree;
+  while (level->size() == 2) {
+    ASSERT_EQ((*level)[0].size, static_cast<std::uint32_t>(depth));
+    level = &(*level)[1].children;
+    ++depth;
+  }
+  // The root's own records plus 64 nested directories read; the 65th is kept empty.
+  EXPECT_EQ(depth, kMaxIsoDirectoryDepth + 1);
+  EXPECT_TRUE(level->empty());
+}
+
+TEST(IsoDirectory, BlockSizeMustBeACdBlockSize) {
+  Bytes image;
+  place_bytes(image, 4 * 512, records({dir(".", 4, 512), dir("..", 4, 512), file("X", 5, 1)}));
+  place_bytes(image, 5 * 512 - 1, {0});
+  const FileHandle fd = memory_file(image);
+  EXPECT_EQ(describe(*read_primary_directory_tree(fd.fd(), 512, 4, 512)), "X@2560+1 ");
+  for (const std::uint32_t size : {0u, 1u, 256u, 4096u, 2049u}) {
+    const auto tree = read_primary_directory_tree(fd.fd(), size, 0, 512);
+    ASSERT_FALSE(tree.ok());
+    EXPECT_EQ(tree.error(), IoErrorKind::other) << size;
+  }
+}
+
+TEST(IsoDirectory, JolietIdentifiers) {
+  EXPECT_EQ(decode_joliet_identifier(test::ucs2_identifier(u"Zażółć.hal;1")), "Zażółć.hal");
+  EXPECT_EQ(decode_joliet_identifier(test::ucs2_identifier(u"a;b;2")), "a;b");
+  EXPECT_EQ(decode_joliet_identifier(test::ucs2_identifier(u"\U0001F3B5.avi")), "\xF0\x9F\x8E\xB5.avi");
+  // Unpaired surrogates and an odd trailing byte.
+  Bytes odd = test::ucs2_identifier(u"\xD800x\xDC00");
+  odd.push_back('!');
+  EXPECT_EQ(decode_joliet_identifier(odd), "\xEF\xBF\xBDx\xEF\xBF\xBD");
+  EXPECT_EQ(decode_joliet_identifier(test::ucs2_identifier(u"\xD83C")), "\xEF\xBF\xBD");
+  EXPECT_EQ(decode_primary_identifier(to_bytes("MOVIE.AVI;1")), "MOVIE.AVI");
+  EXPECT_EQ(decode_primary_identifier(to_bytes("NOVERSION")), "NOVERSION");
+}
+
+}  // namespace
+}  // namespace vb

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "support/temp_dir.h"
+#include "trackpick_run.h"
+
+namespace vb::test {
+namespace {
+
+const std::string kHelp =
+    "\n"
+    "ABOUT:\n"
+    " This tool is designed to extract data of the game \"Brakon\" from its original CD image to be used later "
+    "with VarnelBrakon.\n"
+    " It supports disk images in BIN/CUE and ISO formats. The first one is recommended to use, since it provides "
+    "original audio tracks.\n"
+    "\n"
+    "USAGE:\n"
+    " Simple run this tool in the directory where CD image file(s) is/are located. It will find necessary files and "
+    "extract them into \"Data\" directory.\n"
+    " Alternatively you can specify disk image to extract explicitly (via command line). It should be a CUE or an "
+    "ISO file (but not BIN or IMG).\n";
+
+const std::string kSearching =
+    "No arguments provided, searching for a CUE of an ISO file in the current directory.\n";
+
+TEST(TrackpickCommandLine, VersionLineCarriesTheFortyDigitRevision) {
+  const std::string line = version_line();
+  const std::string revision = line.substr(line.find("version ") + 8, 40);
+  EXPECT_EQ(line.size(), std::string("VarnelBrakon trackpick version ").size() + 41);
+  EXPECT_TRUE(std::all_of(revision.begin(), revision.end(),
+                          [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }));
+}
+
+TEST(TrackpickCommandLine, HelpIsPrintedAndLoggedWhateverFollows) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-h"}, {"-help"}, {"--help", "game.iso"}}) {
+    const TempDir dir;
+    const ProgramRun run = run_trackpick(dir.path(), arguments);
+    EXPECT_EQ(run.exit_status, 0) << arguments[0];
+    EXPECT_EQ(run.standard_output, version_line() + kHelp) << arguments[0];
+    EXPECT_EQ(run.standard_error, "");
+    EXPECT_EQ(read_text_file(dir / "trackpick.log"), run.standard_output);
+  }
+}
+
+TEST(TrackpickCommandLine, OtherExtensionsAreRefused) {
+  for (const std::string argument : {"image.bin", "--HELP", "-H", "noext", ".cue", "dir.cue/image"}) {
+    const TempDir dir;
+    const ProgramRun run = run_trackpick(dir.path(), {argument});
+    EXPECT_EQ(run.exit_status, 255) << argument;
+    EXPECT_EQ(run.standard_output, version_line() + "Unsupported input file type! Expected a CUE or an ISO file!\n")
+        << argument;
+  }
+}
+
+TEST(TrackpickCommandLine, ExtensionsAreMatchedInAnyLetterCase) {
+  const TempDir dir;
+  ProgramRun run = run_trackpick(dir.path(), {"missing.Cue"});
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_EQ(run.standard_output,
+            version_line() + "Processing a CUE file.\nFailed to read file \"missing.Cue\"! Error: not_found\n");
+  run = run_trackpick(dir.path(), {"missing.ISO"});
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_EQ(run.standard_output,
+            version_line() + kIsoNote + "Failed to open file \"missing.ISO\"! Error: not_found\n");
+}
+
+TEST(TrackpickCommandLine, EmptyDirectoryHasNoInput) {
+  const TempDir dir;
+  dir.write("image.bin", "x");
+  dir.make_dir("folder.cue");
+  const ProgramRun run = run_trackpick(dir.path());
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_EQ(run.standard_output, version_line() + kSearching + "No CUE or ISO file found in current directory!\n");
+  EXPECT_EQ(read_text_file(dir / "trackpick.log"), run.standard_output);
+}
+
+TEST(TrackpickCommandLine, SeveralCandidatesAreRefusedWithSuccess) {
+  struct Case {
+    std::vector<std::string> files;
+  };
+  for (const Case& c : {Case{{"a.cue", "b.iso"}}, Case{{"a.iso", "b.ISO"}}, Case{{"a.cue", "b.CUE"}}}) {
+    const TempDir dir;
+    for (const std::string& file : c.files) dir.write(file, "x");
+    const ProgramRun run = run_trackpick(dir.path());
+    EXPECT_EQ(run.exit_status, 0);
+    std::string expected_found;
+    // Listing order is the file system's; check each line and the verdict.
+    for (const std::string& file : c.files) {
+      const bool cue = file.ends_with("cue") || file.ends_with("CUE");
+      const std::string line = (cue ? "Found a CUE file \"" : "Found an ISO file \"") + file + "\".\n";
+      EXPECT_NE(run.standard_output.find(line), std::string::npos) << line;
+    }
+    EXPECT_TRUE(run.standard_output.starts_with(version_line() + kSearching));
+    EXPECT_TRUE(run.standard_output.ends_with(
+        "Too many CUE or ISO files in current directory. Specify one of them explicitly!\n"));
+    EXPECT_EQ(std::count(run.standard_output.begin(), run.standard_output.end(), '\n'), 5);
+  }
+}
+
+TEST(TrackpickCommandLine, DirectoriesAndLinksAreNotCandidates) {
+  const TempDir dir;
+  dir.make_dir("disc.cue");
+  dir.write("real/other.iso", "x");
+  std::filesystem::create_symlink(dir / "real/other.iso", dir / "link.iso");
+  dir.write("only.iso", "");
+  const ProgramRun run = run_trackpick(dir.path());
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_EQ(run.standard_output, version_line() + kSearching + "Found an ISO file \"only.iso\".\n" + kIsoNote +
+                                     "Failed to parse ISO file \"only.iso\"! Error: unexpected_end_of_file\n");
+}
+
+TEST(TrackpickCommandLine, UnopenableLogGoesToStandardErrorOnly) {
+  const TempDir dir;
+  dir.make_dir("trackpick.log");
+  const ProgramRun run = run_trackpick(dir.path(), {"x.bin"});
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_EQ(run.standard_error, "Failed to open log file \"trackpick.log\" for writing! Error: other\n");
+  EXPECT_EQ(run.standard_output, version_line() + "Unsupported input file type! Expected a CUE or an ISO file!\n");
+}
+
+}  // namespace
+}  // namespace vb::test

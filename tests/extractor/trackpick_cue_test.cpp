@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "common/little_endian.h"
+#include "support/disc_image.h"
+#include "support/temp_dir.h"
+#include "trackpick_run.h"
+
+namespace vb::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+Bytes wav_file(const Bytes& payload) {
+  Bytes wav = to_bytes("RIFF");
+  append_u32le(wav, static_cast<std::uint32_t>(payload.size() + 36));
+  const Bytes format = to_bytes("WAVEfmt ");
+  wav.insert(wav.end(), format.begin(), format.end());
+  append_u32le(wav, 16);
+  append_u16le(wav, 1);
+  append_u16le(wav, 2);
+  append_u32le(wav, 44100);
+  append_u32le(wav, 176400);
+  append_u16le(wav, 4);
+  append_u16le(wav, 16);
+  const Bytes data = to_bytes("data");
+  wav.insert(wav.end(), data.begin(), data.end());
+  append_u32le(wav, static_cast<std::uint32_t>(payload.size()));
+  wav.insert(wav.end(), payload.begin(), payload.end());
+  return wav;
+}
+
+Bytes game_iso() {
+  IsoSource source;
+  source.files = {{"Data/MOVIE.AVI", pattern_bytes(9000, 7)},
+                  {"Data/MAIN.HAL", pattern_bytes(3000, 8)},
+                  {"Data/notes.txt", to_bytes("not copied")}};
+  return make_iso_image(source);
+}
+
+const std::vector<AudioTrackSpec> kAudio = {{10, 30}, {5, 20}};
+
+TEST(TrackpickCue, WholeDiscFromTheDirectorySearch) {
+  for (const DataTrackMode mode : {DataTrackMode::mode1, DataTrackMode::mode2}) {
+    const TempDir dir;
+    const BinCueImage image = make_bin_cue(game_iso(), mode, kAudio, "game.bin");
+    dir.write("game.bin", image.bin);
+    dir.write("game.cue", image.cue);
+    const ProgramRun run = run_trackpick(dir.path());
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.standard_output,
+              version_line() +
+                  "No arguments provided, searching for a CUE of an ISO file in the current directory.\n"
+                  "Found a CUE file \"game.cue\".\n"
+                  "Processing a CUE file.\n"
+                  "Writing file \"track1.iso\".\n"
+                  "Writing file \"track2.wav\".\n"
+                  "Writing file \"track3.wav\".\n"
+                  "Extracting \"Data/MAIN.HAL\".\n"
+                  "Extracting \"Data/MOVIE.AVI\".\n");
+    EXPECT_EQ(read_text_file(dir / "trackpick.log"), run.standard_output);
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"Data", "game.bin", "game.cue", "trackpick.log"}));
+    EXPECT_EQ(names_in(dir / "Data"), (std::set<std::string>{"MAIN.HAL", "MOVIE.AVI", "track2.wav", "track3.wav"}));
+    EXPECT_EQ(file_bytes(dir / "Data/MOVIE.AVI"), pattern_bytes(9000, 7));
+    EXPECT_EQ(file_bytes(dir / "Data/MAIN.HAL"), pattern_bytes(3000, 8));
+    EXPECT_EQ(file_bytes(dir / "Data/track2.wav"), wav_file(image.audio_payloads[0]));
+    EXPECT_EQ(file_bytes(dir / "Data/track3.wav"), wav_file(image.audio_payloads[1]));
+  }
+}
+
+TEST(TrackpickCue, AudioPayloadsMatchBchunk) {
+  const TempDir dir;
+  const BinCueImage image = make_bin_cue(game_iso(), DataTrackMode::mode1, kAudio, "game.bin");
+  dir.write("in/game.bin", image.bin);
+  dir.write("in/game.cue", image.cue);
+  const ProgramRun ours = run_trackpick(dir.path(), {"in/game.cue"});
+  ASSERT_EQ(ours.exit_status, 0) << ours.standard_output;
+  const ProgramRun theirs = run_program({"bchunk", "-w", "in/game.bin", "in/game.cue", "out"}, dir.path());
+  ASSERT_EQ(theirs.exit_status, 0) << theirs.standard_output;
+  for (const std::string track : {"2", "3"}) {
+    const Bytes mine = file_bytes(dir / ("Data/track" + track + ".wav"));
+    const Bytes reference = file_bytes(dir / ("out0" + track + ".wav"));
+    ASSERT_GT(mine.size(), 44u);
+    EXPECT_EQ(Bytes(mine.begin() + 44, mine.end()), Bytes(reference.begin() + 44, reference.end())) << track;
+  }
+}
+
+TEST(TrackpickCue, FailedDataExtractionKeepsTheTrackFilesInPlace) {
+  // A data track without a Data directory: the data track and the WAV files stay where they were written.
+  IsoSource source;
+  source.files = {{"Other/MOVIE.AVI", to_bytes("movie")}};
+  const Bytes iso = make_iso_image(source);
+  const TempDir dir;
+  const BinCueImage image = make_bin_cue(iso, DataTrackMode::mode2, {{0, 3}}, "disc image.bin");
+  dir.write("disc image.bin", image.bin);
+  dir.write("disc.CUE", image.cue);
+  const ProgramRun run = run_trackpick(dir.path(), {"disc.CUE"});
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_EQ(run.standard_output, version_line() +
+                                     "Processing a CUE file.\n"
+                                     "Writing file \"track1.iso\".\n"
+                                     "Writing file \"track2.wav\".\n"
+                                     "Can't find \"Data\" directory!\n"
+                                     "Failed to process data directory! Error: not_found\n");
+  EXPECT_EQ(file_bytes(dir / "track1.iso"), iso);
+  EXPECT_EQ(file_bytes(dir / "track2.wav"), wav_file(image.audio_payloads[0]));
+}
+
+TEST(TrackpickCue, SheetLinesThatAreNotUnderstoodAreLoggedInOrder) {
+  const TempDir dir;
+  const BinCueImage image = make_bin_cue(game_iso(), DataTrackMode::mode1, {}, "game.bin");
+  dir.write("game.bin", image.bin);
+  dir.write("game.cue", "REM made by hand\r\n" + image.cue + "    PREGAP 00:02:00\nTRACK 02 MODE3/2352\n");
+  const ProgramRun run = run_trackpick(dir.path(), {"game.cue"});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.standard_output, version_line() +
+                                     "Processing a CUE file.\n"
+                                     "Ignoring unknown top-level CUE command: REM made by hand\n"
+                                     "Ignoring unknown top-level CUE command:     PREGAP 00:02:00\n"
+                                     "Unsupported track mode!\n"
+                                     "Writing file \"track1.iso\".\n"
+                                     "Extracting \"Data/MAIN.HAL\".\n"
+                                     "Extracting \"Data/MOVIE.AVI\".\n");
+}
+
+TEST(TrackpickCue, SheetsWithoutUsableTracks) {
+  struct Case {
+    std::string sheet;
+    std::string lines;
+  };
+  const std::vector<Case> cases = {
+      // Exactly at the limit, blank lines only: parsed, nothing written, no track1.iso to open.
+      {std::string(16384, ' '), "Failed to open file \"track1.iso\"! Error: not_found\n"},
+      {std::string(16385, ' '), "Too large CUE file to be parsed!\nFailed to parse CUE file!\n"},
+      {"FILE \"missing.bin\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n",
+       "Failed to open file \"sub/missing.bin\"! Error: not_found\n"},
+      {"FILE \"../game.bin\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n",
+       "Refusing to read file \"../game.bin\" from outside the CUE file's directory!\n"},
+      {"FILE \"/etc/passwd\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+       "Refusing to read file \"/etc/passwd\" from outside the CUE file's directory!\n"},
+  };
+  for (const Case& c : cases) {
+    const TempDir dir;
+    dir.write("game.bin", Bytes(kRawSector * 4, 0));
+    dir.write("sub/game.cue", c.sheet);
+    const ProgramRun run = run_trackpick(dir.path(), {"sub/game.cue"});
+    EXPECT_EQ(run.exit_status, 255);
+    EXPECT_EQ(run.standard_output, version_line() + "Processing a CUE file.\n" + c.lines);
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"game.bin", "sub", "trackpick.log"}));
+  }
+}
+
+TEST(TrackpickCue, TrackPastTheEndOfTheBinLeavesNoFile) {
+  struct Case {
+    std::string sheet;
+    std::string lines;
+    std::set<std::string> left;
+  };
+  const std::vector<Case> cases = {
+      // Starts after the end of the BIN.
+      {"FILE \"game.bin\" BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:10\n", "Writing file \"track2.wav\".\n", {}},
+      // Ends (at the next track) after the end of the BIN.
+      {"FILE \"game.bin\" BINARY\nTRACK 2 AUDIO\nINDEX 01 00:00:00\nTRACK 3 AUDIO\nINDEX 01 00:00:09\n",
+       "Writing file \"track2.wav\".\n", {}},
+      // Tracks written before the failing one stay.
+      {"FILE \"game.bin\" BINARY\nTRACK 2 AUDIO\nINDEX 01 00:00:01\nTRACK 1 MODE1/2352\nINDEX 01 00:00:00\n"
+       "TRACK 3 AUDIO\nINDEX 01 00:00:02\nTRACK 4 AUDIO\nINDEX 01 00:00:09\n",
+       "Writing file \"track2.wav\".\nWriting file \"track1.iso\".\nWriting file \"track3.wav\".\n", {"track1.iso", "track2.wav"}},
+  };
+  for (const Case& c : cases) {
+    const TempDir dir;
+    dir.write("game.bin", pattern_bytes(kRawSector * 4, 3));
+    dir.write("game.cue", c.sheet);
+    const ProgramRun run = run_trackpick(dir.path(), {"game.cue"});
+    EXPECT_EQ(run.exit_status, 255);
+    EXPECT_EQ(run.standard_output, version_line() + "Processing a CUE file.\n" + c.lines);
+    std::set<std::string> expected = {"game.bin", "game.cue", "trackpick.log"};
+    expected.insert(c.left.begin(), c.left.end());
+    EXPECT_EQ(names_in(dir.path()), expected);
+  }
+}
+
+TEST(TrackpickCue, IndexRulesShapeTheTrackFiles) {
+  // Track 10 has a pregap; track 11 is given twice, the second INDEX 01 winning.
+  const TempDir dir;
+  const Bytes bin = pattern_bytes(kRawSector * 10, 4);
+  dir.write("game.bin", bin);
+  dir.write("game.cue",
+            "FILE \"game.bin\" BINARY\n"
+            "TRACK 10 AUDIO\nINDEX 01 00:00:00\n"
+            "TRACK 0011 AUDIO\nINDEX 00 00:00:03\nINDEX 01 00:00:05\nINDEX 02 00:00:06\nINDEX 01 00:00:07\n");
+  const ProgramRun run = run_trackpick(dir.path(), {"game.cue"});
+  EXPECT_EQ(run.exit_status, 255);  // no data track
+  EXPECT_EQ(run.standard_output, version_line() + "Processing a CUE file.\n"
+                                                  "Writing file \"track10.wav\".\n"
+                                                  "Writing file \"track11.wav\".\n"
+                                                  "Writing file \"track11.wav\".\n"
+                                                  "Failed to open file \"track1.iso\"! Error: not_found\n");
+  const auto sectors = [&](std::size_t first, std::size_t end) {
+    return Bytes(bin.begin() + static_cast<std::ptrdiff_t>(first * kRawSector),
+                 bin.begin() + static_cast<std::ptrdiff_t>(end * kRawSector));
+  };
+  EXPECT_EQ(file_bytes(dir / "track10.wav"), wav_file(sectors(0, 3)));
+  EXPECT_EQ(file_bytes(dir / "track11.wav"), wav_file(sectors(7, 10)));
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"game.bin", "game.cue", "trackpick.log", "track10.wav",
+                                                         "track11.wav"}));
+}
+
+}  // namespace
+}  // namespace vb::test

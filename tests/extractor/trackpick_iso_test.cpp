@@ -1,0 +1,258 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "support/disc_image.h"
+#include "support/temp_dir.h"
+#include "trackpick_run.h"
+
+namespace vb::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs trackpick on image.iso holding the image, in a fresh directory.
+struct IsoRun {
+  TempDir dir;
+  ProgramRun run;
+  explicit IsoRun(const Bytes& image, const std::function<void(const TempDir&)>& prepare = {}) {
+    dir.write("image.iso", image);
+    if (prepare) prepare(dir);
+    run = run_trackpick(dir.path(), {"image.iso"});
+  }
+  std::string expected(std::string_view lines) const { return version_line() + kIsoNote + std::string(lines); }
+};
+
+TEST(TrackpickIso, JolietNamesKeepTheirCaseAndPolishLetters) {
+  const Bytes movie = pattern_bytes(70000, 1);  // more than one copy piece of old
+  const Bytes archive = pattern_bytes(5000, 2);
+  IsoSource source;
+  source.files = {{"Data/Intro.avi", movie},
+                  {"Data/Zażółć gęślą jaźń.HAL", archive},
+                  {"Data/readme.txt", to_bytes("text")},
+                  {"Data/sub/INNER.AVI", to_bytes("inner")},
+                  {"Data/.avi", to_bytes("no extension")},
+                  {"Data/long.avix", to_bytes("four letters")},
+                  {"TOP.AVI", to_bytes("outside Data")}};
+  const IsoRun iso(make_iso_image(source));
+  EXPECT_EQ(iso.run.exit_status, 0);
+  EXPECT_EQ(iso.run.standard_output, iso.expected("Extracting \"Data/Intro.avi\".\n"
+                                                  "Extracting \"Data/Zażółć gęślą jaźń.HAL\".\n"));
+  EXPECT_EQ(read_text_file(iso.dir / "trackpick.log"), iso.run.standard_output);
+  EXPECT_EQ(names_in(iso.dir / "Data"), (std::set<std::string>{"Intro.avi", "Zażółć gęślą jaźń.HAL"}));
+  EXPECT_EQ(file_bytes(iso.dir / "Data/Intro.avi"), movie);
+  EXPECT_EQ(file_bytes(iso.dir / "Data/Zażółć gęślą jaźń.HAL"), archive);
+}
+
+TEST(TrackpickIso, PrimaryNamesLoseTheirVersionSuffix) {
+  IsoSource source;
+  source.joliet = false;
+  source.files = {{"DATA/main.hal", to_bytes("archive")}, {"DATA/MOVIE.AVI", to_bytes("movie")}};
+  const Bytes image = make_iso_image(source);
+  ASSERT_NE(std::string(image.begin(), image.end()).find("MOVIE.AVI;1"), std::string::npos);
+  const IsoRun iso(image);
+  EXPECT_EQ(iso.run.exit_status, 0);
+  EXPECT_EQ(iso.run.standard_output,
+            iso.expected("Extracting \"Data/MAIN.HAL\".\nExtracting \"Data/MOVIE.AVI\".\n"));
+  EXPECT_EQ(names_in(iso.dir / "Data"), (std::set<std::string>{"MAIN.HAL", "MOVIE.AVI"}));
+  EXPECT_EQ(read_text_file(iso.dir / "Data/MAIN.HAL"), "archive");
+}
+
+TEST(TrackpickIso, DataDirectoryFillingSeveralBlocksIsReadWhole) {
+  IsoSource source;
+  std::set<std::string> expected_names;
+  std::string expected_lines;
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = "cut_scene_with_a_long_name_" + std::to_string(100 + i) + ".avi";
+    source.files.push_back({"DATA/" + name, pattern_bytes(100, static_cast<std::uint32_t>(i))});
+    expected_names.insert(name);
+    expected_lines += "Extracting \"Data/" + name + "\".\n";
+  }
+  const IsoRun iso(make_iso_image(source));
+  EXPECT_EQ(iso.run.exit_status, 0);
+  EXPECT_EQ(iso.run.standard_output, iso.expected(expected_lines));
+  EXPECT_EQ(names_in(iso.dir / "Data"), expected_names);
+  EXPECT_EQ(file_bytes(iso.dir / "Data/cut_scene_with_a_long_name_159.avi"), pattern_bytes(100, 59));
+}
+
+TEST(TrackpickIso, TopLevelFileNamedDataIsFoundBeforeTheDirectory) {
+  IsoSource source;
+  source.files = {{"data", to_bytes("a file")}, {"Data/MOVIE.AVI", to_bytes("movie")}};
+  const IsoRun iso(make_iso_image(source));
+  EXPECT_EQ(iso.run.exit_status, 255);
+  EXPECT_EQ(iso.run.standard_output,
+            iso.expected("\"data\" is not a directory!\nFailed to process data directory! Error: other\n"));
+  EXPECT_FALSE(fs::exists(iso.dir / "Data"));
+}
+
+TEST(TrackpickIso, DiscWithoutDataDirectory) {
+  IsoSource source;
+  source.files = {{"Dat/MOVIE.AVI", to_bytes("movie")}, {"Datas/MOVIE.AVI", to_bytes("movie")}};
+  const IsoRun iso(make_iso_image(source));
+  EXPECT_EQ(iso.run.exit_status, 255);
+  EXPECT_EQ(iso.run.standard_output,
+            iso.expected("Can't find \"Data\" directory!\nFailed to process data directory! Error: not_found\n"));
+}
+
+TEST(TrackpickIso, ExistingLocalDataIsReusedAndItsFilesReplaced) {
+  IsoSource source;
+  source.files = {{"Data/MOVIE.AVI", to_bytes("new movie")}};
+  const IsoRun iso(make_iso_image(source), [](const TempDir& dir) {
+    dir.write("Data/MOVIE.AVI", "old movie that was longer");
+    dir.write("Data/keep.txt", "mine");
+  });
+  EXPECT_EQ(iso.run.exit_status, 0);
+  EXPECT_EQ(read_text_file(iso.dir / "Data/MOVIE.AVI"), "new movie");
+  EXPECT_EQ(names_in(iso.dir / "Data"), (std::set<std::string>{"MOVIE.AVI", "keep.txt"}));
+}
+
+TEST(TrackpickIso, LocalFileNamedDataFailsTheRun) {
+  IsoSource source;
+  source.files = {{"Data/MOVIE.AVI", to_bytes("movie")}};
+  const IsoRun iso(make_iso_image(source), [](const TempDir& dir) { dir.write("Data", "in the way"); });
+  EXPECT_EQ(iso.run.exit_status, 255);
+  EXPECT_EQ(iso.run.standard_output, iso.expected("Failed to process data directory! Error: already_exists\n"));
+  EXPECT_EQ(read_text_file(iso.dir / "Data"), "in the way");
+}
+
+TEST(TrackpickIso, ShortImagesAreParseErrors) {
+  IsoSource source;
+  source.files = {{"Data/MOVIE.AVI", to_bytes("movie")}};
+  const Bytes image = make_iso_image(source);
+  for (const std::size_t size : {std::size_t{0}, std::size_t{33000}, std::size_t{16 * 2048 + 2048}}) {
+    const IsoRun iso(Bytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(size)));
+    EXPECT_EQ(iso.run.exit_status, 255);
+    EXPECT_EQ(iso.run.standard_output,
+              iso.expected("Failed to parse ISO file \"image.iso\"! Error: unexpected_end_of_file\n"))
+        << size;
+  }
+}
+
+// A hand-made image: descriptors from sector 16, root directory at block 24, the disc's
+// Data directory at block 25, file bytes from block 30.
+struct CraftedIso {
+  Bytes image;
+  std::uint32_t next_file_block = 30;
+
+  CraftedIso(std::vector<Bytes> descriptors, std::vector<IsoRecordSpec> data_records,
+             std::uint16_t block_size = 2048, bool joliet = false) {
+    std::uint64_t offset = 16 * 2048;
+    for (const Bytes& descriptor : descriptors) {
+      place_bytes(image, offset, descriptor);
+      offset += 2048;
+    }
+    place_bytes(image, offset, iso_volume_descriptor(255, 0, 0, 0));
+    const std::uint32_t b = block_size;
+    Bytes root = iso_directory_record({{0}, 24 * 2048 / b, 2048, true});
+    for (const IsoRecordSpec& record : std::vector<IsoRecordSpec>{
+             {{1}, 24 * 2048 / b, 2048, true}, {joliet ? ucs2_identifier(u"Data") : to_bytes("DATA"), 25 * 2048 / b, 2048, true}}) {
+      const Bytes bytes = iso_directory_record(record);
+      root.insert(root.end(), bytes.begin(), bytes.end());
+    }
+    place_bytes(image, 24 * 2048, root);
+    Bytes data = iso_directory_record({{0}, 25 * 2048 / b, 2048, true});
+    const Bytes parent = iso_directory_record({{1}, 24 * 2048 / b, 2048, true});
+    data.insert(data.end(), parent.begin(), parent.end());
+    for (const IsoRecordSpec& record : data_records) {
+      const Bytes bytes = iso_directory_record(record);
+      data.insert(data.end(), bytes.begin(), bytes.end());
+    }
+    place_bytes(image, 25 * 2048, data);
+    place_bytes(image, 32 * 2048 - 1, {0});
+  }
+
+  static Bytes primary(std::uint16_t block_size = 2048) {
+    return iso_volume_descriptor(1, block_size, 24 * 2048 / block_size, 2048);
+  }
+};
+
+IsoRecordSpec file_record(std::string_view name, std::uint32_t block, std::uint32_t size) {
+  return {to_bytes(name), block, size, false};
+}
+
+TEST(TrackpickIso, UnsafeNamesAreSkippedAndTheRestExtracted) {
+  CraftedIso crafted({CraftedIso::primary()}, {file_record("../ESCAPE.AVI;1", 30, 4),
+                                               file_record(std::string("NUL\0.AVI", 8), 30, 4),
+                                               file_record("..", 30, 4),
+                                               file_record("GOOD.AVI;1", 31, 4)});
+  place_bytes(crafted.image, 30 * 2048, to_bytes("evil"));
+  place_bytes(crafted.image, 31 * 2048, to_bytes("good"));
+  const IsoRun iso(crafted.image);
+  EXPECT_EQ(iso.run.exit_status, 0);
+  EXPECT_EQ(iso.run.standard_output, iso.expected("Skipping \"../ESCAPE.AVI\", it is not a plain file name!\n"
+                                                  "Skipping \"NUL\\0.AVI\", it is not a plain file name!\n"
+                                                  "Extracting \"Data/GOOD.AVI\".\n"));
+  EXPECT_EQ(names_in(iso.dir / "Data"), (std::set<std::string>{"GOOD.AVI"}));
+  EXPECT_FALSE(fs::exists(iso.dir / "ESCAPE.AVI"));
+}
+
+TEST(TrackpickIso, JolietSlashIsNotAPathSeparator) {
+  const Bytes name = ucs2_identifier(u"a/b.avi;1");
+  CraftedIso crafted({CraftedIso::primary(), iso_volume_descriptor(2, 2048, 24, 2048)},
+                     {{name, 30, 4, false}}, 2048, true);
+  const IsoRun iso(crafted.image, [](const TempDir& dir) { dir.make_dir("Data/a"); });
+  EXPECT_EQ(iso.run.standard_output, iso.expected("Skipping \"a/b.avi\", it is not a plain file name!\n"));
+  EXPECT_TRUE(fs::is_empty(iso.dir / "Data/a"));
+}
+
+TEST(TrackpickIso, FailedCopyLeavesNoPartialFile) {
+  // The second file runs past the end of the image.
+  CraftedIso crafted({CraftedIso::primary()}, {file_record("A.AVI", 30, 5), file_record("B.HAL", 31, 9000)});
+  place_bytes(crafted.image, 30 * 2048, to_bytes("first"));
+  const IsoRun iso(crafted.image);
+  EXPECT_EQ(iso.run.exit_status, 255);
+  EXPECT_EQ(iso.run.standard_output, iso.expected("Extracting \"Data/A.AVI\".\nExtracting \"Data/B.HAL\".\n"
+                                                  "Failed to process data directory! Error: unexpected_end_of_file\n"));
+  EXPECT_EQ(names_in(iso.dir / "Data"), (std::set<std::string>{"A.AVI"}));
+}
+
+TEST(TrackpickIso, UnusualBlockSizes) {
+  // 512-byte blocks address the same bytes with four times the extents.
+  CraftedIso small({CraftedIso::primary(512)}, {file_record("A.AVI", 30 * 4, 2)}, 512);
+  place_bytes(small.image, 30 * 2048, to_bytes("ok"));
+  const IsoRun good(small.image);
+  EXPECT_EQ(good.run.exit_status, 0);
+  EXPECT_EQ(read_text_file(good.dir / "Data/A.AVI"), "ok");
+
+  for (const std::uint16_t block_size : {std::uint16_t{0}, std::uint16_t{4096}, std::uint16_t{2047}}) {
+    CraftedIso crafted({iso_volume_descriptor(1, block_size, 24, 2048)}, {});
+    const IsoRun iso(crafted.image);
+    EXPECT_EQ(iso.run.exit_status, 255);
+    EXPECT_EQ(iso.run.standard_output, iso.expected("Failed to parse ISO file \"image.iso\"! Error: other\n"))
+        << block_size;
+  }
+}
+
+TEST(TrackpickIso, DescriptorScanProblems) {
+  Bytes bad_identifier = iso_volume_descriptor(1, 2048, 24, 2048);
+  bad_identifier[1] = 'X';
+  Bytes bad_version = iso_volume_descriptor(2, 2048, 24, 2048);
+  bad_version[6] = 2;
+  Bytes boot = iso_volume_descriptor(0, 0, 0, 0);
+  struct Case {
+    std::vector<Bytes> descriptors;
+    std::string lines;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {{bad_identifier}, "Incorrect volume descriptor identifier! Expected \"CD001\".\nNo volume description is found!\n"
+                         "Failed to parse ISO file \"image.iso\"! Error: not_found\n", 255},
+      {{boot, CraftedIso::primary(), bad_version},
+       "Unsupported volume descriptor version 2! Expected version 1.\n", 0},
+      {{iso_volume_descriptor(2, 2048, 24, 2048), iso_volume_descriptor(2, 2048, 0, 0)},
+       "Too many volumes of type 2! Expected exactly one.\nCan't find \"Data\" directory!\n"
+       "Failed to process data directory! Error: not_found\n", 255},
+      {{}, "No volume description is found!\nFailed to parse ISO file \"image.iso\"! Error: not_found\n", 255},
+  };
+  for (const Case& c : cases) {
+    const IsoRun iso(CraftedIso(c.descriptors, {}).image);
+    EXPECT_EQ(iso.run.exit_status, c.status);
+    EXPECT_EQ(iso.run.standard_output, iso.expected(c.lines));
+  }
+}
+
+}  // namespace
+}  // namespace vb::test

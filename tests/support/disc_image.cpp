@@ -1,0 +1,147 @@
+#include "support/disc_image.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include "common/little_endian.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace vb::test {
+
+Bytes make_iso_image(const IsoSource& source) {
+  const TempDir staging;
+  const std::string tree = staging.make_dir("tree");
+  for (const std::string& directory : source.directories) staging.make_dir("tree/" + directory);
+  for (const IsoSourceFile& file : source.files) staging.write("tree/" + file.path, file.contents);
+  const std::string output = staging / "image.iso";
+  std::vector<std::string> arguments = {"xorriso", "-as", "mkisofs", "-input-charset", "utf-8", "-no-pad", "-quiet"};
+  if (source.joliet) arguments.emplace_back("-J");
+  arguments.insert(arguments.end(), {"-o", output, tree});
+  const ProgramRun run = run_program(arguments, staging.path());
+  if (run.exit_status != 0) throw std::runtime_error("xorriso failed: " + run.standard_error);
+  return to_bytes(read_text_file(output));
+}
+
+Bytes pattern_bytes(std::size_t size, std::uint32_t seed) {
+  Bytes bytes(size);
+  std::uint32_t state = seed * 2654435761u + 12345u;
+  for (std::uint8_t& byte : bytes) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<std::uint8_t>(state >> 24);
+  }
+  return bytes;
+}
+
+Bytes iso_directory_record(const IsoRecordSpec& record) {
+  const std::size_t identifier_length = record.identifier.size();
+  const std::size_t length = 33 + identifier_length + (identifier_length % 2 == 0 ? 1 : 0);
+  if (length > 255) throw std::invalid_argument("identifier too long");
+  Bytes bytes(length, 0);
+  bytes[0] = static_cast<std::uint8_t>(length);
+  store_u32le(&bytes[2], record.extent);
+  for (int i = 0; i < 4; ++i) bytes[6 + i] = static_cast<std::uint8_t>(record.extent >> (24 - 8 * i));
+  store_u32le(&bytes[10], record.data_length);
+  for (int i = 0; i < 4; ++i) bytes[14 + i] = static_cast<std::uint8_t>(record.data_length >> (24 - 8 * i));
+  bytes[25] = record.directory ? 0x02 : 0x00;
+  store_u16le(&bytes[28], 1);
+  bytes[32] = static_cast<std::uint8_t>(identifier_length);
+  std::copy(record.identifier.begin(), record.identifier.end(), bytes.begin() + 33);
+  return bytes;
+}
+
+Bytes iso_volume_descriptor(std::uint8_t type, std::uint16_t block_size, std::uint32_t root_extent,
+                            std::uint32_t root_length) {
+  Bytes bytes(2048, 0);
+  bytes[0] = type;
+  std::copy_n("CD001", 5, bytes.begin() + 1);
+  bytes[6] = 1;
+  if (type == 1 || type == 2) {
+    store_u16le(&bytes[128], block_size);
+    bytes[130] = static_cast<std::uint8_t>(block_size >> 8);
+    bytes[131] = static_cast<std::uint8_t>(block_size);
+    const Bytes root = iso_directory_record({{0}, root_extent, root_length, true});
+    std::copy(root.begin(), root.end(), bytes.begin() + 156);
+  }
+  return bytes;
+}
+
+Bytes ucs2_identifier(std::u16string_view text) {
+  Bytes bytes;
+  for (const char16_t unit : text) {
+    bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+    bytes.push_back(static_cast<std::uint8_t>(unit));
+  }
+  return bytes;
+}
+
+void place_bytes(Bytes& image, std::uint64_t offset, const Bytes& piece) {
+  if (image.size() < offset + piece.size()) image.resize(offset + piece.size(), 0);
+  std::copy(piece.begin(), piece.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+std::string cue_time(std::uint32_t sector) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "%02u:%02u:%02u", sector / 75 / 60, sector / 75 % 60, sector % 75);
+  return text;
+}
+
+namespace {
+
+std::uint8_t bcd(std::uint32_t value) { return static_cast<std::uint8_t>((value / 10) << 4 | (value % 10)); }
+
+// A raw data sector: sync, address, mode, (mode 2: sub-header), the 2048 data bytes, and
+// error-correction bytes filled with a pattern the data never has.
+void append_data_sector(Bytes& bin, const std::uint8_t* data, std::uint32_t sector, DataTrackMode mode) {
+  const std::size_t start = bin.size();
+  bin.resize(start + kRawSector, 0);
+  std::uint8_t* raw = bin.data() + start;
+  for (int i = 1; i <= 10; ++i) raw[i] = 0xFF;
+  const std::uint32_t address = sector + 150;
+  raw[12] = bcd(address / 75 / 60);
+  raw[13] = bcd(address / 75 % 60);
+  raw[14] = bcd(address % 75);
+  raw[15] = mode == DataTrackMode::mode1 ? 1 : 2;
+  const std::size_t data_offset = mode == DataTrackMode::mode1 ? 16 : 24;
+  if (mode == DataTrackMode::mode2) {
+    raw[18] = raw[22] = 0x08;  // form 1 data
+  }
+  std::copy_n(data, 2048, raw + data_offset);
+  for (std::size_t i = data_offset + 2048; i < kRawSector; ++i) raw[i] = 0xEC;
+}
+
+}  // namespace
+
+BinCueImage make_bin_cue(const Bytes& iso, DataTrackMode mode, const std::vector<AudioTrackSpec>& audio,
+                         std::string_view bin_name) {
+  if (iso.size() % 2048 != 0) throw std::invalid_argument("ISO size is not a multiple of 2048");
+  BinCueImage image;
+  image.cue = "FILE \"" + std::string(bin_name) + "\" BINARY\n";
+  image.cue += mode == DataTrackMode::mode1 ? "  TRACK 01 MODE1/2352\n" : "  TRACK 01 MODE2/2352\n";
+  image.cue += "    INDEX 01 00:00:00\n";
+  std::uint32_t sector = 0;
+  for (std::size_t offset = 0; offset < iso.size(); offset += 2048) {
+    append_data_sector(image.bin, iso.data() + offset, sector++, mode);
+  }
+  for (std::size_t i = 0; i < audio.size(); ++i) {
+    char number[8];
+    std::snprintf(number, sizeof(number), "%02zu", i + 2);
+    image.cue += "  TRACK " + std::string(number) + " AUDIO\n";
+    if (audio[i].pregap_sectors > 0) {
+      image.cue += "    INDEX 00 " + cue_time(sector) + "\n";
+      // Quiet-looking but non-zero, so that a pregap copied by mistake shows.
+      const Bytes pregap(std::size_t{audio[i].pregap_sectors} * kRawSector, 0x5A);
+      image.bin.insert(image.bin.end(), pregap.begin(), pregap.end());
+      sector += audio[i].pregap_sectors;
+    }
+    image.cue += "    INDEX 01 " + cue_time(sector) + "\n";
+    Bytes payload = pattern_bytes(std::size_t{audio[i].sectors} * kRawSector, static_cast<std::uint32_t>(i + 2));
+    image.bin.insert(image.bin.end(), payload.begin(), payload.end());
+    image.audio_payloads.push_back(std::move(payload));
+    sector += audio[i].sectors;
+  }
+  return image;
+}
+
+}  // namespace vb::test

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/file_io.h"
+
+namespace vb::test {
+
+// ---- ISO 9660 images made by xorriso ----
+
+struct IsoSourceFile {
+  std::string path;  // relative, "/"-separated, UTF-8
+  Bytes contents;
+};
+
+struct IsoSource {
+  std::vector<IsoSourceFile> files;
+  std::vector<std::string> directories;  // empty directories to add
+  bool joliet = true;
+};
+
+// The image that `xorriso -as mkisofs` makes of the tree (with -J when joliet is set).
+Bytes make_iso_image(const IsoSource& source);
+
+// Deterministic bytes that differ between seeds, for file contents and samples.
+Bytes pattern_bytes(std::size_t size, std::uint32_t seed);
+
+// ---- Hand-made ISO 9660 pieces, for images no tool would write ----
+
+struct IsoRecordSpec {
+  Bytes identifier;
+  std::uint32_t extent = 0;
+  std::uint32_t data_length = 0;
+  bool directory = false;
+};
+
+// One directory record, padded after an even-length identifier.
+Bytes iso_directory_record(const IsoRecordSpec& record);
+// A primary (1) or supplementary (2) volume descriptor, or the set terminator (255).
+Bytes iso_volume_descriptor(std::uint8_t type, std::uint16_t block_size, std::uint32_t root_extent,
+                            std::uint32_t root_length);
+// Big-endian UCS-2 of a UTF-16 text.
+Bytes ucs2_identifier(std::u16string_view text);
+// Writes the piece at the offset, growing the image with zeros as needed.
+void place_bytes(Bytes& image, std::uint64_t offset, const Bytes& piece);
+
+// ---- Raw CD images (BIN/CUE) ----
+
+enum class DataTrackMode { mode1, mode2 };
+
+struct AudioTrackSpec {
+  std::uint32_t pregap_sectors = 0;  // INDEX 00 sectors before the track's INDEX 01
+  std::uint32_t sectors = 0;
+};
+
+struct BinCueImage {
+  Bytes bin;
+  std::string cue;
+  // The samples of each audio track from its INDEX 01 to the next track's INDEX 00.
+  std::vector<Bytes> audio_payloads;
+};
+
+inline constexpr std::uint32_t kRawSector = 2352;
+
+// Track 1 is the ISO image as raw MODE1/2352 or MODE2/2352 (form 1) sectors, then the
+// audio tracks, each with its pregap; the sheet names the BIN file bin_name.
+BinCueImage make_bin_cue(const Bytes& iso, DataTrackMode mode, const std::vector<AudioTrackSpec>& audio,
+                         std::string_view bin_name);
+
+// "mm:ss:ff" of a sector number.
+std::string cue_time(std::uint32_t sector);
+
+}  // namespace vb::test

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vb::test {
+
+struct ProgramRun {
+  // The exit status as the shell sees it (0..255); -1 when the program did not exit normally.
+  int exit_status = -1;
+  std::string standard_output;
+  std::string standard_error;
+};
+
+// Runs a program (arguments[0] is its path, or a name looked up in PATH) in the given working directory and waits for it.
+ProgramRun run_program(const std::vector<std::string>& arguments, const std::string& working_directory);
+
+}  // namespace vb::test
