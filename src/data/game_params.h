@@ -6,10 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vb {
+#include "data/colour_bytes.h"
 
-// Three colour bytes in the order the file writes them.
-using ColourBytes = std::array<std::uint8_t, 3>;
+namespace vb {
 
 inline constexpr std::size_t kLightColourCount = 32;
 

@@ -56,7 +56,7 @@ std::optional<std::uint8_t> as_byte(std::optional<std::uint32_t> value) {
   return static_cast<std::uint8_t>(*value);
 }
 
-void read_air_fog(std::string_view line, MapRecord::Rgb& colour) {
+void read_air_fog(std::string_view line, ColourBytes& colour) {
   const std::optional<std::string_view> first = next_text_token(line);
   if (!first) return;
   std::size_t next = 0;
@@ -97,7 +97,7 @@ void read_keyword_line(std::string_view keyword, std::string_view line, MapRecor
     if (take_equals(line)) set_if(next_u32(line), map.sky_model);
   } else if (keyword == "kolory_nieba") {
     if (!take_equals(line)) return;
-    for (MapRecord::Rgb& colour : map.sky_colours) {
+    for (ColourBytes& colour : map.sky_colours) {
       for (std::uint8_t& byte : colour) {
         // Only the low 8 bits count: 300 gives 44.
         if (const std::optional<std::uint32_t> value = next_u32(line)) byte = static_cast<std::uint8_t>(*value);

@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "common/short_file_name.h"
+#include "data/colour_bytes.h"
 
 namespace vb {
 
 // One map of ICE.STD: its files, sky, fog, sounds, music and entity description file.
 struct MapRecord {
-  using Rgb = std::array<std::uint8_t, 3>;
-
   ShortFileName polygon_file;   // ZMAP.ANT format
   ShortFileName geometry_file;  // ZVOX.ANT format
   std::int32_t material_block = -1;
@@ -25,9 +24,9 @@ struct MapRecord {
   std::uint32_t game_kind = 0;
   std::array<std::int32_t, 2> condition_numbers{-1, -1};
   std::string condition_text;
-  std::array<Rgb, 2> sky_colours{{{128, 128, 0}, {128, 128, 255}}};
+  std::array<ColourBytes, 2> sky_colours{{{128, 128, 0}, {128, 128, 255}}};
   bool linear_fog_allowed = false;
-  Rgb air_fog_colour{};
+  ColourBytes air_fog_colour{};
   ShortFileName entities_file;  // empty: the default entity description file
   bool empty_pockets = false;
   std::int32_t first_music_track = -1;
