@@ -1,0 +1,104 @@
+#include "data/game_filesystem.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "data/console_log.h"
+#include "data/game_archive.h"
+#include "data/game_directory_search.h"
+#include "support/capture_output.h"
+#include "support/game_directory_builder.h"
+
+namespace vb {
+namespace {
+
+// The filesystem the search would build for this directory.
+GameFilesystem open_filesystem(const test::GameDirectoryBuilder& game) {
+  ConsoleLog log;
+  test::CapturedStdout quiet;
+  GameFilesystem files;
+  files.game_directory = game.path();
+  files.archive = open_game_archive(game / "main.hal", log);
+  index_loose_files(log, game.path(), files.loose_files);
+  return files;
+}
+
+std::string read_text(GameFilesystem& files, std::string_view name) {
+  IoResult<Bytes> bytes = read_resource(files, copy_upper_file_name(name));
+  if (!bytes) return "error: " + std::string(io_error_name(bytes.error()));
+  return std::string(bytes->begin(), bytes->end());
+}
+
+std::string read_stream_text(GameFilesystem& files, std::string_view name, std::size_t n) {
+  IoResult<GameFileStream> stream = open_game_file_stream(files, copy_upper_file_name(name));
+  if (!stream) return "error: " + std::string(io_error_name(stream.error()));
+  Bytes bytes;
+  if (!read_bytes_appending(stream->fd(), n, bytes)) return "short";
+  return std::string(stream->is_loose() ? "loose " : "archive ") + std::string(bytes.begin(), bytes.end());
+}
+
+TEST(ReadResource, LooseFilesShadowTheArchive) {
+  test::GameDirectoryBuilder game;
+  game.archived("IC.STD", "archived params").archived("ICE.STD", "archived maps").loose("sub/ic.std", "loose params");
+  game.write_archive();
+  GameFilesystem files = open_filesystem(game);
+  EXPECT_EQ(read_text(files, "ic.std"), "loose params");
+  EXPECT_EQ(read_text(files, "ICE.STD"), "archived maps");
+  EXPECT_EQ(read_text(files, "TEXT.STD"), "error: not_found");
+}
+
+TEST(ReadResource, ArchiveEntries) {
+  test::GameDirectoryBuilder game;
+  game.archived("A.DAT", "first a").archived("EMPTY.DAT", "").archived("B.DAT", "bee").archived("A.DAT", "second a");
+  game.write_archive();
+  GameFilesystem files = open_filesystem(game);
+  // Reads in any order: each one positions the shared archive file itself.
+  EXPECT_EQ(read_text(files, "B.DAT"), "bee");
+  EXPECT_EQ(read_text(files, "A.DAT"), "first a");
+  EXPECT_EQ(read_text(files, "B.DAT"), "bee");
+  IoResult<Bytes> empty = read_resource(files, copy_upper_file_name("EMPTY.DAT"));
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->empty());
+}
+
+TEST(ReadResource, UnreadableLooseFileFallsBackToTheArchive) {
+  test::GameDirectoryBuilder game;
+  game.archived("TEXT.STD", "archived text").loose("TEXT.STD", "loose text").loose("ZFONT.DAT", "loose font");
+  game.write_archive();
+  GameFilesystem files = open_filesystem(game);
+  // Indexed files that can no longer be read: a directory in one's place, the other gone.
+  std::filesystem::remove(game / "TEXT.STD");
+  std::filesystem::create_directory(game / "TEXT.STD");
+  std::filesystem::remove(game / "ZFONT.DAT");
+  EXPECT_EQ(read_text(files, "TEXT.STD"), "archived text");
+  EXPECT_EQ(read_text(files, "ZFONT.DAT"), "error: not_found");
+}
+
+TEST(ReadResource, ArchiveShortenedAfterOpening) {
+  test::GameDirectoryBuilder game;
+  game.archived("A.DAT", "0123456789");
+  const std::string path = game.write_archive();
+  GameFilesystem files = open_filesystem(game);
+  ASSERT_EQ(::truncate(path.c_str(), 32 + 32 + 4), 0);
+  EXPECT_EQ(read_text(files, "A.DAT"), "error: unexpected_end_of_file");
+}
+
+TEST(OpenGameFileStream, PositionsAtTheGameFile) {
+  test::GameDirectoryBuilder game;
+  game.archived("A.DAT", "archived a").archived("B.DAT", "archived b").loose("B.DAT", "loose b");
+  game.archived("GONE.DAT", "archived gone").loose("GONE.DAT", "loose gone");
+  game.write_archive();
+  GameFilesystem files = open_filesystem(game);
+  std::filesystem::remove(game / "GONE.DAT");
+  EXPECT_EQ(read_stream_text(files, "A.DAT", 10), "archive archived a");
+  EXPECT_EQ(read_stream_text(files, "b.dat", 7), "loose loose b");
+  EXPECT_EQ(read_stream_text(files, "GONE.DAT", 8), "archive archived");
+  EXPECT_EQ(read_stream_text(files, "C.DAT", 1), "error: not_found");
+  // The entry's size is not enforced: a reader may run on into the next entry.
+  EXPECT_EQ(read_stream_text(files, "A.DAT", 12), "archive archived aar");
+}
+
+}  // namespace
+}  // namespace vb
