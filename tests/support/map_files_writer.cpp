@@ -1,0 +1,103 @@
+#include "support/map_files_writer.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "common/little_endian.h"
+
+namespace vb::test {
+namespace {
+
+void append_text(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+
+template <std::size_t N>
+void append_record(Bytes& out, const RecordBytes<N>& record) {
+  out.insert(out.end(), record.begin(), record.end());
+}
+
+void store_box(std::uint8_t* p, const MapIntBox& box) {
+  for (int axis = 0; axis < 3; ++axis) {
+    store_u32le(p + 4 * axis, static_cast<std::uint32_t>(box.centre[axis]));
+    store_u32le(p + 12 + 4 * axis, static_cast<std::uint32_t>(box.half_extent[axis]));
+  }
+}
+
+void append_header(Bytes& out, std::string_view signature, std::initializer_list<std::uint32_t> words) {
+  append_text(out, signature);
+  for (std::uint32_t word : words) append_u32le(out, word);
+}
+
+std::uint32_t count(std::size_t n) { return static_cast<std::uint32_t>(n); }
+
+}  // namespace
+
+Bytes write_zvox_ant(const ZvoxAnt& zvox) {
+  Bytes out;
+  append_header(out, "VOXA", {count(zvox.objects.size()), 0, count(zvox.lights.size()), count(zvox.records_32.size()),
+                              count(zvox.trigger_boxes.size()), count(zvox.fog_records.size()), 0});
+  for (const auto& record : zvox.fog_records) append_record(out, record);
+  for (const TriggerBox& box : zvox.trigger_boxes) {
+    RecordBytes<40> raw = box.raw;
+    store_box(raw.data(), box.box);
+    store_u32le(raw.data() + 36, box.kind);
+    append_record(out, raw);
+  }
+  for (const auto& record : zvox.records_32) append_record(out, record);
+  for (const MapObject& object : zvox.objects) {
+    RecordBytes<64> raw = object.raw;
+    store_box(raw.data(), object.box);
+    store_u32le(raw.data() + 24, static_cast<std::uint32_t>(object.group_count));
+    store_u32le(raw.data() + 28, object.first_polygon);
+    store_u32le(raw.data() + 32, static_cast<std::uint32_t>(object.polygon_count));
+    store_u32le(raw.data() + 40, static_cast<std::uint32_t>(object.first_light));
+    raw[44] = object.kind;
+    store_u32le(raw.data() + 48, static_cast<std::uint32_t>(object.light_end));
+    store_u32le(raw.data() + 56, object.area_kind);
+    append_record(out, raw);
+  }
+  for (const MapLight& light : zvox.lights) {
+    for (std::int32_t v : light.offset) append_i32le(out, v);
+    append_u16le(out, light.colour_bits);
+    append_u16le(out, static_cast<std::uint16_t>(light.level));
+  }
+  for (std::size_t i = 0; i < zvox.objects.size(); ++i) {
+    append_u32le(out, i < zvox.object_words.size() ? zvox.object_words[i] : 0);
+  }
+  return out;
+}
+
+Bytes write_zmap_ant(const ZmapAnt& zmap) {
+  Bytes out;
+  append_header(out, "MAPA", {count(zmap.polygons.size()), 0, count(zmap.grid_records.size()), 0, 0, 0, 0});
+  for (const MapPolygon& polygon : zmap.polygons) {
+    append_u16le(out, polygon.texture);
+    for (const auto& vertex : polygon.vertices) {
+      for (std::int16_t v : vertex) append_u16le(out, static_cast<std::uint16_t>(v));
+    }
+    append_record(out, polygon.bytes_26);
+    for (std::int16_t v : polygon.reference_point) append_u16le(out, static_cast<std::uint16_t>(v));
+    for (std::int16_t v : polygon.values_40) append_u16le(out, static_cast<std::uint16_t>(v));
+    append_u16le(out, polygon.word_46);
+  }
+  for (const auto& record : zmap.grid_records) append_record(out, record);
+  return out;
+}
+
+MapObject make_map_object(MapIntBox box, std::uint32_t first_polygon, std::int32_t polygon_count, std::uint8_t kind) {
+  MapObject object;
+  object.box = box;
+  object.first_polygon = first_polygon;
+  object.polygon_count = polygon_count;
+  object.kind = kind;
+  return object;
+}
+
+MapPolygon make_map_polygon(std::uint16_t texture, std::int16_t size) {
+  MapPolygon polygon;
+  polygon.texture = texture;
+  const auto neg = static_cast<std::int16_t>(-size);
+  polygon.vertices = {{{neg, neg, 0}, {size, neg, 0}, {size, size, 0}, {neg, size, 0}}};
+  return polygon;
+}
+
+}  // namespace vb::test

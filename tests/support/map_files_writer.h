@@ -1,0 +1,20 @@
+#pragma once
+
+#include "common/file_io.h"
+#include "data/map_geometry.h"
+
+namespace vb::test {
+
+// The map files as the game stores them, from their in-memory records: each record is its
+// `raw` bytes (where it has them) with the named fields written over them, and the header
+// counts are the array lengths. Tests that need a lying header change its bytes afterwards.
+Bytes write_zvox_ant(const ZvoxAnt& zvox);
+Bytes write_zmap_ant(const ZmapAnt& zmap);
+
+// A map object with the given box, polygon range and kind; no lights (range 0..0).
+MapObject make_map_object(MapIntBox box, std::uint32_t first_polygon, std::int32_t polygon_count,
+                          std::uint8_t kind = kMapObjectKindRoom);
+// A square polygon of the given size around the object's centre.
+MapPolygon make_map_polygon(std::uint16_t texture, std::int16_t size = 16);
+
+}  // namespace vb::test
