@@ -173,11 +173,7 @@ std::int16_t& polygon_value(MapPolygon& polygon, std::size_t offset) {
 
 void patch_map_voxel_data(std::vector<MapObject>& objects) {
   if (objects.size() != kPatchedMapObjects) return;
-  MapObject& tower = objects[16];
-  if (tower.box == MapIntBox{{688, -816, -136}, {320, 320, 248}}) {
-    tower.box.centre[2] = -104;
-    tower.box.half_extent[2] = 280;
-  }
+  detail::correct_tower_box(objects[16].box);
   if (merge_applies(objects)) merge_objects(objects);
 }
 

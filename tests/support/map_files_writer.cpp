@@ -83,6 +83,47 @@ Bytes write_zmap_ant(const ZmapAnt& zmap) {
   return out;
 }
 
+Bytes write_zpoz_ant(const ZpozAnt& zpoz, bool second_part) {
+  Bytes out;
+  append_header(out, "POZC", {count(zpoz.placements.size()), count(zpoz.patrol_lists.size()),
+                              count(zpoz.records_64.size()), 0, 0, 0, 0});
+  for (const EntityPlacement& placement : zpoz.placements) {
+    RecordBytes<64> raw = placement.raw;
+    store_u16le(raw.data(), placement.actor_description);
+    for (int axis = 0; axis < 3; ++axis) store_u16le(raw.data() + 2 + 2 * axis, static_cast<std::uint16_t>(placement.position[axis]));
+    store_u16le(raw.data() + 16, static_cast<std::uint16_t>(placement.angle));
+    store_u16le(raw.data() + 40, static_cast<std::uint16_t>(placement.patrol_list));
+    store_u16le(raw.data() + 62, placement.in_use);
+    append_record(out, raw);
+  }
+  for (const PatrolPointList& list : zpoz.patrol_lists) {
+    RecordBytes<328> raw = list.raw;
+    store_u32le(raw.data(), list.point_count);
+    for (int axis = 0; axis < 3; ++axis) {
+      for (std::uint32_t k = 0; k < kMaxPatrolPoints; ++k) {
+        store_u32le(raw.data() + 8 + 64 * axis + 4 * k, static_cast<std::uint32_t>(list.points[axis][k]));
+      }
+    }
+    store_box(raw.data() + 200, list.area);
+    store_u32le(raw.data() + 224, list.area_in_use);
+    append_record(out, raw);
+  }
+  for (const auto& record : zpoz.records_64) append_record(out, record);
+  if (!second_part) return out;
+  const std::uint32_t records = count(zpoz.boxes.size());
+  for (std::uint32_t word : {0u, 4 * records + count(zpoz.words.size()), records, 0u}) append_u32le(out, word);
+  for (const PositionBox& box : zpoz.boxes) {
+    RecordBytes<32> raw = box.raw;
+    store_box(raw.data(), box.box);
+    append_record(out, raw);
+  }
+  for (std::uint32_t i = 0; i < records; ++i) {
+    append_record(out, i < zpoz.records_16.size() ? zpoz.records_16[i] : RecordBytes<16>{});
+  }
+  for (std::uint32_t word : zpoz.words) append_u32le(out, word);
+  return out;
+}
+
 MapObject make_map_object(MapIntBox box, std::uint32_t first_polygon, std::int32_t polygon_count, std::uint8_t kind) {
   MapObject object;
   object.box = box;

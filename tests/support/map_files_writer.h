@@ -2,6 +2,7 @@
 
 #include "common/file_io.h"
 #include "data/map_geometry.h"
+#include "data/map_placements.h"
 
 namespace vb::test {
 
@@ -10,6 +11,8 @@ namespace vb::test {
 // counts are the array lengths. Tests that need a lying header change its bytes afterwards.
 Bytes write_zvox_ant(const ZvoxAnt& zvox);
 Bytes write_zmap_ant(const ZmapAnt& zmap);
+// With `second_part` false the file ends after array 3.
+Bytes write_zpoz_ant(const ZpozAnt& zpoz, bool second_part = true);
 
 // A map object with the given box, polygon range and kind; no lights (range 0..0).
 MapObject make_map_object(MapIntBox box, std::uint32_t first_polygon, std::int32_t polygon_count,
