@@ -1,5 +1,6 @@
 #include "support/map_files_writer.h"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -122,6 +123,53 @@ Bytes write_zpoz_ant(const ZpozAnt& zpoz, bool second_part) {
   }
   for (std::uint32_t word : zpoz.words) append_u32le(out, word);
   return out;
+}
+
+Bytes write_zmap_lam(const ZmapLam& lam) {
+  Bytes out;
+  for (std::uint32_t word : {0u, count(lam.meshes.size()), count(lam.mesh_words.size()), 0u, 0u,
+                             count(lam.surface_points.size()), count(lam.words.size()), 0u}) {
+    append_u32le(out, word);
+  }
+  for (const LitMeshEntry& mesh : lam.meshes) {
+    append_u32le(out, mesh.start_word);
+    append_u32le(out, mesh.vertex_count);
+  }
+  for (std::uint32_t word : lam.mesh_words) append_u32le(out, word);
+  if (lam.surface_points.empty()) return out;
+  for (const SurfacePoint& point : lam.surface_points) {
+    RecordBytes<64> raw = point.raw;
+    for (int axis = 0; axis < 3; ++axis) store_u32le(raw.data() + 4 * axis, std::bit_cast<std::uint32_t>(point.start[axis]));
+    store_u32le(raw.data() + 12, std::bit_cast<std::uint32_t>(point.length));
+    store_u32le(raw.data() + 16, point.phase);
+    store_u32le(raw.data() + 24, point.polygon);
+    append_record(out, raw);
+  }
+  for (const auto& entry : lam.object_entries) append_record(out, entry);
+  for (std::uint32_t word : lam.words) append_u32le(out, word);
+  return out;
+}
+
+Bytes write_zmap_lem(const ZmapLem& lem) {
+  Bytes out;
+  for (std::uint32_t word : {0u, count(lem.records.size()), 0u, 0u, 0u, 0u, 0u, 0u}) append_u32le(out, word);
+  for (const auto& record : lem.records) append_record(out, record);
+  return out;
+}
+
+void add_lit_mesh(ZmapLam& lam, std::uint32_t vertex_count, const std::vector<LitFan>& fans) {
+  lam.meshes.push_back({count(lam.mesh_words.size()), vertex_count});
+  for (std::uint32_t n = 0; n < vertex_count; ++n) {
+    for (float v : {float(n), float(2 * n), float(3 * n), 0.5f, 0.25f}) lam.mesh_words.push_back(std::bit_cast<std::uint32_t>(v));
+    lam.mesh_words.push_back(n);
+  }
+  lam.mesh_words.push_back(count(fans.size()));
+  lam.mesh_words.push_back(0);
+  for (const LitFan& fan : fans) {
+    lam.mesh_words.push_back(fan.corners);
+    lam.mesh_words.push_back(0);
+    for (std::int32_t v : fan.vertices) lam.mesh_words.push_back(static_cast<std::uint32_t>(v));
+  }
 }
 
 MapObject make_map_object(MapIntBox box, std::uint32_t first_polygon, std::int32_t polygon_count, std::uint8_t kind) {
