@@ -65,6 +65,7 @@ std::size_t check_patrol_lists(ZpozAnt& zpoz) {
 // vertices of its own mesh.
 bool fan_usable(const std::uint32_t* fan, std::uint32_t vertex_count) {
   const std::uint32_t corners = fan[0];
+  if (corners == 2) return true;  // its corners are never read
   if (corners < 2 || corners > kLitFanMaxCorners) return false;
   for (std::uint32_t k = 0; k < corners; ++k) {
     const auto vertex = static_cast<std::int32_t>(fan[2 + k]);
@@ -75,7 +76,7 @@ bool fan_usable(const std::uint32_t* fan, std::uint32_t vertex_count) {
 
 std::size_t check_lit_meshes(ZmapLam& lam, const ZmapAnt* zmap) {
   FaultTally outside("Lit meshes that reach past the mesh words");
-  FaultTally bad_fans("Lit mesh fans with bad corners");
+  FaultTally bad_fans("Lit meshes with fans of bad corners");
   const std::uint64_t word_count = lam.mesh_words.size();
   for (std::size_t i = 0; i < lam.meshes.size(); ++i) {
     LitMeshEntry& mesh = lam.meshes[i];
@@ -88,12 +89,14 @@ std::size_t check_lit_meshes(ZmapLam& lam, const ZmapAnt* zmap) {
       outside.add(i);
       continue;
     }
+    // The mesh words are left as they are: meshes may share words, so a bad fan drops the
+    // mesh that names it rather than being rewritten under another mesh.
     const std::uint32_t fan_count = lam.mesh_words[fan_count_at];
     for (std::uint64_t f = 0; f < fan_count; ++f) {
-      std::uint32_t* fan = lam.mesh_words.data() + fans_at + kLitFanWords * f;
-      if (!fan_usable(fan, mesh.vertex_count)) {
-        fan[0] = 2;  // contributes no triangle
+      if (!fan_usable(lam.mesh_words.data() + fans_at + kLitFanWords * f, mesh.vertex_count)) {
+        mesh.vertex_count = 0;
         bad_fans.add(i);
+        break;
       }
     }
   }

@@ -90,7 +90,6 @@ TEST(MapFileValidation, LitMeshesAndFansStayInsideTheirWords) {
   // Mesh 3: a fan corner beyond its 3 vertices, a negative one, and a corner count of 7.
   const std::uint32_t fans = map.lam.meshes[3].start_word + 6 * 3 + 2;
   map.lam.mesh_words[fans + 2 + 1] = 3;
-  const std::size_t mesh3 = map.lam.mesh_words.size();
   test::add_lit_mesh(map.lam, 2, {{.corners = 7, .vertices = {0, 1, 0, 1, 0, 1}},
                                   {.corners = 3, .vertices = {0, -1, 1}},
                                   {.corners = 2, .vertices = {}},
@@ -98,18 +97,16 @@ TEST(MapFileValidation, LitMeshesAndFansStayInsideTheirWords) {
   map.zmap.polygons.push_back(test::make_map_polygon(2));
   map.lem.records.clear();
   std::string printed;
-  EXPECT_EQ(map.validate(&printed), 2u + 3u + 2u);
-  EXPECT_EQ(map.lam.meshes[1].vertex_count, 0u);
-  EXPECT_EQ(map.lam.meshes[2].vertex_count, 0u);
-  EXPECT_EQ(map.lam.mesh_words[fans], 2u);
-  const std::size_t mesh4_fans = mesh3 + 6 * 2 + 2;
-  EXPECT_EQ(map.lam.mesh_words[mesh4_fans], 2u);
-  EXPECT_EQ(map.lam.mesh_words[mesh4_fans + 8], 2u);
-  EXPECT_EQ(map.lam.mesh_words[mesh4_fans + 24], 4u);  // a good fan stays
+  const std::vector<std::uint32_t> words = map.lam.mesh_words;
+  EXPECT_EQ(map.validate(&printed), 2u + 2u + 2u);
+  for (std::size_t i = 0; i < map.lam.meshes.size(); ++i) {
+    EXPECT_EQ(map.lam.meshes[i].vertex_count, i == 0 ? 3u : 0u) << i;
+  }
+  EXPECT_EQ(map.lam.mesh_words, words);  // meshes may share words: none is rewritten
   EXPECT_EQ(map.lem.records.size(), 2u);
   EXPECT_EQ(printed,
             "Lit meshes that reach past the mesh words: 2 (first: 1); they are dropped.\n"
-            "Lit mesh fans with bad corners: 3 (first: 3); they are dropped.\n"
+            "Lit meshes with fans of bad corners: 2 (first: 3); they are dropped.\n"
             "ZMAP.LEM records missing for map objects: 2 (first: 0); all-zero records are added.\n");
 }
 
