@@ -39,10 +39,11 @@ IoStatus read_records(StreamReader& in, std::uint64_t count, std::size_t record_
                       std::vector<T>& out, Decode decode) {
   IoResult<Bytes> bytes = in.read_block(count, record_size);
   if (!bytes) return bytes.error();
-  out.clear();
-  out.reserve(static_cast<std::size_t>(count));
-  for (std::size_t offset = 0; offset < bytes->size(); offset += record_size) {
-    out.push_back(decode(bytes->data() + offset));
+  out.resize(static_cast<std::size_t>(count));
+  const std::uint8_t* p = bytes->data();
+  for (T& record : out) {
+    record = decode(p);
+    p += record_size;
   }
   return {};
 }
