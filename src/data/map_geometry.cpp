@@ -12,14 +12,6 @@
 
 namespace vb {
 
-void report_unexpected_signature(const std::uint8_t* signature, bool line_feed) {
-  std::string line = "Unexpected file signature \"";
-  line.append(reinterpret_cast<const char*>(signature), 4);
-  line += "\"!";
-  if (line_feed) line += '\n';
-  write_standard_error(line);
-}
-
 MapIntBox decode_map_int_box(const std::uint8_t* p) {
   MapIntBox box;
   for (int axis = 0; axis < 3; ++axis) {
@@ -77,11 +69,7 @@ MapPolygon decode_map_polygon(const std::uint8_t* p) {
 IoResult<ZvoxAnt> read_zvox_ant(int fd) {
   detail::StreamReader in(fd);
   std::array<std::uint8_t, kZvoxHeaderSize> header{};
-  if (IoStatus status = in.read(header); !status) return status.error();
-  if (std::memcmp(header.data(), "VOXA", 4) != 0) {
-    report_unexpected_signature(header.data(), true);
-    return IoErrorKind::other;
-  }
+  if (IoStatus status = detail::read_signed_header(in, header, "VOXA", true); !status) return status.error();
   const std::uint32_t object_count = load_u32le(header.data() + 4);
   ZvoxAnt zvox;
   IoStatus status = detail::read_records(in, load_u32le(header.data() + 24), 40, zvox.fog_records, detail::copy_record<40>);
@@ -98,11 +86,7 @@ IoResult<ZvoxAnt> read_zvox_ant(int fd) {
 IoResult<ZmapAnt> read_zmap_ant(int fd, const ZvoxAnt& zvox) {
   detail::StreamReader in(fd);
   std::array<std::uint8_t, 32> header{};
-  if (IoStatus status = in.read(header); !status) return status.error();
-  if (std::memcmp(header.data(), "MAPA", 4) != 0) {
-    report_unexpected_signature(header.data(), true);
-    return IoErrorKind::other;
-  }
+  if (IoStatus status = detail::read_signed_header(in, header, "MAPA", true); !status) return status.error();
   ZmapAnt zmap;
   IoStatus status = detail::read_records(in, load_u32le(header.data() + 4), kMapPolygonSize, zmap.polygons, decode_map_polygon);
   if (status) status = detail::read_records(in, load_u32le(header.data() + 12), 128, zmap.grid_records, detail::copy_record<128>);

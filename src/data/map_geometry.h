@@ -90,7 +90,4 @@ IoResult<ZmapAnt> read_zmap_ant(int fd, const ZvoxAnt& zvox);
 void patch_map_voxel_data(std::vector<MapObject>& objects);
 void patch_map_polygon_data(std::vector<MapPolygon>& polygons, const std::vector<MapObject>& objects);
 
-// Writes the "Unexpected file signature" line of the map and model readers to standard error.
-void report_unexpected_signature(const std::uint8_t* signature, bool line_feed);
-
 }  // namespace vb

@@ -42,11 +42,7 @@ PositionBox decode_position_box(const std::uint8_t* p) {
 IoResult<ZpozAnt> read_zpoz_ant(int fd) {
   detail::StreamReader in(fd);
   std::array<std::uint8_t, 32> header{};
-  if (IoStatus status = in.read(header); !status) return status.error();
-  if (std::memcmp(header.data(), "POZC", 4) != 0) {
-    report_unexpected_signature(header.data(), false);
-    return IoErrorKind::other;
-  }
+  if (IoStatus status = detail::read_signed_header(in, header, "POZC", false); !status) return status.error();
   ZpozAnt zpoz;
   IoStatus status = detail::read_records(in, load_u32le(header.data() + 4), 64, zpoz.placements, decode_placement);
   if (status) status = detail::read_records(in, load_u32le(header.data() + 8), 328, zpoz.patrol_lists, decode_patrol_list);

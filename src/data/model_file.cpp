@@ -7,7 +7,6 @@
 #include "common/little_endian.h"
 #include "data/detail/record_decoding.h"
 #include "data/detail/stream_reader.h"
-#include "data/map_geometry.h"
 
 namespace vb {
 namespace {
@@ -78,11 +77,7 @@ void drop_stray_triangles(ModelFile& model) {
 IoResult<ModelFile> read_model_file(int fd) {
   detail::StreamReader in(fd);
   std::array<std::uint8_t, 16> first{};
-  if (IoStatus status = in.read(first); !status) return status.error();
-  if (std::memcmp(first.data(), "TQRN", 4) != 0) {
-    report_unexpected_signature(first.data(), false);
-    return IoErrorKind::other;
-  }
+  if (IoStatus status = detail::read_signed_header(in, first, "TQRN", false); !status) return status.error();
   const bool long_header = load_u32le(first.data() + 8) == kLongHeaderVersion;
   std::array<std::uint8_t, 104> header{};
   if (IoStatus status = in.read(std::span(header).first(long_header ? 104 : 96)); !status) return status.error();

@@ -5,34 +5,24 @@
 #include <set>
 
 #include "data/console_log.h"
-#include "data/game_archive.h"
-#include "data/game_directory_search.h"
 #include "data/game_filesystem.h"
 #include "support/capture_output.h"
 #include "support/font_writer.h"
 #include "support/game_directory_builder.h"
+#include "support/game_filesystem_setup.h"
 
 namespace vb {
 namespace {
 
 std::string as_text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-GameFilesystem open_filesystem(const test::GameDirectoryBuilder& game) {
-  ConsoleLog quiet_log;
-  test::CapturedStdout quiet;
-  GameFilesystem files;
-  files.game_directory = game.path();
-  files.archive = open_game_archive(game / "main.hal", quiet_log);
-  index_loose_files(quiet_log, game.path(), files.loose_files);
-  return files;
-}
 
 TEST(GameFont, LoadsGlyphsAndTableLooseOrArchived) {
   test::GameDirectoryBuilder game;
   game.archived("ZFONT.DAT", "stale").archived("ZFONT.TAB", as_text(test::font_table_file({{'x', 3}})));
   game.write_archive();
   game.loose("zfont.dat", as_text(test::font_glyph_file(128, 3)));  // 1027 bytes
-  GameFilesystem files = open_filesystem(game);
+  GameFilesystem files = test::open_quiet_filesystem(game);
   ConsoleLog log;
   test::CapturedStdout out;
   const FontGlyphs glyphs = load_font_data(files, log);
@@ -46,14 +36,14 @@ TEST(GameFont, FailuresGiveEmptyValuesAndOneLine) {
   for (std::size_t size : {255u, 257u}) {
     test::GameDirectoryBuilder game;
     game.loose("ZFONT.TAB", std::string(size, '\x05'));
-    GameFilesystem files = open_filesystem(game);
+    GameFilesystem files = test::open_quiet_filesystem(game);
     ConsoleLog log;
     test::CapturedStdout out;
     EXPECT_EQ(load_font_table(files, log), FontTable{});
     EXPECT_EQ(out.take(), "Unexpected size of the font table file!\n");
   }
   test::GameDirectoryBuilder empty;
-  GameFilesystem files = open_filesystem(empty);
+  GameFilesystem files = test::open_quiet_filesystem(empty);
   ConsoleLog log;
   test::CapturedStdout out;
   EXPECT_TRUE(load_font_data(files, log).empty());

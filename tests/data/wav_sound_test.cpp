@@ -4,11 +4,10 @@
 
 #include "common/little_endian.h"
 #include "data/console_log.h"
-#include "data/game_archive.h"
-#include "data/game_directory_search.h"
 #include "data/game_filesystem.h"
 #include "support/capture_output.h"
 #include "support/game_directory_builder.h"
+#include "support/game_filesystem_setup.h"
 #include "support/memory_file.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
@@ -133,15 +132,6 @@ TEST_F(WavTest, LoadsWhatSoxWrites) {
   EXPECT_EQ(printed, "Unsupported number of channels in WAV file! Expected exactly 1 channel.\n");
 }
 
-GameFilesystem open_filesystem(const test::GameDirectoryBuilder& game) {
-  ConsoleLog quiet_log;
-  test::CapturedStdout quiet;
-  GameFilesystem files;
-  files.game_directory = game.path();
-  files.archive = open_game_archive(game / "main.hal", quiet_log);
-  index_loose_files(quiet_log, game.path(), files.loose_files);
-  return files;
-}
 
 std::string as_text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -155,7 +145,7 @@ TEST_F(WavTest, LoadSoundResourceLooseArchiveAndFailures) {
   game.loose("sounds/b.wav", as_text(test::write_wav_file({.bits = 8, .data = {9, 9, 9}})));
   // A listed loose file that cannot be opened (a dangling link) leaves the archive's copy.
   std::filesystem::create_symlink(game / "nowhere", game / "a.wav");
-  GameFilesystem files = open_filesystem(game);
+  GameFilesystem files = test::open_quiet_filesystem(game);
 
   test::CapturedStdout out;
   std::optional<SoundSample> a = load_sound_resource(files, *log, copy_upper_file_name("a.wav"));

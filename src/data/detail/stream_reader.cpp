@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <string>
 #include <limits>
 
 namespace vb::detail {
@@ -65,6 +67,18 @@ IoStatus StreamReader::skip(std::uint64_t byte_count) {
     byte_count -= piece;
   }
   return {};
+}
+
+IoStatus read_signed_header(StreamReader& in, std::span<std::uint8_t> header, const char (&signature)[5],
+                            bool line_feed) {
+  if (IoStatus status = in.read(header); !status) return status;
+  if (std::memcmp(header.data(), signature, 4) == 0) return {};
+  std::string line = "Unexpected file signature \"";
+  line.append(reinterpret_cast<const char*>(header.data()), 4);
+  line += "\"!";
+  if (line_feed) line += '\n';
+  write_standard_error(line);
+  return IoErrorKind::other;
 }
 
 }  // namespace vb::detail

@@ -33,6 +33,12 @@ class StreamReader {
   std::uint64_t left_;
 };
 
+// Reads a header that begins with a four-byte signature. A wrong signature is written to
+// standard error as "Unexpected file signature "XXXX"!" (with a line feed when asked) and
+// fails with `other`.
+IoStatus read_signed_header(StreamReader& in, std::span<std::uint8_t> header, const char (&signature)[5],
+                            bool line_feed);
+
 // Reads count records of record_size bytes and decodes each with decode(const uint8_t*).
 template <class T, class Decode>
 IoStatus read_records(StreamReader& in, std::uint64_t count, std::size_t record_size,
