@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "common/io_result.h"
+#include "data/map_record_bytes.h"
+
+namespace vb {
+
+// A map object of ZVOX.ANT: a box with a range of polygons and a range of lights. `raw` is
+// the record as stored; the named fields are decoded from it and are what the game uses (the
+// fixed data corrections change only them).
+struct MapObject {
+  MapIntBox box;                   // 0: centre, 12: half extents
+  std::int32_t group_count = 0;    // 24: negative = not in the object tree
+  std::uint32_t first_polygon = 0; // 28
+  std::int32_t polygon_count = 0;  // 32
+  std::int32_t first_light = 0;    // 40
+  std::uint8_t kind = 0;           // 44: 'R' or 0 = drawn map geometry
+  std::int32_t light_end = 0;      // 48: one past the last light
+  std::uint32_t area_kind = 0;     // 56: 1..3 liquids
+  RecordBytes<64> raw{};
+};
+
+inline constexpr std::uint8_t kMapObjectKindRoom = 82;  // 'R'
+
+// A light of a map object, at an offset from the object's centre.
+struct MapLight {
+  std::array<std::int32_t, 3> offset{};
+  std::uint16_t colour_bits = 0;  // bits 3..7: colour index 0..31
+  std::int16_t level = 0;         // up to 159: strength 160 - level; above: no light
+
+  std::uint32_t colour_index() const { return (colour_bits >> 3) & 31u; }
+
+  friend bool operator==(const MapLight&, const MapLight&) = default;
+};
+
+// ZVOX.ANT array 2: a box with a kind (4 and 6 seed entities at level start).
+struct TriggerBox {
+  MapIntBox box;
+  std::uint32_t kind = 0;  // 36
+  RecordBytes<40> raw{};
+};
+
+struct ZvoxAnt {
+  std::vector<RecordBytes<40>> fog_records{};  // array 1
+  std::vector<TriggerBox> trigger_boxes{};  // array 2
+  std::vector<RecordBytes<32>> records_32{};  // array 3
+  std::vector<MapObject> objects{};             // array 4
+  std::vector<MapLight> lights{};               // array 5
+  std::vector<std::uint32_t> object_words{};  // array 6, one per object
+};
+
+// A polygon of ZMAP.ANT: four vertices relative to its map object's centre. Every byte of the
+// record has a field here.
+struct MapPolygon {
+  std::uint16_t texture = 0;                              // 0; 1000 and up: special surfaces
+  std::array<std::array<std::int16_t, 3>, 4> vertices{};  // 2
+  RecordBytes<8> bytes_26{};                              // 26
+  std::array<std::int16_t, 3> reference_point{};          // 34: world coordinates
+  std::array<std::int16_t, 3> values_40{};                // 40
+  std::uint16_t word_46 = 0;                              // 46
+
+  friend bool operator==(const MapPolygon&, const MapPolygon&) = default;
+};
+
+struct ZmapAnt {
+  std::vector<MapPolygon> polygons{};           // array 1
+  std::vector<RecordBytes<128>> grid_records{};  // array 2
+};
+
+inline constexpr std::size_t kZvoxHeaderSize = 32;
+inline constexpr std::size_t kMapObjectSize = 64;
+inline constexpr std::size_t kMapLightSize = 16;
+inline constexpr std::size_t kMapPolygonSize = 48;
+
+MapObject decode_map_object(const std::uint8_t* p);
+MapPolygon decode_map_polygon(const std::uint8_t* p);
+MapLight decode_map_light(const std::uint8_t* p);
+TriggerBox decode_trigger_box(const std::uint8_t* p);
+MapIntBox decode_map_int_box(const std::uint8_t* p);
+
+// Reads ZVOX.ANT from the file's position and applies patch_map_voxel_data.
+IoResult<ZvoxAnt> read_zvox_ant(int fd);
+// Reads ZMAP.ANT; the same map's (corrected) ZvoxAnt is needed for its data correction.
+IoResult<ZmapAnt> read_zmap_ant(int fd, const ZvoxAnt& zvox);
+
+// The fixed corrections of one shipped map; they change nothing in any other map.
+void patch_map_voxel_data(std::vector<MapObject>& objects);
+void patch_map_polygon_data(std::vector<MapPolygon>& polygons, const std::vector<MapObject>& objects);
+
+}  // namespace vb

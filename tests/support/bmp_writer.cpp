@@ -1,0 +1,30 @@
+#include "support/bmp_writer.h"
+
+#include "common/little_endian.h"
+
+namespace vb::test {
+
+Bytes write_bmp_file(const BmpFileSpec& spec) {
+  const auto data_offset = static_cast<std::uint32_t>(54 + spec.palette.size());
+  Bytes out;
+  append_u16le(out, spec.type);
+  append_u32le(out, static_cast<std::uint32_t>(data_offset + spec.pixel_data.size()));
+  append_u32le(out, 0);
+  append_u32le(out, data_offset);
+  append_u32le(out, 40);
+  append_u32le(out, spec.width);
+  append_u32le(out, spec.height);
+  append_u16le(out, 1);
+  append_u16le(out, spec.bit_count);
+  append_u32le(out, 0);
+  append_u32le(out, static_cast<std::uint32_t>(spec.pixel_data.size()));
+  append_u32le(out, 2835);
+  append_u32le(out, 2835);
+  append_u32le(out, spec.colours_used);
+  append_u32le(out, 0);
+  out.insert(out.end(), spec.palette.begin(), spec.palette.end());
+  out.insert(out.end(), spec.pixel_data.begin(), spec.pixel_data.end());
+  return out;
+}
+
+}  // namespace vb::test

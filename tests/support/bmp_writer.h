@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "common/file_io.h"
+
+namespace vb::test {
+
+// A BMP file as the game reads it: the two headers, then the palette and pixel data exactly as
+// given (no row padding added).
+struct BmpFileSpec {
+  std::uint16_t type = 0x4D42;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint16_t bit_count = 32;
+  std::uint32_t colours_used = 0;
+  Bytes palette{};   // as stored: blue, green, red, fourth byte per entry
+  Bytes pixel_data{};  // as stored
+};
+
+Bytes write_bmp_file(const BmpFileSpec& spec);
+
+}  // namespace vb::test

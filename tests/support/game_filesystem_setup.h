@@ -1,0 +1,24 @@
+#pragma once
+
+#include "data/console_log.h"
+#include "data/game_archive.h"
+#include "data/game_directory_search.h"
+#include "data/game_filesystem.h"
+#include "support/capture_output.h"
+#include "support/game_directory_builder.h"
+
+namespace vb::test {
+
+// The filesystem the game directory search would build for this directory, quietly. Inline:
+// the test-support library itself does not link the data library.
+inline GameFilesystem open_quiet_filesystem(const GameDirectoryBuilder& game) {
+  ConsoleLog log;
+  CapturedStdout quiet;
+  GameFilesystem files;
+  files.game_directory = game.path();
+  files.archive = open_game_archive(game / "main.hal", log);
+  index_loose_files(log, game.path(), files.loose_files);
+  return files;
+}
+
+}  // namespace vb::test
