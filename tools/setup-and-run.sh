@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds the programs and runs trackpick in the working directory
-# of the caller's choice (default: the current one), which extracts a CD image found there.
+# Installs the dependencies, builds the programs and runs trackpick in the current directory:
+# it extracts the CD image found there (or the .cue/.iso file given as argument) into Data/.
+# With no image around it shows its help instead.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/install-deps.sh"
 bash "$root/tools/build.sh"
-"$root/build/release/src/extractor/trackpick" "$@"
+trackpick="$root/build/release/src/extractor/trackpick"
+if [ $# -eq 0 ] && ! ls ./*.[cC][uU][eE] ./*.[iI][sS][oO] >/dev/null 2>&1; then
+  exec "$trackpick" --help
+fi
+exec "$trackpick" "$@"
