@@ -17,12 +17,13 @@ struct SmokeEmitter {
   friend bool operator==(const SmokeEmitter&, const SmokeEmitter&) = default;
 };
 
-struct SmokePuff {
+// Smoke puffs, sparks, droplets and blood drops.
+struct Particle {
   Vec3 position{};
   Vec3 velocity{};
   std::uint32_t age = 0;
 
-  friend bool operator==(const SmokePuff&, const SmokePuff&) = default;
+  friend bool operator==(const Particle&, const Particle&) = default;
 };
 
 struct BrokenSurface {
@@ -60,14 +61,6 @@ struct MuzzleFlash {
   std::uint32_t age = 0;
 
   friend bool operator==(const MuzzleFlash&, const MuzzleFlash&) = default;
-};
-
-struct Spark {
-  Vec3 position{};
-  Vec3 velocity{};
-  std::uint32_t age = 0;
-
-  friend bool operator==(const Spark&, const Spark&) = default;
 };
 
 struct ImpactPuff {
@@ -116,34 +109,12 @@ struct TrailPuff {
   friend bool operator==(const TrailPuff&, const TrailPuff&) = default;
 };
 
-struct Bubble {
+// Bubbles and ripples.
+struct PointParticle {
   Vec3 position{};
   std::uint32_t age = 0;
 
-  friend bool operator==(const Bubble&, const Bubble&) = default;
-};
-
-struct Droplet {
-  Vec3 position{};
-  Vec3 velocity{};
-  std::uint32_t age = 0;
-
-  friend bool operator==(const Droplet&, const Droplet&) = default;
-};
-
-struct Ripple {
-  Vec3 position{};
-  std::uint32_t age = 0;
-
-  friend bool operator==(const Ripple&, const Ripple&) = default;
-};
-
-struct BloodDrop {
-  Vec3 position{};
-  Vec3 velocity{};
-  std::uint32_t age = 0;
-
-  friend bool operator==(const BloodDrop&, const BloodDrop&) = default;
+  friend bool operator==(const PointParticle&, const PointParticle&) = default;
 };
 
 struct Explosion {
@@ -156,21 +127,21 @@ struct Explosion {
 };
 
 using SmokeEmitterPool = SlotPool<SmokeEmitter, 96>;
-using SmokePuffPool = SlotPool<SmokePuff, 512>;
+using SmokePuffPool = SlotPool<Particle, 512>;
 using BrokenSurfacePool = SlotPool<BrokenSurface, 32>;
 using FlamePool = SlotPool<Flame, 192>;
 using FlashLightPool = SlotPool<FlashLight, 32>;
 using MuzzleFlashPool = SlotPool<MuzzleFlash, 64>;
-using SparkPool = SlotPool<Spark, 512>;
+using SparkPool = SlotPool<Particle, 512>;
 using ImpactPuffPool = SlotPool<ImpactPuff, 96>;
 using DebrisPool = SlotPool<Debris, 128>;
 using StuckEffectPool = SlotPool<StuckEffect, 128>;
 using SwirlPuffPool = SlotPool<SwirlPuff, 512>;
 using TrailPuffPool = SlotPool<TrailPuff, 256>;
-using BubblePool = SlotPool<Bubble, 128>;
-using DropletPool = SlotPool<Droplet, 96>;
-using RipplePool = SlotPool<Ripple, 32>;
-using BloodDropPool = SlotPool<BloodDrop, 32>;
+using BubblePool = SlotPool<PointParticle, 128>;
+using DropletPool = SlotPool<Particle, 96>;
+using RipplePool = SlotPool<PointParticle, 32>;
+using BloodDropPool = SlotPool<Particle, 32>;
 using ExplosionPool = SlotPool<Explosion, 64>;
 
 }  // namespace vb

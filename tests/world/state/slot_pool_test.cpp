@@ -28,8 +28,8 @@ TEST(SlotPool, AllocationTakesTheLowestClearBitOfTheFirstWordNotFull) {
 
 TEST(SlotPool, FreeingKeepsRecordAndGenerationAndReuseCountsAgain) {
   RipplePool pool;
-  ASSERT_EQ(allocate_pool_slot(pool, Ripple{{1, 1, 1}, 0}), std::optional<std::uint32_t>(0));
-  ASSERT_EQ(allocate_pool_slot(pool, Ripple{{2, 2, 2}, 0}), std::optional<std::uint32_t>(1));
+  ASSERT_EQ(allocate_pool_slot(pool, PointParticle{{1, 1, 1}, 0}), std::optional<std::uint32_t>(0));
+  ASSERT_EQ(allocate_pool_slot(pool, PointParticle{{2, 2, 2}, 0}), std::optional<std::uint32_t>(1));
 
   free_pool_slot(pool, 0);
   EXPECT_EQ(pool.occupancy[0], 0b10u);
@@ -39,7 +39,7 @@ TEST(SlotPool, FreeingKeepsRecordAndGenerationAndReuseCountsAgain) {
   EXPECT_FALSE(pool_slot_live(pool, 0));
   EXPECT_TRUE(pool_slot_live(pool, 1));
 
-  ASSERT_EQ(allocate_pool_slot(pool, Ripple{{3, 3, 3}, 0}), std::optional<std::uint32_t>(0));
+  ASSERT_EQ(allocate_pool_slot(pool, PointParticle{{3, 3, 3}, 0}), std::optional<std::uint32_t>(0));
   EXPECT_EQ(pool.slots[0].present, 1);
   EXPECT_EQ(pool.slots[0].record.position, (Vec3{3, 3, 3}));
   EXPECT_EQ(pool.slots[0].generation, 2u);
@@ -51,30 +51,30 @@ TEST(SlotPool, FreeingKeepsRecordAndGenerationAndReuseCountsAgain) {
 TEST(SlotPool, FullPoolRefusesWithoutReplacing) {
   RipplePool pool;
   for (std::uint32_t i = 0; i < 32; ++i) {
-    ASSERT_EQ(allocate_pool_slot(pool, Ripple{{float(i), 0, 0}, 0}), std::optional<std::uint32_t>(i));
+    ASSERT_EQ(allocate_pool_slot(pool, PointParticle{{float(i), 0, 0}, 0}), std::optional<std::uint32_t>(i));
   }
   const RipplePool full = pool;
-  EXPECT_EQ(allocate_pool_slot(pool, Ripple{{99, 0, 0}, 0}), std::nullopt);
+  EXPECT_EQ(allocate_pool_slot(pool, PointParticle{{99, 0, 0}, 0}), std::nullopt);
   EXPECT_EQ(pool, full);
 }
 
 TEST(SlotPool, GenerationWraps) {
   RipplePool pool;
   pool.slots[0].generation = 0xffffffffu;
-  allocate_pool_slot(pool, Ripple{});
+  allocate_pool_slot(pool, PointParticle{});
   EXPECT_EQ(pool.slots[0].generation, 0u);
 }
 
 TEST(SlotPool, WalkVisitsLiveSlotsAndSkipsSlotsFreedDuringIt) {
   BubblePool pool;  // four words
-  for (int i = 0; i < 40; ++i) allocate_pool_slot(pool, Bubble{});
+  for (int i = 0; i < 40; ++i) allocate_pool_slot(pool, PointParticle{});
   free_pool_slot(pool, 3);
   pool.slots[5].present = 0;  // bit set, flag clear: left alone
   pool.occupancy[3] = 1u << 4;  // word 2 empty, slot 100: bit set
   pool.slots[100].present = 1;
 
   std::vector<std::uint32_t> visited;
-  for_each_live_slot(pool, [&](std::uint32_t index, Bubble& bubble) {
+  for_each_live_slot(pool, [&](std::uint32_t index, PointParticle& bubble) {
     visited.push_back(index);
     bubble.age += 1;
     if (index == 6) free_pool_slot(pool, 8);
