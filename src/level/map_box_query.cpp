@@ -1,18 +1,9 @@
 #include "level/map_box_query.h"
 
+#include "level/bbox_tree_builders.h"
+
 namespace vb {
 namespace {
-
-// The map files' integers are added as the original did, wrapping instead of overflowing.
-float wrapped_sum(std::int32_t a, std::int32_t b) {
-  return static_cast<float>(
-      static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b)));
-}
-
-float wrapped_difference(std::int32_t a, std::int32_t b) {
-  return static_cast<float>(
-      static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b)));
-}
 
 bool point_in_box(const Vec3& p, const Box3& b) {
   return b.min_x <= p[0] && p[0] <= b.max_x && b.min_y <= p[1] && p[1] <= b.max_y &&
@@ -55,21 +46,13 @@ void walk_map_box_tree(const MapBoxTree& tree, std::uint32_t node,
 
 }  // namespace
 
-Box3 map_object_box(const MapObject& object) {
-  const auto& c = object.box.centre;
-  const auto& h = object.box.half_extent;
-  return Box3{wrapped_difference(c[0], h[0]), wrapped_difference(c[1], h[1]),
-              wrapped_difference(c[2], h[2]), wrapped_sum(c[0], h[0]),
-              wrapped_sum(c[1], h[1]),        wrapped_sum(c[2], h[2])};
-}
-
 void map_box_contains_point(const MapBoxTree& tree, std::uint32_t node, const Vec3& point,
                             std::span<const MapObject> objects, bool& flag) {
   walk_map_box_tree(
       tree, node, objects, [&](const Box3& box) { return point_in_box(point, box); },
       [&](const MapObject& object) {
         if (object.area_kind >= 1 && object.area_kind <= 3 &&
-            point_in_box(point, map_object_box(object))) {
+            point_in_box(point, map_object_bounds(object))) {
           flag = true;
         }
       });
@@ -80,7 +63,7 @@ void map_box_tree_box_query(const MapBoxTree& tree, std::uint32_t node, const Bo
   walk_map_box_tree(
       tree, node, objects, [&](const Box3& box) { return boxes_touch(query, box); },
       [&](const MapObject& object) {
-        if (boxes_overlap_strictly(query, map_object_box(object))) flag = true;
+        if (boxes_overlap_strictly(query, map_object_bounds(object))) flag = true;
       });
 }
 

@@ -9,9 +9,6 @@
 
 namespace vb {
 
-// The box of a map object: centre minus and plus half extent, in wrapping 32-bit integers.
-Box3 map_object_box(const MapObject& object);
-
 // Sets `flag` when `point` lies in the box of a map object of area kind 1, 2 or 3 (the liquids)
 // under `node`, faces included. Never clears it.
 void map_box_contains_point(const MapBoxTree& tree, std::uint32_t node, const Vec3& point,

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
+#include "level/bbox_tree_build.h"
+#include "level/bbox_tree_builders.h"
+
 #include <vector>
 
 namespace vb {
@@ -19,15 +21,7 @@ MapObject object_at(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t
 
 Box3 union_of(const std::vector<MapObject>& objects, std::initializer_list<std::uint16_t> items) {
   Box3 u;
-  for (std::uint16_t i : items) {
-    const Box3 b = map_object_box(objects[i]);
-    u.min_x = std::min(u.min_x, b.min_x);
-    u.min_y = std::min(u.min_y, b.min_y);
-    u.min_z = std::min(u.min_z, b.min_z);
-    u.max_x = std::max(u.max_x, b.max_x);
-    u.max_y = std::max(u.max_y, b.max_y);
-    u.max_z = std::max(u.max_z, b.max_z);
-  }
+  for (std::uint16_t i : items) grow_box(u, map_object_bounds(objects[i]));
   return u;
 }
 
@@ -134,14 +128,53 @@ TEST(MapBoxQuery, DamagedTreeIsWalkedSafely) {
   EXPECT_TRUE(flag);  // object 1 of the left leaf is still seen
 }
 
-TEST(MapBoxQuery, ObjectBoxWrapsLikeThirtyTwoBitIntegers) {
-  MapObject o = object_at(0, 0, 0, 1, 2);
-  o.box.centre[0] = std::numeric_limits<std::int32_t>::max();
-  const Box3 b = map_object_box(o);
-  EXPECT_EQ(b.min_x, static_cast<float>(std::numeric_limits<std::int32_t>::max() - 1));
-  EXPECT_EQ(b.max_x, static_cast<float>(std::numeric_limits<std::int32_t>::min()));
-  EXPECT_EQ(b.min_y, -1.0f);
-  EXPECT_EQ(b.max_z, 1.0f);
+TEST(MapBoxQuery, BuiltTreeAgreesWithEveryObjectTested) {
+  // Many small objects, so the tree has several levels; every query must find what a plain
+  // loop over all objects finds.
+  std::vector<MapObject> objects;
+  std::uint32_t seed = 12345;
+  const auto next = [&](std::int32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(range));
+  };
+  for (int i = 0; i < 200; ++i) {
+    objects.push_back(object_at(next(1000), next(1000), next(200), 1 + next(20),
+                                static_cast<std::uint32_t>(next(5))));
+  }
+  std::vector<std::uint16_t> ids(objects.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<std::uint16_t>(i);
+  MapBoxTree tree;
+  build_map_box_tree(tree, ids, objects);
+  ASSERT_GT(tree.nodes.size(), 30u);
+
+  int liquid_hits = 0, box_hits = 0;
+  for (int q = 0; q < 2000; ++q) {
+    const Vec3 p{static_cast<float>(next(1000)), static_cast<float>(next(1000)),
+                 static_cast<float>(next(200))};
+    const Box3 box{p[0], p[1], p[2], p[0] + next(8), p[1] + next(8), p[2] + next(8)};
+    bool expected_in = false, expected_overlap = false;
+    for (const MapObject& o : objects) {
+      const Box3 b = map_object_bounds(o);
+      if (o.area_kind >= 1 && o.area_kind <= 3 && b.min_x <= p[0] && p[0] <= b.max_x &&
+          b.min_y <= p[1] && p[1] <= b.max_y && b.min_z <= p[2] && p[2] <= b.max_z) {
+        expected_in = true;
+      }
+      if (box.max_x > b.min_x && b.max_x > box.min_x && box.max_y > b.min_y &&
+          b.max_y > box.min_y && box.max_z > b.min_z && b.max_z > box.min_z) {
+        expected_overlap = true;
+      }
+    }
+    bool in = false, overlap = false;
+    map_box_contains_point(tree, 0, p, objects, in);
+    map_box_tree_box_query(tree, 0, box, objects, overlap);
+    ASSERT_EQ(in, expected_in) << q;
+    ASSERT_EQ(overlap, expected_overlap) << q;
+    liquid_hits += in;
+    box_hits += overlap;
+  }
+  EXPECT_GT(liquid_hits, 20);  // the cases cover both answers
+  EXPECT_GT(box_hits, 20);
+  EXPECT_LT(box_hits, 1980);
 }
 
 }  // namespace
