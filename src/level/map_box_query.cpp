@@ -1,6 +1,7 @@
 #include "level/map_box_query.h"
 
 #include "level/bbox_tree_builders.h"
+#include "level/level_polygons.h"
 
 namespace vb {
 namespace {
@@ -8,11 +9,6 @@ namespace {
 bool point_in_box(const Vec3& p, const Box3& b) {
   return b.min_x <= p[0] && p[0] <= b.max_x && b.min_y <= p[1] && p[1] <= b.max_y &&
          b.min_z <= p[2] && p[2] <= b.max_z;
-}
-
-bool boxes_touch(const Box3& a, const Box3& b) {
-  return !(a.max_x < b.min_x || b.max_x < a.min_x || a.max_y < b.min_y || b.max_y < a.min_y ||
-           a.max_z < b.min_z || b.max_z < a.min_z);
 }
 
 bool boxes_overlap_strictly(const Box3& a, const Box3& b) {
@@ -61,7 +57,7 @@ void map_box_contains_point(const MapBoxTree& tree, std::uint32_t node, const Ve
 void map_box_tree_box_query(const MapBoxTree& tree, std::uint32_t node, const Box3& query,
                             std::span<const MapObject> objects, bool& flag) {
   walk_map_box_tree(
-      tree, node, objects, [&](const Box3& box) { return boxes_touch(query, box); },
+      tree, node, objects, [&](const Box3& box) { return !boxes_separated(query, box); },
       [&](const MapObject& object) {
         if (boxes_overlap_strictly(query, map_object_bounds(object))) flag = true;
       });
