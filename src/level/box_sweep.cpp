@@ -261,7 +261,7 @@ SweepContact sweep_box_contacts(const PolygonTree& polygon_tree, const LevelPoly
     const Box3 moving_box = make_box(moving.min, moving.max);
     if (boxes_separated(moving_box, sweep_bounds) || moving.map_object >= map.map_objects.size()) continue;
     const Vec3 centre = box_centre(moving_box);
-    const PolygonRange range = object_polygon_range(map.map_objects[moving.map_object], map.polygons.size());
+    const ObjectPolygons range = object_polygons(map.map_objects[moving.map_object], map.polygons.size());
     for (std::uint32_t polygon = range.first; polygon < range.end; ++polygon) {
       ray_convex_volume_test(start, displacement, static_cast<std::uint16_t>(polygon),
                              polygon_vertices_around(centre, map.polygons[polygon]), planes, contact, box);

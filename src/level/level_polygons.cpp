@@ -2,17 +2,14 @@
 
 #include <algorithm>
 
+#include "level/bbox_tree_builders.h"
+
 namespace vb {
 
 PolygonVertices map_polygon_vertices(const MapObject& object, const MapPolygon& polygon) {
+  // The same corners the tree builder boxed, so that every polygon lies inside its leaf.
   PolygonVertices vertices{};
-  for (std::size_t v = 0; v < 4; ++v) {
-    for (std::size_t axis = 0; axis < 3; ++axis) {
-      // 64-bit so that no centre near the i32 limits can overflow.
-      const std::int64_t sum = std::int64_t{object.box.centre[axis]} + polygon.vertices[v][axis];
-      vertices[v][axis] = static_cast<float>(sum);
-    }
-  }
+  for (std::size_t v = 0; v < 4; ++v) vertices[v] = polygon_world_vertex(object, polygon, v);
   return vertices;
 }
 
@@ -40,11 +37,11 @@ bool boxes_separated(const Box3& a, const Box3& b) {
          a.max_z < b.min_z || a.min_z > b.max_z;
 }
 
-PolygonRange object_polygon_range(const MapObject& object, std::size_t polygon_count) {
+ObjectPolygons object_polygons(const MapObject& object, std::size_t polygon_count) {
   const std::uint64_t count = static_cast<std::uint64_t>(std::max(object.polygon_count, 0));
   const std::uint64_t first = std::min<std::uint64_t>(object.first_polygon, polygon_count);
   const std::uint64_t end = std::min<std::uint64_t>(first + count, polygon_count);
-  return PolygonRange{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(end)};
+  return ObjectPolygons{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(end)};
 }
 
 }  // namespace vb

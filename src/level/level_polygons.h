@@ -40,10 +40,10 @@ bool boxes_separated(const Box3& a, const Box3& b);
 
 // The object's polygon range [first, end), cut to the polygon array so that a malformed range
 // never reads past it.
-struct PolygonRange {
+struct ObjectPolygons {
   std::uint32_t first = 0;
   std::uint32_t end = 0;
 };
-PolygonRange object_polygon_range(const MapObject& object, std::size_t polygon_count);
+ObjectPolygons object_polygons(const MapObject& object, std::size_t polygon_count);
 
 }  // namespace vb

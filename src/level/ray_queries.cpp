@@ -22,7 +22,7 @@ void trace_moving_object(const MovingObjectBox& moving, const LevelPolygons& map
   const RayBoxHit box_hit = ray_box_intersect(origin, displacement, box);
   if (!box_hit.hit || !(box_hit.entry <= 1) || !(box_hit.exit >= 0)) return;
   const Vec3 centre = box_centre(box);
-  const PolygonRange range = object_polygon_range(map.map_objects[moving.map_object], map.polygons.size());
+  const ObjectPolygons range = object_polygons(map.map_objects[moving.map_object], map.polygons.size());
   for (std::uint32_t polygon = range.first; polygon < range.end; ++polygon) {
     const float t = ray_polygon_intersect(
         origin, displacement, polygon_vertices_around(centre, map.polygons[polygon]));

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "level/bbox_tree.h"
+#include "level/bbox_tree_build.h"
+#include "level/bbox_tree_builders.h"
 #include "level/level_polygons.h"
 
 namespace vb::test {
@@ -38,7 +39,7 @@ struct QueryMap {
     return static_cast<std::uint32_t>(polygons.size() - 1);
   }
 
-  static std::uint32_t id(std::uint32_t polygon) { return polygon << 16 | polygon; }
+  static std::uint32_t id(std::uint32_t polygon) { return make_polygon_id(polygon, polygon); }
 
   // A leaf over the given polygons, appended to the tree; returns its node index.
   std::uint32_t leaf(const std::vector<std::uint32_t>& polygon_indices) {
@@ -48,7 +49,7 @@ struct QueryMap {
     node.b = static_cast<std::uint32_t>(polygon_indices.size());
     for (std::uint32_t p : polygon_indices) {
       tree.items.push_back(id(p));
-      node.box = unite(node.box, bounds(p));
+      grow_box(node.box, bounds(p));
     }
     tree.nodes.push_back(node);
     return static_cast<std::uint32_t>(tree.nodes.size() - 1);
@@ -70,16 +71,7 @@ struct QueryMap {
 
   LevelPolygons view() const { return LevelPolygons{objects, polygons}; }
 
-  Box3 bounds(std::uint32_t p) const {
-    Box3 box;
-    for (const Vec3& v : map_polygon_vertices(objects[p], polygons[p])) box = unite(box, Box3{v[0], v[1], v[2], v[0], v[1], v[2]});
-    return box;
-  }
-
-  static Box3 unite(const Box3& a, const Box3& b) {
-    return Box3{std::min(a.min_x, b.min_x), std::min(a.min_y, b.min_y), std::min(a.min_z, b.min_z),
-                std::max(a.max_x, b.max_x), std::max(a.max_y, b.max_y), std::max(a.max_z, b.max_z)};
-  }
+  Box3 bounds(std::uint32_t p) const { return polygon_bounds(objects, polygons, id(p)); }
 
  private:
   std::uint32_t grouped(const std::vector<std::vector<std::uint32_t>>& groups, std::size_t first) {
@@ -91,7 +83,8 @@ struct QueryMap {
     BBoxTreeNode& inner = tree.nodes[node];
     inner.a = left;
     inner.b = right;
-    inner.box = unite(tree.nodes[left].box, tree.nodes[right].box);
+    inner.box = tree.nodes[left].box;
+    grow_box(inner.box, tree.nodes[right].box);
     return node;
   }
 };
