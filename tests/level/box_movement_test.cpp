@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "level/bbox_tree_builders.h"
+#include "support/generated_level.h"
 #include "support/level_builder.h"
 
 namespace vb {
@@ -30,14 +32,7 @@ struct MoveLevel {
 
   explicit MoveLevel(LevelBuilder built) : level(std::move(built)) {
     // Drawn geometry only: door slabs move and are swept as moving object boxes.
-    std::vector<std::uint32_t> ids;
-    for (std::uint32_t o = 0; o < level.objects().size(); ++o) {
-      const MapObject& object = level.objects()[o];
-      if (object.kind != kMapObjectKindRoom && object.kind != 0) continue;
-      for (std::int32_t k = 0; k < object.polygon_count; ++k) {
-        ids.push_back(make_polygon_id(o, object.first_polygon + static_cast<std::uint32_t>(k)));
-      }
-    }
+    std::vector<std::uint32_t> ids = test::polygon_tree_ids(level);
     build_polygon_tree(tree, ids, level.objects(), level.polygons());
     mask = make_disabled_polygon_mask(level.polygons().size());
   }
@@ -274,6 +269,41 @@ TEST(BoxMovement, StoppedByWorldBoxes) {
   disable_polygon(m.mask, pane);
   r = m.slide(start, {480, 300, 200});
   EXPECT_EQ(r.position[0], 480);  // a switched-off pane is passed through
+}
+
+TEST(BoxMovement, WalkersNeverEndInsideTheLevel) {
+  // Many walkers wandering a generated level tick by tick, with a little fall each tick: from
+  // a free start every move ends free, and walkers stay on the floors or what they climbed.
+  const MoveLevel m(test::generated_level(3, 3));
+  const LevelPolygons map{m.level.objects(), m.level.polygons()};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> coordinate(20, 3 * 256 - 20);
+  std::uniform_real_distribution<float> stride(-12, 12);
+  const float floor = static_cast<float>(test::kGeneratedRoomHeight);
+  ObstaclePlanes planes;
+  const auto overlaps = [&](const Vec3& p) {
+    bool hit = false;
+    const Box3 bounds{p[0] + kWalker.min_x, p[1] + kWalker.min_y, p[2] + kWalker.min_z,
+                      p[0] + kWalker.max_x, p[1] + kWalker.max_y, p[2] + kWalker.max_z};
+    box_overlaps_level(m.tree, 0, bounds, kWalker, p, map, planes, hit);
+    return hit;
+  };
+  int walkers = 0, climbs = 0;
+  while (walkers < 40) {
+    Vec3 position{coordinate(random), coordinate(random), floor - kSkin};
+    if (overlaps(position)) continue;
+    ++walkers;
+    for (int tick = 0; tick < 100; ++tick) {
+      const Vec3 target{position[0] + stride(random), position[1] + stride(random), position[2] + 1};
+      const BoxMoveResult r = m.move(position, target);
+      ASSERT_FALSE(overlaps(r.position)) << walkers << ' ' << tick;
+      ASSERT_LE(r.position[2], floor) << walkers << ' ' << tick;
+      ASSERT_LE(r.contact_count, kMaxBoxContacts);
+      if (r.step < 0) ++climbs;
+      position = r.position;
+    }
+  }
+  EXPECT_GT(climbs, 0);
 }
 
 TEST(BoxMovement, WalkableNormals) {
