@@ -141,13 +141,7 @@ TEST(LoadLevel, AnUnreadableDescriptionGivesAnEmptyOneAndIsTriedAgain) {
 // A map file that fails: its loader's line, no level, and the description stays cached.
 TEST(LoadLevel, AMissingMapFileLeavesNoLevel) {
   test::GameDirectoryBuilder game;
-  test::LevelGameFiles files = test::level_game_files({{test::sample_level(), ""}});
-  game.archived("ICE.STD", files.ice_std).archived("ZINF.STD", test::sample_entities_text());
-  for (test::HalEntry& entry : files.map_files) {
-    if (entry.name != "ZPOZ00.ANT") game.archived(std::move(entry));
-  }
-  game.write_archive();
-  auto loader = test::open_loader(game);
+  auto loader = test::open_game_without(game, "ZPOZ00.ANT");
   std::optional<LoadedLevel> level;
   test::CapturedStdout out;
   load_level(*loader, level, 0);
@@ -158,13 +152,7 @@ TEST(LoadLevel, AMissingMapFileLeavesNoLevel) {
 
 TEST(LoadLevel, AMissingGeometryFileIsReportedByEachLoaderThatNeedsIt) {
   test::GameDirectoryBuilder game;
-  test::LevelGameFiles files = test::level_game_files({{test::sample_level(), ""}});
-  game.archived("ICE.STD", files.ice_std).archived("ZINF.STD", test::sample_entities_text());
-  for (test::HalEntry& entry : files.map_files) {
-    if (entry.name != "ZVOX00.ANT") game.archived(std::move(entry));
-  }
-  game.write_archive();
-  auto loader = test::open_loader(game);
+  auto loader = test::open_game_without(game, "ZVOX00.ANT");
   std::optional<LoadedLevel> level;
   test::CapturedStdout out;
   load_level(*loader, level, 0);

@@ -164,13 +164,7 @@ TEST(MapFileLoaders, MissingFilesAreLoggedByKind) {
        }) {
     SCOPED_TRACE(c.file);
     test::GameDirectoryBuilder game;
-    test::LevelGameFiles files = test::level_game_files({{test::sample_level(), ""}});
-    game.archived("ICE.STD", files.ice_std);
-    for (test::HalEntry& entry : files.map_files) {
-      if (entry.name != c.file) game.archived(std::move(entry));
-    }
-    game.write_archive();
-    auto loader = test::open_loader(game);
+    auto loader = test::open_game_without(game, c.file);
     test::CapturedStdout out;
     const std::string name = c.file;
     const bool loaded = name == "ZVOX00.ANT"   ? load_map_vox(*loader, 0) != nullptr

@@ -92,8 +92,9 @@ std::uint32_t LevelBuilder::add_rectangle(WorldPoint a, WorldPoint b, Facing fac
 std::uint32_t LevelBuilder::room(WorldPoint min, WorldPoint max, const std::vector<Doorway>& doorways,
                                  std::uint16_t texture) {
   const std::uint32_t index = begin_object(min, max);
-  const auto [x0, y0, z0] = min;
-  const auto [x1, y1, z1] = max;
+  // Plain names: a lambda below uses them, which structured bindings do not allow everywhere.
+  const std::int32_t x0 = min[0], y0 = min[1], z0 = min[2];
+  const std::int32_t x1 = max[0], y1 = max[1], z1 = max[2];
   add_rectangle({x0, y0, z1}, {x1, y1, z1}, Facing::up, texture);
   add_rectangle({x0, y0, z0}, {x1, y1, z0}, Facing::down, texture);
   const auto x_wall = [&](std::int32_t x, Facing facing, bool at_max_x) {
