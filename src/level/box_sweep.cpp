@@ -276,4 +276,12 @@ SweepContact sweep_box_contacts(const PolygonTree& polygon_tree, const LevelPoly
   return contact;
 }
 
+SweepContact sweep_box_contacts(const LoadedLevel& level, const DisabledPolygonMask& disabled,
+                                std::span<const MovingObjectBox> moving_objects,
+                                std::span<const EntityBox> entity_boxes, const Box3& box,
+                                const Vec3& start, const Vec3& displacement) {
+  return sweep_box_contacts(level_polygon_tree(level), level_polygons(level), disabled, moving_objects, entity_boxes,
+                            box, start, displacement);
+}
+
 }  // namespace vb

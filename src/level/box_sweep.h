@@ -67,4 +67,10 @@ SweepContact sweep_box_contacts(const PolygonTree& polygon_tree, const LevelPoly
                                 std::span<const EntityBox> entity_boxes, const Box3& box,
                                 const Vec3& start, const Vec3& displacement);
 
+// The same over the loaded level's map polygon tree and arrays.
+SweepContact sweep_box_contacts(const LoadedLevel& level, const DisabledPolygonMask& disabled,
+                                std::span<const MovingObjectBox> moving_objects,
+                                std::span<const EntityBox> entity_boxes, const Box3& box,
+                                const Vec3& start, const Vec3& displacement);
+
 }  // namespace vb

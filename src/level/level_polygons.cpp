@@ -3,8 +3,21 @@
 #include <algorithm>
 
 #include "level/bbox_tree_builders.h"
+#include "level/loaded_level.h"
 
 namespace vb {
+
+LevelPolygons level_polygons(const LoadedLevel& level) {
+  LevelPolygons map;
+  if (level.map_objects) map.map_objects = level.map_objects->objects;
+  if (level.polygons) map.polygons = level.polygons->polygons;
+  return map;
+}
+
+const PolygonTree& level_polygon_tree(const LoadedLevel& level) {
+  static const PolygonTree empty;
+  return level.polygon_tree ? *level.polygon_tree : empty;
+}
 
 PolygonVertices map_polygon_vertices(const MapObject& object, const MapPolygon& polygon) {
   // The same corners the tree builder boxed, so that every polygon lies inside its leaf.

@@ -23,6 +23,12 @@ struct LevelPolygons {
   std::span<const MapPolygon> polygons;
 };
 
+struct LoadedLevel;
+
+// The level's map arrays and polygon tree; empty ones when the level lacks them.
+LevelPolygons level_polygons(const LoadedLevel& level);
+const PolygonTree& level_polygon_tree(const LoadedLevel& level);
+
 // Glass panes: the only polygons that box sweeps let through once the world has disabled them.
 inline constexpr std::uint16_t kPaneTexture = 1002;
 

@@ -150,4 +150,11 @@ LevelRayHit trace_ray_against_level(const PolygonTree& polygon_tree, const Level
   return LevelRayHit{};
 }
 
+LevelRayHit trace_ray_against_level(const LoadedLevel& level, const DisabledPolygonMask& disabled,
+                                    std::span<const MovingObjectBox> moving_objects, const Vec3& origin,
+                                    const Vec3& displacement) {
+  return trace_ray_against_level(level_polygon_tree(level), level_polygons(level), disabled, moving_objects, origin,
+                                 displacement);
+}
+
 }  // namespace vb

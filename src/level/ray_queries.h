@@ -61,4 +61,9 @@ LevelRayHit trace_ray_against_level(const PolygonTree& polygon_tree, const Level
                                     std::span<const MovingObjectBox> moving_objects,
                                     const Vec3& origin, const Vec3& displacement);
 
+// The same over the loaded level's map polygon tree and arrays.
+LevelRayHit trace_ray_against_level(const LoadedLevel& level, const DisabledPolygonMask& disabled,
+                                    std::span<const MovingObjectBox> moving_objects, const Vec3& origin,
+                                    const Vec3& displacement);
+
 }  // namespace vb
