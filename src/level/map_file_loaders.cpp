@@ -65,14 +65,6 @@ ShortFileName numbered_map_file_name(std::string_view pattern, std::uint32_t map
 ShortFileName map_lam_file_name(std::uint32_t map) { return numbered_map_file_name("ZMAP00.LAM", map); }
 ShortFileName map_lem_file_name(std::uint32_t map) { return numbered_map_file_name("ZMAP00.LEM", map); }
 
-PolygonRange object_polygon_range(const MapObject& object, const ZmapAnt& zmap) {
-  const std::int64_t first = object.first_polygon;
-  const std::int64_t end = first + object.polygon_count;
-  const auto size = static_cast<std::int64_t>(zmap.polygons.size());
-  if (end <= first || first >= size) return {};
-  return {static_cast<std::size_t>(first), static_cast<std::size_t>(end < size ? end : size)};
-}
-
 bool is_special_surface_texture(std::uint16_t texture) {
   return texture == kLiquidSurfaceTexture || texture == 1012 || texture == 1019 || texture == 1021 ||
          texture == 1026;
@@ -197,7 +189,7 @@ std::shared_ptr<const PolygonTree> get_map_polygon_tree(GameDataLoader& loader, 
   for (std::size_t i = 0; i < zvox->objects.size(); ++i) {
     const MapObject& object = zvox->objects[i];
     if (object.kind != kMapObjectKindRoom && object.kind != 0) continue;
-    const PolygonRange range = object_polygon_range(object, *zmap);
+    const ObjectPolygons range = object_polygon_range(object, *zmap);
     for (std::size_t j = range.first; j < range.end; ++j) {
       if (!is_special_surface_texture(zmap->polygons[j].texture)) {
         ids.push_back(make_polygon_id(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)));

@@ -6,6 +6,7 @@
 #include "common/short_file_name.h"
 #include "data/game_data_loader.h"
 #include "level/bbox_tree.h"
+#include "level/level_polygons.h"
 
 namespace vb {
 
@@ -43,13 +44,10 @@ ShortFileName map_lem_file_name(std::uint32_t map);
 inline constexpr std::size_t kMaxMapObjects = 65536;
 inline constexpr std::size_t kMaxMapPolygons = 65536;
 
-// An object's polygons [first, end) as indices into the map's polygons; empty unless the count
-// is positive, and never past the polygon list.
-struct PolygonRange {
-  std::size_t first = 0;
-  std::size_t end = 0;
-};
-PolygonRange object_polygon_range(const MapObject& object, const ZmapAnt& zmap);
+// An object's polygons as indices into the map's polygons, never past the polygon list.
+inline ObjectPolygons object_polygon_range(const MapObject& object, const ZmapAnt& zmap) {
+  return object_polygons(object, zmap.polygons.size());
+}
 
 // Textures of special surfaces that the polygon tree leaves out.
 bool is_special_surface_texture(std::uint16_t texture);
