@@ -29,17 +29,17 @@ function(vb_add_library name)
   target_link_libraries(${name} PUBLIC vb_options ${ARG_DEPS})
 endfunction()
 
-# vb_add_test_folder(<name> LIBS <lib>... [LABELS <label>...]): one test program from the
-# *_test.cpp files of the calling folder, each test registered with CTest.
+# vb_add_test_folder(<name> LIBS <lib>...): one test program from the *_test.cpp files of the
+# calling folder, each test registered with CTest under the label <name>.
 function(vb_add_test_folder name)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   list(FILTER sources EXCLUDE REGEX "_thread_test\\.cpp$")
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${name};${ARG_LABELS}"
+    PROPERTIES LABELS ${name}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -51,7 +51,7 @@ function(vb_add_thread_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${name};threads"
+    PROPERTIES LABELS threads
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

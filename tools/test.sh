@@ -15,7 +15,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 if ctest --test-dir build/asan -N -L threads | grep -q 'Total Tests: [1-9]'; then
   echo "== threaded tests (TSan)"
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVB_WERROR=ON -DVB_TSAN=ON >/dev/null
-  cmake --build build/tsan -j "$jobs"
+  # Only the threaded test programs (named *_thread_tests) are built here.
+  mapfile -t thread_targets < <(ninja -C build/tsan -t targets all | sed -n 's/^\([A-Za-z0-9_]*_thread_tests\): .*/\1/p' | grep -v '^cmake_' | sort -u)
+  cmake --build build/tsan -j "$jobs" --target "${thread_targets[@]}"
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -j "$jobs" -L threads --output-on-failure --timeout 600
 fi
 
