@@ -1,0 +1,23 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace vb {
+
+// Positions, velocities and extents in world units; z points down.
+using Vec3 = std::array<float, 3>;
+
+// "None" in every u32 index of the world and in every u16 navigation node index.
+inline constexpr std::uint32_t kNoIndex = 0xffffffffu;
+inline constexpr std::uint16_t kNoNode = 0xffffu;
+
+// Stands for the player wherever an owner, shooter or target is stored; any other value is an
+// index into the actors.
+inline constexpr std::uint32_t kPlayerOwner = 0xa0000000u;
+
+// The tick counter of a freshly started map, so that "tick >= recorded + n" tests against
+// members that start at 0 already hold.
+inline constexpr std::uint32_t kFirstTick = 4096;
+
+}  // namespace vb
