@@ -1,0 +1,20 @@
+#pragma once
+
+// The few vector operations the level queries need, each written out in one fixed order so
+// that every caller rounds the same way.
+
+#include "level/level_polygons.h"
+
+namespace vb::vector_math {
+
+inline Vec3 add(const Vec3& a, const Vec3& b) { return Vec3{a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+inline Vec3 sub(const Vec3& a, const Vec3& b) { return Vec3{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+inline Vec3 negate(const Vec3& a) { return Vec3{-a[0], -a[1], -a[2]}; }
+inline Vec3 scale(const Vec3& a, float s) { return Vec3{a[0] * s, a[1] * s, a[2] * s}; }
+inline float dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline Vec3 cross(const Vec3& a, const Vec3& b) {
+  return Vec3{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+inline bool is_zero(const Vec3& a) { return a[0] == 0 && a[1] == 0 && a[2] == 0; }
+
+}  // namespace vb::vector_math

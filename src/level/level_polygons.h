@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "data/map_geometry.h"
+#include "level/bbox_tree.h"
+#include "world/state/disabled_polygon_mask.h"
+#include "world/state/entity_box.h"
+#include "world/state/moving_object.h"
+#include "world/state/world_codes.h"
+
+namespace vb {
+
+// The four corners of a map polygon in world coordinates (a triangle repeats a vertex).
+using PolygonVertices = std::array<Vec3, 4>;
+
+// The map arrays that polygon ids and moving object boxes point into.
+struct LevelPolygons {
+  std::span<const MapObject> map_objects;
+  std::span<const MapPolygon> polygons;
+};
+
+// Glass panes: the only polygons that box sweeps let through once the world has disabled them.
+inline constexpr std::uint16_t kPaneTexture = 1002;
+
+// A polygon of the map as stored: the object's integer centre plus the integer offsets.
+PolygonVertices map_polygon_vertices(const MapObject& object, const MapPolygon& polygon);
+
+// A polygon of a map object that has moved: its offsets around the object's current centre.
+PolygonVertices polygon_vertices_around(const Vec3& centre, const MapPolygon& polygon);
+
+Box3 make_box(const Vec3& min, const Vec3& max);
+Vec3 box_centre(const Box3& box);
+
+// Touching boxes are not separated; an empty box is separated from everything.
+bool boxes_separated(const Box3& a, const Box3& b);
+
+// The object's polygon range [first, end), cut to the polygon array so that a malformed range
+// never reads past it.
+struct ObjectPolygons {
+  std::uint32_t first = 0;
+  std::uint32_t end = 0;
+};
+ObjectPolygons object_polygons(const MapObject& object, std::size_t polygon_count);
+
+}  // namespace vb
