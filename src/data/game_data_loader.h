@@ -1,17 +1,37 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "data/console_log.h"
 #include "data/game_filesystem.h"
 #include "data/game_params.h"
+#include "data/map_geometry.h"
 #include "data/map_list.h"
+#include "data/map_lit_mesh.h"
+#include "data/map_placements.h"
 #include "data/material_properties.h"
 #include "data/material_table.h"
 #include "data/sound_descriptions.h"
 #include "data/string_table.h"
 
 namespace vb {
+
+// Records of the libraries above that the loader only keeps, never reads.
+struct EntitiesDescription;
+template <class Item>
+struct BBoxTree;
+
+// A per-map loader's last result: empty, or the map it holds and the shared result. The
+// loaders hand out read-only references to the same object.
+template <class T>
+struct MapFileCache {
+  std::uint32_t map_number = 0;
+  std::shared_ptr<T> result;  // null while empty
+
+  bool holds(std::uint32_t map) const { return result != nullptr && map_number == map; }
+};
 
 // The one context through which the game's data is read. Each shared table is loaded on its
 // first fetch and then kept for the whole run: the loader holds one reference and every
@@ -26,6 +46,19 @@ struct GameDataLoader {
   std::shared_ptr<const MaterialProperties> material_properties;   // TXMAT.STD
   std::shared_ptr<const SoundDescriptions> sound_descriptions;     // GLOS.STD
   std::shared_ptr<const StringTable> string_table;                 // TEXT.STD
+
+  // The per-map loaders' caches, one map each.
+  MapFileCache<ZmapAnt> map_ant;
+  MapFileCache<ZvoxAnt> map_vox;
+  MapFileCache<ZpozAnt> map_poz;
+  MapFileCache<ZmapLam> map_lam;
+  MapFileCache<ZmapLem> map_lem;
+  MapFileCache<const BBoxTree<std::uint16_t>> object_tree;
+  MapFileCache<const BBoxTree<std::uint32_t>> polygon_tree;
+
+  // Entity description files parsed so far, by file name; kept for the whole run.
+  std::unordered_map<ShortFileName, std::shared_ptr<const EntitiesDescription>, ShortFileNameHash>
+      entities_descriptions;
 };
 
 std::shared_ptr<GameDataLoader> create_game_data_loader(std::shared_ptr<GameFilesystem> filesystem,

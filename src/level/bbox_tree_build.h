@@ -24,59 +24,38 @@ struct BuildEntry {
   float centre[3];
 };
 
+// A centre on the sort's axis and the position its entry had before the sort.
+struct SortKey {
+  float key;
+  std::uint32_t index;
+};
+
 // The in-place quicksort every tree build uses. It is not stable and its exact steps decide
 // where equal centres end up, so the trees depend on it: a different sort gives other trees.
+void sort_keys(SortKey* keys, std::size_t n);
+
+// Scratch space of one build, reused by every node.
+template <class Item>
+struct BuildScratch {
+  std::vector<SortKey> keys;
+  std::vector<BuildEntry<Item>> entries;
+};
+
+// Reorders the entries by their centre on `axis` as sort_keys moves the keys; the sort runs
+// on small keys since moving whole entries costs more than the comparisons.
+template <class Item>
+void sort_by_centre(BuildEntry<Item>* entries, std::size_t n, int axis, BuildScratch<Item>& scratch) {
+  scratch.keys.resize(n);
+  for (std::size_t i = 0; i < n; ++i) scratch.keys[i] = {entries[i].centre[axis], static_cast<std::uint32_t>(i)};
+  sort_keys(scratch.keys.data(), n);
+  scratch.entries.assign(entries, entries + n);
+  for (std::size_t i = 0; i < n; ++i) entries[i] = scratch.entries[scratch.keys[i].index];
+}
+
 template <class Item>
 void sort_by_centre(BuildEntry<Item>* entries, std::size_t n, int axis) {
-  const auto less = [axis](const BuildEntry<Item>& x, const BuildEntry<Item>& y) {
-    return x.centre[axis] < y.centre[axis];
-  };
-  for (;;) {
-    if (n < 2) return;
-    if (n == 2) {
-      if (!less(entries[0], entries[1])) std::swap(entries[0], entries[1]);
-      return;
-    }
-    const std::size_t last = n - 1;
-    if (n >= 8) {
-      const std::size_t middle = n / 2;
-      const bool b = less(entries[0], entries[last]);
-      const bool c = less(entries[last], entries[middle]);
-      const bool d = less(entries[0], entries[middle]);
-      if (c != d) {
-        std::swap(entries[last], entries[middle]);
-      } else if (d != b) {
-        std::swap(entries[last], entries[0]);
-      }
-    }
-    std::size_t l = 0;
-    std::size_t r = last;
-    while (l < r) {
-      if (less(entries[l], entries[last])) {
-        ++l;
-      } else if (l == r - 1) {
-        r = l;
-      } else {
-        std::swap(entries[l], entries[r - 1]);
-        --r;
-      }
-    }
-    if (r != last) std::swap(entries[r], entries[last]);
-    const std::size_t m = r;
-    std::size_t left_end = m;
-    while (left_end > 0 && !less(entries[left_end - 1], entries[m])) --left_end;
-    std::size_t right_begin = m + 1;
-    while (right_begin < n && !less(entries[m], entries[right_begin])) ++right_begin;
-    const std::size_t right_length = n - right_begin;
-    if (left_end >= right_length) {
-      sort_by_centre(entries + right_begin, right_length, axis);
-      n = left_end;
-    } else {
-      sort_by_centre(entries, left_end, axis);
-      entries += right_begin;
-      n = right_length;
-    }
-  }
+  BuildScratch<Item> scratch;
+  sort_by_centre(entries, n, axis, scratch);
 }
 
 template <class Item>
@@ -97,7 +76,8 @@ float split_overlap(const BuildEntry<Item>* entries, std::size_t n) {
 }
 
 template <class Item>
-std::uint32_t build_node(BBoxTree<Item>& tree, BuildEntry<Item>* entries, std::size_t n, std::size_t leaf_size) {
+std::uint32_t build_node(BBoxTree<Item>& tree, BuildEntry<Item>* entries, std::size_t n, std::size_t leaf_size,
+                         BuildScratch<Item>& scratch) {
   const auto index = static_cast<std::uint32_t>(tree.nodes.size());
   BBoxTreeNode node;
   node.box = union_box(entries, n);
@@ -113,18 +93,18 @@ std::uint32_t build_node(BBoxTree<Item>& tree, BuildEntry<Item>* entries, std::s
 
   float volume[3];
   for (int axis = 0; axis < 3; ++axis) {
-    sort_by_centre(entries, n, axis);
+    sort_by_centre(entries, n, axis, scratch);
     volume[axis] = split_overlap(entries, n);
   }
   int axis = 0;
   if (volume[1] < volume[0]) axis = 1;
   if (volume[2] < (volume[1] < volume[0] ? volume[1] : volume[0])) axis = 2;
   // Sorted again even for z: the sort is not stable, so this may move equal centres.
-  sort_by_centre(entries, n, axis);
+  sort_by_centre(entries, n, axis, scratch);
 
   const std::size_t half = n / 2;
-  const std::uint32_t left = build_node(tree, entries, half, leaf_size);
-  const std::uint32_t right = build_node(tree, entries + half, n - half, leaf_size);
+  const std::uint32_t left = build_node(tree, entries, half, leaf_size, scratch);
+  const std::uint32_t right = build_node(tree, entries + half, n - half, leaf_size, scratch);
   tree.nodes[index].a = left;
   tree.nodes[index].b = right;
   return index;
@@ -146,7 +126,8 @@ std::uint32_t build_bbox_tree(BBoxTree<Item>& tree, std::span<Item> items, std::
                        {(box.min_x + box.max_x) * 0.5f, (box.min_y + box.max_y) * 0.5f,
                         (box.min_z + box.max_z) * 0.5f}});
   }
-  const std::uint32_t root = detail::build_node(tree, entries.data(), entries.size(), leaf_size);
+  detail::BuildScratch<Item> scratch;
+  const std::uint32_t root = detail::build_node(tree, entries.data(), entries.size(), leaf_size, scratch);
   for (std::size_t i = 0; i < items.size(); ++i) items[i] = entries[i].item;
   return root;
 }

@@ -1,0 +1,212 @@
+#include "level/map_file_loaders.h"
+
+#include <string>
+#include <vector>
+
+#include "common/file_io.h"
+#include "data/console_log.h"
+#include "data/map_file_validation.h"
+#include "level/bbox_tree_builders.h"
+
+namespace vb {
+namespace {
+
+template <class T>
+std::shared_ptr<const T> cached(const MapFileCache<T>& cache, std::uint32_t map) {
+  if (cache.holds(map)) return cache.result;
+  return nullptr;
+}
+
+template <class T, class Value>
+std::shared_ptr<const T> store(MapFileCache<T>& cache, std::uint32_t map, Value&& value) {
+  cache.map_number = map;
+  cache.result = std::make_shared<T>(std::forward<Value>(value));
+  return cache.result;
+}
+
+void log_failure(GameDataLoader& loader, std::string_view message, IoErrorKind error) {
+  std::string line(message);
+  line.append(io_error_name(error));
+  console_log_line(*loader.log, std::move(line));
+}
+
+// The record of a map the list knows; otherwise logs the missing map.
+const MapRecord* find_map_or_log(GameDataLoader& loader, const MapList& maps, std::uint32_t map) {
+  const MapRecord* record = find_map(maps, map);
+  if (record == nullptr) console_log_line(*loader.log, "Map with index " + std::to_string(map) + " not found!");
+  return record;
+}
+
+// Runs a reader on the game file's stream: the loose file, else the archive entry.
+template <class Read>
+auto read_game_file(GameDataLoader& loader, const ShortFileName& name, Read read) -> decltype(read(0)) {
+  IoResult<GameFileStream> stream = open_game_file_stream(*loader.filesystem, name);
+  if (!stream) return stream.error();
+  return read(stream->fd());
+}
+
+// A map past the trees' 16-bit ids is refused rather than cut: every id a tree holds must name
+// the record it was built from.
+IoErrorKind too_many(std::string_view what, std::size_t count, std::size_t limit) {
+  write_standard_error("Map with " + std::to_string(count) + " " + std::string(what) + " refused: at most " +
+                       std::to_string(limit) + ".\n");
+  return IoErrorKind::other;
+}
+
+ShortFileName numbered_map_file_name(std::string_view pattern, std::uint32_t map) {
+  std::string name(pattern);
+  name[4] = static_cast<char>('0' + (map / 10) % 10);
+  name[5] = static_cast<char>('0' + map % 10);
+  return copy_upper_file_name(name);
+}
+
+}  // namespace
+
+ShortFileName map_lam_file_name(std::uint32_t map) { return numbered_map_file_name("ZMAP00.LAM", map); }
+ShortFileName map_lem_file_name(std::uint32_t map) { return numbered_map_file_name("ZMAP00.LEM", map); }
+
+PolygonRange object_polygon_range(const MapObject& object, const ZmapAnt& zmap) {
+  const std::int64_t first = object.first_polygon;
+  const std::int64_t end = first + object.polygon_count;
+  const auto size = static_cast<std::int64_t>(zmap.polygons.size());
+  if (end <= first || first >= size) return {};
+  return {static_cast<std::size_t>(first), static_cast<std::size_t>(end < size ? end : size)};
+}
+
+bool is_special_surface_texture(std::uint16_t texture) {
+  return texture == kLiquidSurfaceTexture || texture == 1012 || texture == 1019 || texture == 1021 ||
+         texture == 1026;
+}
+
+std::shared_ptr<const ZvoxAnt> load_map_vox(GameDataLoader& loader, std::uint32_t map) {
+  if (auto hit = cached(loader.map_vox, map)) return hit;
+  const std::shared_ptr<const MapList> maps = load_map_list(loader);
+  const MapRecord* record = find_map_or_log(loader, *maps, map);
+  if (record == nullptr) return nullptr;
+  loader.map_vox.result.reset();
+  IoResult<ZvoxAnt> read = read_game_file(loader, record->geometry_file, read_zvox_ant);
+  if (read && read->objects.size() > kMaxMapObjects) read = too_many("map objects", read->objects.size(), kMaxMapObjects);
+  if (!read) {
+    log_failure(loader, "Failed to read ZVOX.ANT map file! Error: ", read.error());
+    return nullptr;
+  }
+  // Read again after the polygons, the objects are checked against them once more.
+  validate_map_files({.zvox = &*read, .zmap = loader.map_ant.holds(map) ? loader.map_ant.result.get() : nullptr});
+  return store(loader.map_vox, map, std::move(*read));
+}
+
+std::shared_ptr<const ZmapAnt> load_map_ant(GameDataLoader& loader, std::uint32_t map) {
+  if (auto hit = cached(loader.map_ant, map)) return hit;
+  const std::shared_ptr<const MapList> maps = load_map_list(loader);
+  const MapRecord* record = find_map_or_log(loader, *maps, map);
+  if (record == nullptr) return nullptr;
+  loader.map_ant.result.reset();
+  const std::shared_ptr<const ZvoxAnt> zvox = load_map_vox(loader, map);
+  if (!zvox) return nullptr;
+  IoResult<ZmapAnt> read =
+      read_game_file(loader, record->polygon_file, [&](int fd) { return read_zmap_ant(fd, *zvox); });
+  if (read && read->polygons.size() > kMaxMapPolygons) read = too_many("polygons", read->polygons.size(), kMaxMapPolygons);
+  if (!read) {
+    log_failure(loader, "Failed to read ZMAP.ANT map file! Error: ", read.error());
+    return nullptr;
+  }
+  // The objects may already be shared, so ranges past the polygons are emptied in a copy that
+  // takes the objects' place in the cache.
+  ZvoxAnt checked = *zvox;
+  if (validate_map_files({.zvox = &checked, .zmap = &*read}) > 0) store(loader.map_vox, map, std::move(checked));
+  return store(loader.map_ant, map, std::move(*read));
+}
+
+std::shared_ptr<const ZpozAnt> load_map_poz(GameDataLoader& loader, std::uint32_t map) {
+  if (auto hit = cached(loader.map_poz, map)) return hit;
+  const std::shared_ptr<const MapList> maps = load_map_list(loader);
+  const MapRecord* record = find_map_or_log(loader, *maps, map);
+  if (record == nullptr) return nullptr;
+  loader.map_poz.result.reset();
+  IoResult<ZpozAnt> read = read_game_file(loader, record->placement_file, [](int fd) { return read_zpoz_ant(fd); });
+  if (!read) {
+    log_failure(loader, "Failed to read ZPOZ.ANT map file! Error: ", read.error());
+    return nullptr;
+  }
+  validate_map_files({.zpoz = &*read});
+  return store(loader.map_poz, map, std::move(*read));
+}
+
+std::shared_ptr<const ZmapLam> load_map_lam(GameDataLoader& loader, std::uint32_t map) {
+  if (auto hit = cached(loader.map_lam, map)) return hit;
+  loader.map_lam.result.reset();
+  // The lit meshes are indexed by polygon, so they are checked against the polygons too.
+  const std::shared_ptr<const ZmapAnt> zmap = load_map_ant(loader, map);
+  if (!zmap) return nullptr;
+  const std::shared_ptr<const ZvoxAnt> zvox = load_map_vox(loader, map);
+  if (!zvox) return nullptr;
+  IoResult<ZmapLam> read = read_game_file(loader, map_lam_file_name(map), [&](int fd) {
+    return read_zmap_lam(fd, static_cast<std::uint32_t>(zvox->objects.size()));
+  });
+  if (!read) {
+    log_failure(loader, "Failed to read ZMAP.LAM map file! Error: ", read.error());
+    return nullptr;
+  }
+  // Only the lit meshes change; the polygons are read.
+  validate_map_files({.zmap = loader.map_ant.result.get(), .lam = &*read});
+  return store(loader.map_lam, map, std::move(*read));
+}
+
+std::shared_ptr<const ZmapLem> load_map_lem(GameDataLoader& loader, std::uint32_t map) {
+  if (auto hit = cached(loader.map_lem, map)) return hit;
+  loader.map_lem.result.reset();
+  IoResult<ZmapLem> read = read_game_file(loader, map_lem_file_name(map), [](int fd) { return read_zmap_lem(fd); });
+  if (!read) {
+    log_failure(loader, "Failed to read ZMAP.LEM map file! Error: ", read.error());
+    return nullptr;
+  }
+  // The records are indexed by map object: a map the list knows gets one for each object.
+  if (find_map(*load_map_list(loader), map) != nullptr && load_map_vox(loader, map)) {
+    validate_map_files({.zvox = loader.map_vox.result.get(), .lem = &*read});
+  }
+  return store(loader.map_lem, map, std::move(*read));
+}
+
+std::shared_ptr<const MapBoxTree> get_map_object_tree(GameDataLoader& loader, std::uint32_t map) {
+  if (auto hit = cached(loader.object_tree, map)) return hit;
+  loader.object_tree.result.reset();
+  const std::shared_ptr<const ZvoxAnt> zvox = load_map_vox(loader, map);
+  if (!zvox) return nullptr;
+  std::vector<std::uint16_t> ids;
+  for (std::size_t i = 0; i < zvox->objects.size(); ++i) {
+    const MapObject& object = zvox->objects[i];
+    const auto& half = object.box.half_extent;
+    if (object.group_count >= 0 && half[0] > 0 && half[1] > 0 && half[2] > 0) {
+      ids.push_back(static_cast<std::uint16_t>(i));
+    }
+  }
+  MapBoxTree tree;
+  build_map_box_tree(tree, ids, zvox->objects);
+  return store(loader.object_tree, map, std::move(tree));
+}
+
+std::shared_ptr<const PolygonTree> get_map_polygon_tree(GameDataLoader& loader, std::uint32_t map) {
+  if (auto hit = cached(loader.polygon_tree, map)) return hit;
+  loader.polygon_tree.result.reset();
+  // The polygons first: their load settles the objects' polygon ranges.
+  const std::shared_ptr<const ZmapAnt> zmap = load_map_ant(loader, map);
+  if (!zmap) return nullptr;
+  const std::shared_ptr<const ZvoxAnt> zvox = load_map_vox(loader, map);
+  if (!zvox) return nullptr;
+  std::vector<std::uint32_t> ids;
+  for (std::size_t i = 0; i < zvox->objects.size(); ++i) {
+    const MapObject& object = zvox->objects[i];
+    if (object.kind != kMapObjectKindRoom && object.kind != 0) continue;
+    const PolygonRange range = object_polygon_range(object, *zmap);
+    for (std::size_t j = range.first; j < range.end; ++j) {
+      if (!is_special_surface_texture(zmap->polygons[j].texture)) {
+        ids.push_back(make_polygon_id(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)));
+      }
+    }
+  }
+  PolygonTree tree;
+  build_polygon_tree(tree, ids, zvox->objects, zmap->polygons);
+  return store(loader.polygon_tree, map, std::move(tree));
+}
+
+}  // namespace vb

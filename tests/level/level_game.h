@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/game_data_loader.h"
+#include "support/game_filesystem_setup.h"
+#include "support/level_builder.h"
+
+namespace vb::test {
+
+// A loader over a synthetic game directory, as the start-up would create it.
+inline std::shared_ptr<GameDataLoader> open_loader(const GameDirectoryBuilder& game) {
+  auto files = std::make_shared<GameFilesystem>(open_quiet_filesystem(game));
+  return create_game_data_loader(std::move(files), std::make_shared<ConsoleLog>());
+}
+
+// The lines the loader's console log holds, oldest first.
+inline std::vector<std::string> logged(const GameDataLoader& loader) {
+  std::vector<std::string> lines;
+  for (std::uint64_t n = loader.log->first_line; n < loader.log->next_line; ++n) lines.emplace_back(loader.log->line(n));
+  return lines;
+}
+
+// Makes every later read of a game file fail: loose files and the archive are gone.
+inline void forget_game_files(GameDataLoader& loader) {
+  loader.filesystem->loose_files.clear();
+  loader.filesystem->archive.reset();
+}
+
+}  // namespace vb::test
