@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "level/box_movement.h"
 #include "level/box_sweep.h"
+#include "level/map_file_loaders.h"
 #include "level/detail/navigation_geometry.h"
 
 namespace vb {
@@ -16,9 +18,6 @@ using vector_math::add;
 using vector_math::cross;
 using vector_math::dot;
 using vector_math::sub;
-
-// Standing places are never sampled on liquid surfaces and the other special surfaces.
-constexpr std::array<std::uint16_t, 5> kUnsampledTextures = {1011, 1012, 1019, 1021, 1026};
 
 constexpr float kStandingSearchDrop = 72.25f;
 
@@ -52,7 +51,7 @@ void try_standing_candidate(StandingSearch& search, const Vec3& candidate) {
   box_tree_box_test(search.level.polygon_tree, 0, sweep_bounds, search.box, candidate, drop, search.level.map,
                     search.disabled, planes, contact);
   if (!(contact.fraction < 1.0f)) return;
-  if (!detail::walkable_normal(contact.normal)) return;
+  if (!walkable_normal(contact.normal)) return;
   if (!standing_support_test(search.level, search.box, candidate)) return;
   search.best_distance_squared = distance_squared;
   search.best = candidate;
@@ -76,7 +75,7 @@ void sample_polygon(const NavigationLevel& level, const DisabledPolygonMask& dis
                     float grid_size, const MapObject& object, const MapPolygon& polygon,
                     std::vector<NavCandidateNode>& candidates) {
   const Vec3 normal = polygon_normal(polygon);
-  if (!detail::walkable_normal(normal)) return;
+  if (!walkable_normal(normal)) return;
   const PolygonVertices world = map_polygon_vertices(object, polygon);
   float min_x = world[0][0], max_x = world[0][0], min_y = world[0][1], max_y = world[0][1];
   for (const Vec3& vertex : world) {
@@ -129,13 +128,11 @@ std::vector<NavCandidateNode> sample_walkable_floor_nodes(const NavigationLevel&
   for (std::size_t index = first_object; index < end_object; ++index) {
     const MapObject& object = objects[index];
     if (object.kind != 0 && object.kind != kMapObjectKindRoom) continue;
-    const PolygonRange range = object_polygon_range(object, level.map.polygons.size());
+    const ObjectPolygons range = object_polygons(object, level.map.polygons.size());
     for (std::uint32_t p = range.first; p < range.end; ++p) {
       const MapPolygon& polygon = level.map.polygons[p];
-      if (std::find(kUnsampledTextures.begin(), kUnsampledTextures.end(), polygon.texture) !=
-          kUnsampledTextures.end()) {
-        continue;
-      }
+      // Liquid surfaces and the other special surfaces, which the polygon tree leaves out too.
+      if (is_special_surface_texture(polygon.texture)) continue;
       sample_polygon(level, disabled, standing_box, grid_size, object, polygon, candidates);
     }
   }

@@ -6,6 +6,7 @@
 #include "entities/actor_description.h"
 #include "level/bbox_tree.h"
 #include "level/level_polygons.h"
+#include "level/loaded_level.h"
 
 namespace vb {
 
@@ -18,5 +19,14 @@ struct NavigationLevel {
   std::span<const PatrolPointList> patrol_lists;
   std::span<const ActorDescription> actors;
 };
+
+// The view of a level that load_level has filled (every shared part present).
+inline NavigationLevel navigation_level(const LoadedLevel& level) {
+  return NavigationLevel{*level.polygon_tree,
+                         LevelPolygons{level.map_objects->objects, level.polygons->polygons},
+                         level.placements->placements,
+                         level.placements->patrol_lists,
+                         level.entities->actors};
+}
 
 }  // namespace vb

@@ -81,6 +81,7 @@ Reach walk_reachability_test(const NavLinkInput& input, const Box3& walker, cons
                              float horizontal) {
   std::int64_t budget = static_cast<std::int64_t>(std::ceil(horizontal * 0.75f));
   if (budget < 2) budget = 2;
+  const BoxMoveWorld world{input.level.polygon_tree, input.level.map, input.disabled, {}, {}};
   Vec3 position = from;
   float vertical_speed = 0;
   float previous = std::numeric_limits<float>::infinity();
@@ -99,8 +100,7 @@ Reach walk_reachability_test(const NavLinkInput& input, const Box3& walker, cons
     vertical_speed += 2.0f;
     const float part = std::min(1.0f, 4.0f / remaining);
     const Vec3 target{position[0] + rx * part, position[1] + ry * part, position[2] + vertical_speed};
-    const BoxMoveResult moved = sweep_box_against_level(input.level.polygon_tree, input.level.map, input.disabled,
-                                                        {}, {}, walker, position, target);
+    const BoxMoveResult moved = sweep_box_against_level(world, walker, position, target);
     position = moved.position;
     for (std::uint32_t k = 0; k < moved.contact_count; ++k) {
       const Vec3& normal = moved.contacts[k].normal;
@@ -148,16 +148,17 @@ std::vector<std::uint16_t> collect_link_neighbours(const NavLinkInput& input, st
 
 void sort_neighbours_by_distance(std::vector<std::uint16_t>& neighbours, const std::vector<NavNode>& nodes,
                                  const Vec3& position) {
-  std::vector<detail::BuildEntry<std::uint16_t>> entries;
-  entries.reserve(neighbours.size());
-  for (std::uint16_t neighbour : neighbours) {
-    const Vec3& at = nodes[neighbour].position;
+  std::vector<detail::SortKey> keys;
+  keys.reserve(neighbours.size());
+  for (std::size_t i = 0; i < neighbours.size(); ++i) {
+    const Vec3& at = nodes[neighbours[i]].position;
     const float dx = at[0] - position[0];
     const float dy = at[1] - position[1];
-    entries.push_back({neighbour, Box3{}, {dx * dx + dy * dy, 0.0f, 0.0f}});
+    keys.push_back({dx * dx + dy * dy, static_cast<std::uint32_t>(i)});
   }
-  detail::sort_by_centre(entries.data(), entries.size(), 0);
-  for (std::size_t i = 0; i < entries.size(); ++i) neighbours[i] = entries[i].item;
+  detail::sort_keys(keys.data(), keys.size());
+  const std::vector<std::uint16_t> unsorted = neighbours;
+  for (std::size_t i = 0; i < keys.size(); ++i) neighbours[i] = unsorted[keys[i].index];
 }
 
 NavSliceLinks build_navgraph_links(const NavLinkInput& input, std::size_t first_node, std::size_t count) {

@@ -319,14 +319,14 @@ TEST(NavigationGraph, NodeIndicesMustStayBelowTheNoNodeValue) {
     }
     return candidates;
   };
-  const auto most = deduplicate_navigation_candidates(grid(65534));
-  ASSERT_TRUE(most);
-  EXPECT_EQ(most->size(), 65534u);
   EXPECT_FALSE(deduplicate_navigation_candidates(grid(65535)));
-  // Repeats do not count: they make no node.
+  // A repeat makes no node: 65535 candidates, 65534 nodes.
   auto with_repeat = grid(65534);
-  with_repeat.push_back({3, 0, 10});
-  EXPECT_TRUE(deduplicate_navigation_candidates(with_repeat));
+  with_repeat.insert(with_repeat.begin() + 1, NavCandidateNode{3, 0, 10});
+  const auto most = deduplicate_navigation_candidates(with_repeat);
+  ASSERT_TRUE(most);
+  ASSERT_EQ(most->size(), 65534u);
+  EXPECT_EQ((*most)[1].position, (Vec3{8, 0, 0}));
 }
 
 }  // namespace

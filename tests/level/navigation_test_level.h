@@ -5,6 +5,7 @@
 
 #include "entities/actor_description.h"
 #include "level/bbox_tree_builders.h"
+#include "level/map_file_loaders.h"
 #include "level/navigation_level.h"
 #include "support/level_builder.h"
 
@@ -28,11 +29,9 @@ struct NavigationTestLevel {
     std::vector<std::uint32_t> ids;
     for (std::uint32_t i = 0; i < objects.size(); ++i) {
       if (objects[i].kind != 0 && objects[i].kind != kMapObjectKindRoom) continue;
-      const PolygonRange range = object_polygon_range(objects[i], polygons.size());
+      const ObjectPolygons range = object_polygons(objects[i], polygons.size());
       for (std::uint32_t p = range.first; p < range.end; ++p) {
-        const std::uint16_t texture = polygons[p].texture;
-        if (texture == 1011 || texture == 1012 || texture == 1019 || texture == 1021 || texture == 1026) continue;
-        ids.push_back(make_polygon_id(i, p));
+        if (!is_special_surface_texture(polygons[p].texture)) ids.push_back(make_polygon_id(i, p));
       }
     }
     build_polygon_tree(polygon_tree, ids, objects, polygons);

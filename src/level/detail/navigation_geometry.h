@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cmath>
-
 #include "level/bbox_tree.h"
 #include "level/detail/vector_math.h"
 #include "level/level_polygons.h"
@@ -34,12 +32,6 @@ inline Box3 segment_bounds(const Vec3& origin, const Vec3& displacement) {
 inline Box3 shrink_box(const Box3& box, float amount) {
   return Box3{box.min_x + amount, box.min_y + amount, box.min_z + amount,
               box.max_x - amount, box.max_y - amount, box.max_z - amount};
-}
-
-// An upward-facing surface no steeper than about 48 degrees (z points down).
-inline bool walkable_normal(const Vec3& normal) {
-  const float length = std::sqrt(vector_math::dot(normal, normal));
-  return length > 0 && -normal[2] / length >= 0.67f;
 }
 
 }  // namespace vb::detail
