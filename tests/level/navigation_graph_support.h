@@ -7,7 +7,7 @@
 
 #include "data/console_log.h"
 #include "level/navigation_build.h"
-#include "navigation_test_level.h"
+#include "support/navigation_test_level.h"
 #include "support/capture_output.h"
 
 namespace vb::test {

@@ -13,10 +13,16 @@ void expect_same_graph(const GlobalNavigationGraph& a, const GlobalNavigationGra
   EXPECT_EQ(a.patrol_infos, b.patrol_infos);
 }
 
-// The shared level fixture with a patrol list: two rooms, a step, a ramp, a thin wall, a door.
+// A small room with a step, a slope, a wall and a patrol list: a few dozen nodes, so that the
+// tests stay quick under the thread sanitizer while every link test takes part.
 NavigationTestLevel threaded_level() {
-  NavigationTestLevel level(sample_level());
-  level.add_patrol({{300, 100, 256}, {700, 300, 256}, {200, 450, 256}});
+  LevelBuilder builder;
+  builder.room({0, 0, 0}, {320, 192, 256});
+  builder.step({64, 0, 240}, {128, 128, 256});
+  builder.ramp(160, 256, 224, 240, 64, 192);
+  builder.thin_wall(272, 0, 96, 0, 256);
+  NavigationTestLevel level(builder);
+  level.add_patrol({{32, 170, 256}, {200, 40, 256}, {300, 170, 256}});
   return level;
 }
 
@@ -24,8 +30,8 @@ TEST(NavigationThreads, GraphIsTheSameForEveryThreadCount) {
   const NavigationTestLevel level = threaded_level();
   const auto reference = build_quietly(level, false, 1);
   ASSERT_TRUE(reference);
-  ASSERT_GT(reference->nodes.size(), 100u);
-  ASSERT_GT(reference->links.size(), 500u);
+  ASSERT_GT(reference->nodes.size(), 20u);
+  ASSERT_GT(reference->links.size(), 100u);
   for (std::uint32_t threads : {2u, 3u, 8u, 32u}) {
     SCOPED_TRACE(threads);
     const auto graph = build_quietly(level, false, threads);

@@ -11,7 +11,7 @@
 
 namespace vb::test {
 
-// A level as the navigation build reads it, built from a LevelBuilder map: its arrays and its
+// Header only: users link the level library. A level as the navigation build reads it, built from a LevelBuilder map: its arrays and its
 // polygon tree (drawn geometry without the special surfaces, as the map loader builds it).
 struct NavigationTestLevel {
   std::vector<MapObject> objects;
