@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace vb::detail {
+
+// First item of slice `slice` when `count` items are cut into `slices` consecutive slices.
+inline std::size_t slice_begin(std::size_t slice, std::size_t count, std::uint32_t slices) {
+  return static_cast<std::size_t>(static_cast<std::uint64_t>(slice) * count / slices);
+}
+
+// Runs work(begin, end) over each slice on a worker thread of its own and returns the results
+// in slice order. The threads share only what `work` reads, which nothing changes meanwhile,
+// and each writes only its own result, so no lock is needed. A slice whose thread cannot be
+// started is worked on the calling thread instead, so the result never depends on it.
+template <class Result, class Work>
+std::vector<Result> run_slices_on_worker_threads(std::uint32_t slices, std::size_t count, const Work& work) {
+  std::vector<Result> results(slices);
+  std::vector<std::thread> threads(slices);
+  for (std::uint32_t i = 0; i < slices; ++i) {
+    const std::size_t begin = slice_begin(i, count, slices);
+    const std::size_t end = slice_begin(i + 1, count, slices);
+    Result& result = results[i];
+    try {
+      threads[i] = std::thread([&work, &result, begin, end] { result = work(begin, end); });
+    } catch (const std::system_error&) {
+      result = work(begin, end);
+    }
+  }
+  for (std::thread& thread : threads) {
+    if (thread.joinable()) thread.join();
+  }
+  return results;
+}
+
+}  // namespace vb::detail
