@@ -9,8 +9,11 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 echo "== tests (ASan + UBSan)"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVB_WERROR=ON -DVB_SANITIZE=ON >/dev/null
 cmake --build build/asan -j "$jobs"
+summary_dir=$(mktemp -d)
+trap 'rm -rf "$summary_dir"' EXIT
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/asan -j "$jobs" -LE exhaustive --output-on-failure --timeout 600
+  ctest --test-dir build/asan -j "$jobs" -LE exhaustive --output-on-failure --timeout 600 \
+  | tee "$summary_dir/asan"
 
 if ctest --test-dir build/asan -N -L threads | grep -q 'Total Tests: [1-9]'; then
   echo "== threaded tests (TSan)"
@@ -18,7 +21,8 @@ if ctest --test-dir build/asan -N -L threads | grep -q 'Total Tests: [1-9]'; the
   # Only the threaded test programs (named *_thread_tests) are built here.
   mapfile -t thread_targets < <(ninja -C build/tsan -t targets all | sed -n 's/^\([A-Za-z0-9_]*_thread_tests\): .*/\1/p' | grep -v '^cmake_' | sort -u)
   cmake --build build/tsan -j "$jobs" --target "${thread_targets[@]}"
-  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -j "$jobs" -L threads --output-on-failure --timeout 600
+  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -j "$jobs" -L threads --output-on-failure --timeout 600 \
+    | tee "$summary_dir/tsan"
 fi
 
 if [ -d fuzz ] && [ -n "$(find fuzz -name '*_fuzz.cpp' -print -quit)" ]; then
@@ -28,3 +32,9 @@ if [ -d fuzz ] && [ -n "$(find fuzz -name '*_fuzz.cpp' -print -quit)" ]; then
   cmake --build build/fuzz -j "$jobs"
   bash tools/run-fuzz.sh build/fuzz "${FUZZ_SECONDS:-10}"
 fi
+
+# One closing line over both test runs (a failure has already ended the script).
+read -r passed failed < <(cat "$summary_dir"/* \
+  | sed -n 's/.* \([0-9][0-9]*\) tests failed out of \([0-9][0-9]*\)$/\1 \2/p' \
+  | awk '{ f += $1; t += $2 } END { print t - f, f + 0 }')
+echo "tests: $passed passed, $failed failed"
