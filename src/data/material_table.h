@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/filled_array.h"
 #include "common/short_file_name.h"
 
 namespace vb {
@@ -51,16 +52,10 @@ struct MaterialBlock {
   ColourFilePair de_kolory;
   ColourFilePair do_kolory;
   std::vector<TextureSet> texture_sets;
-  std::array<std::int32_t, kMaterialKindCount> material_kinds = filled_kinds();
+  std::array<std::int32_t, kMaterialKindCount> material_kinds =
+      filled_array<std::int32_t, kMaterialKindCount>(kMaterialKindNotSet);
 
   friend bool operator==(const MaterialBlock&, const MaterialBlock&) = default;
-
- private:
-  static constexpr std::array<std::int32_t, kMaterialKindCount> filled_kinds() {
-    std::array<std::int32_t, kMaterialKindCount> kinds{};
-    kinds.fill(kMaterialKindNotSet);
-    return kinds;
-  }
 };
 
 // The blocks of TXTAB.STD by block number; maps name their block by number. An empty table

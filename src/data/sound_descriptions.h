@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/filled_array.h"
 #include "common/short_file_name.h"
 
 namespace vb {
@@ -42,18 +43,11 @@ extern const std::array<std::string_view, kSoundRoleCount> kSoundRoleNames;
 // is also the content used when the file cannot be read.
 struct SoundDescriptions {
   std::array<SoundFileEntry, kSoundFileCount> files{};
-  std::array<std::int32_t, kSoundRoleCount> roles = all_roles_unset();
+  std::array<std::int32_t, kSoundRoleCount> roles = filled_array<std::int32_t, kSoundRoleCount>(-1);
 
   std::int32_t role(SoundRole which) const { return roles[static_cast<std::size_t>(which)]; }
 
   friend bool operator==(const SoundDescriptions&, const SoundDescriptions&) = default;
-
- private:
-  static constexpr std::array<std::int32_t, kSoundRoleCount> all_roles_unset() {
-    std::array<std::int32_t, kSoundRoleCount> unset{};
-    unset.fill(-1);
-    return unset;
-  }
 };
 
 SoundDescriptions parse_sound_descriptions(std::string_view text);

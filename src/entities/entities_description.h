@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/filled_array.h"
 #include "common/short_file_name.h"
 #include "entities/actor_description.h"
 #include "entities/description_reader.h"
@@ -34,19 +35,13 @@ struct EntitiesDescription {
   std::int32_t numer_animacji_gracz = -1;
   // The index in `tools` of the first tool of each ToolType, -1 for none; the parse leaves
   // it all -1 for the loader to fill.
-  std::array<std::int32_t, kToolTypeCount> first_tool_by_type = filled_minus_one();
+  std::array<std::int32_t, kToolTypeCount> first_tool_by_type =
+      filled_array<std::int32_t, kToolTypeCount>(-1);
   std::vector<AnimationFileEntry> animation_files;
   std::vector<ActorDescription> actors;
   std::vector<ToolDescription> tools;
 
   friend bool operator==(const EntitiesDescription&, const EntitiesDescription&) = default;
-
- private:
-  static constexpr std::array<std::int32_t, kToolTypeCount> filled_minus_one() {
-    std::array<std::int32_t, kToolTypeCount> entries{};
-    entries.fill(-1);
-    return entries;
-  }
 };
 
 // The whole parse. Nothing makes it fail: unknown top-level lines and numbers above the

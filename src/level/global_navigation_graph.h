@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/filled_array.h"
 #include "level/bbox_tree.h"
 #include "world/state/world_codes.h"
 
@@ -34,17 +35,12 @@ inline constexpr std::uint32_t kPatrolNavigationPoints = 16;
 
 // The nodes nearest to each point of one patrol list; kNoNode where there is none.
 struct PatrolNavigationInfo {
-  std::array<std::uint16_t, kPatrolNavigationPoints> nodes = all_none();
-  std::array<std::uint16_t, kPatrolNavigationPoints> large_nodes = all_none();
+  std::array<std::uint16_t, kPatrolNavigationPoints> nodes =
+      filled_array<std::uint16_t, kPatrolNavigationPoints>(kNoNode);
+  std::array<std::uint16_t, kPatrolNavigationPoints> large_nodes =
+      filled_array<std::uint16_t, kPatrolNavigationPoints>(kNoNode);
 
   friend bool operator==(const PatrolNavigationInfo&, const PatrolNavigationInfo&) = default;
-
- private:
-  static constexpr std::array<std::uint16_t, kPatrolNavigationPoints> all_none() {
-    std::array<std::uint16_t, kPatrolNavigationPoints> entries{};
-    entries.fill(kNoNode);
-    return entries;
-  }
 };
 
 // Node indices are u16 and kNoNode means none, so a graph holds fewer nodes than that.

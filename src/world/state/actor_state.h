@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/filled_array.h"
 #include "world/state/sound_slot.h"
 #include "world/state/world_codes.h"
 
@@ -50,17 +51,11 @@ struct ActorRoute {
   std::uint32_t search_tick = 0;  // tick of the latest route search
   std::uint16_t goal_node = kNoNode;
   std::uint16_t current_node = kNoNode;
-  std::array<std::uint16_t, kRouteLength> route = empty_route();  // nodes after current_node
+  std::array<std::uint16_t, kRouteLength> route =
+      filled_array<std::uint16_t, kRouteLength>(kNoNode);  // nodes after current_node
   std::uint8_t point_index = 0;
 
   friend bool operator==(const ActorRoute&, const ActorRoute&) = default;
-
- private:
-  static constexpr std::array<std::uint16_t, kRouteLength> empty_route() {
-    std::array<std::uint16_t, kRouteLength> nodes{};
-    nodes.fill(kNoNode);
-    return nodes;
-  }
 };
 
 }  // namespace vb
