@@ -30,7 +30,7 @@ struct Reach {
 
 bool segment_blocked(const NavLinkInput& input, const Vec3& origin, const Vec3& displacement) {
   SegmentBest best;
-  bbox_tree_ray_query(input.level.polygon_tree, 0, detail::segment_bounds(origin, displacement), origin,
+  bbox_tree_ray_query(input.level.polygon_tree, 0, trace_segment_bounds(origin, displacement), origin,
                       displacement, input.level.map, input.disabled, best);
   return best.t < 1.0f;
 }

@@ -22,7 +22,7 @@ NearestNodeResult find_nearest_reachable_node(const NavNodeTree& tree, std::uint
     }
     const Vec3 displacement = vector_math::sub(candidate.position, search.query_point);
     SegmentBest best;
-    bbox_tree_ray_query(search.polygon_tree, 0, detail::segment_bounds(search.origin, displacement), search.origin,
+    bbox_tree_ray_query(search.polygon_tree, 0, trace_segment_bounds(search.origin, displacement), search.origin,
                         displacement, search.map, search.disabled, best);
     if (best.t < 1.0f) return false;
     search.best_distance_squared = distance_squared;

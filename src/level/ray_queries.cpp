@@ -131,16 +131,19 @@ void bbox_tree_ray_query(const PolygonTree& tree, std::uint32_t node, const Box3
                [&](std::uint32_t polygon) { return polygon_disabled(disabled, polygon); });
 }
 
+Box3 trace_segment_bounds(const Vec3& origin, const Vec3& displacement) {
+  const Vec3 end = add(origin, displacement);
+  return Box3{std::min(origin[0], end[0]) - 1, std::min(origin[1], end[1]) - 1, std::min(origin[2], end[2]) - 1,
+              std::max(origin[0], end[0]) + 1, std::max(origin[1], end[1]) + 1, std::max(origin[2], end[2]) + 1};
+}
+
 LevelRayHit trace_ray_against_level(const PolygonTree& polygon_tree, const LevelPolygons& map,
                                     const DisabledPolygonMask& disabled,
                                     std::span<const MovingObjectBox> moving_objects,
                                     const Vec3& origin, const Vec3& displacement) {
   SegmentBest best;
-  const Vec3 end = add(origin, displacement);
-  const Box3 segment_bounds{
-      std::min(origin[0], end[0]) - 1, std::min(origin[1], end[1]) - 1, std::min(origin[2], end[2]) - 1,
-      std::max(origin[0], end[0]) + 1, std::max(origin[1], end[1]) + 1, std::max(origin[2], end[2]) + 1};
-  bbox_tree_ray_query(polygon_tree, 0, segment_bounds, origin, displacement, map, disabled, best);
+  bbox_tree_ray_query(polygon_tree, 0, trace_segment_bounds(origin, displacement), origin, displacement, map,
+                      disabled, best);
   for (const MovingObjectBox& moving : moving_objects) {
     trace_moving_object(moving, map, disabled, origin, displacement, best);
   }

@@ -54,6 +54,9 @@ void bbox_tree_ray_query(const PolygonTree& tree, std::uint32_t node, const Box3
                          const Vec3& origin, const Vec3& displacement, const LevelPolygons& map,
                          const DisabledPolygonMask& disabled, SegmentBest& best);
 
+// The bounds a level trace walks the polygon tree with: one unit of margin around both ends.
+Box3 trace_segment_bounds(const Vec3& origin, const Vec3& displacement);
+
 // The first polygon of the level (the map polygon tree, then the moved map objects) that the
 // segment origin .. origin + displacement meets, disabled polygons passed over.
 LevelRayHit trace_ray_against_level(const PolygonTree& polygon_tree, const LevelPolygons& map,

@@ -20,14 +20,6 @@ inline Box3 box_union(const Box3& a, const Box3& b) {
               larger(a.max_x, b.max_x),  larger(a.max_y, b.max_y),  larger(a.max_z, b.max_z)};
 }
 
-// Bounds of a level trace from `origin` by `displacement`: one unit of margin around both ends.
-inline Box3 segment_bounds(const Vec3& origin, const Vec3& displacement) {
-  const Vec3 end = vector_math::add(origin, displacement);
-  return Box3{smaller(origin[0], end[0]) - 1.0f, smaller(origin[1], end[1]) - 1.0f,
-              smaller(origin[2], end[2]) - 1.0f, larger(origin[0], end[0]) + 1.0f,
-              larger(origin[1], end[1]) + 1.0f, larger(origin[2], end[2]) + 1.0f};
-}
-
 // The box shrunk by `amount` on every side.
 inline Box3 shrink_box(const Box3& box, float amount) {
   return Box3{box.min_x + amount, box.min_y + amount, box.min_z + amount,
