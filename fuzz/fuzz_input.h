@@ -1,7 +1,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,16 +9,13 @@
 
 #include "common/file_handle.h"
 #include "common/file_io.h"
+#include "support/memory_file.h"
 
 namespace vb::fuzz {
 
 // The fuzz input as an open file positioned at its start, for the readers that take a file.
 inline FileHandle input_file(const std::uint8_t* data, std::size_t size) {
-  FileHandle file(::memfd_create("fuzz-input", 0));
-  if (!file.is_open() || !write_all(file.fd(), std::span(data, size)) || ::lseek(file.fd(), 0, SEEK_SET) != 0) {
-    std::abort();
-  }
-  return file;
+  return test::memory_file(Bytes(data, data + size));
 }
 
 inline void write_seed(const std::string& directory, const std::string& name, const Bytes& bytes) {

@@ -1,11 +1,10 @@
 #include "extractor/iso_directory.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "common/file_handle.h"
 #include "support/disc_image.h"
+#include "support/memory_file.h"
 #include "support/temp_dir.h"
 
 namespace vb {
@@ -13,15 +12,9 @@ namespace {
 
 using test::IsoRecordSpec;
 using test::iso_directory_record;
+using test::memory_file;
 using test::place_bytes;
 using test::to_bytes;
-
-FileHandle memory_file(const Bytes& bytes) {
-  FileHandle file(::memfd_create("image", 0));
-  EXPECT_TRUE(file.is_open());
-  EXPECT_EQ(::write(file.fd(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  return file;
-}
 
 Bytes records(const std::vector<IsoRecordSpec>& specs) {
   Bytes bytes;
