@@ -27,6 +27,22 @@ function(vb_add_library name)
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC vb_options ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY VB_LIBRARIES ${name})
+endfunction()
+
+# vb_add_subfolders(): adds every folder below the calling one that has a CMakeLists.txt, so
+# that a new subsystem needs no edit here. Those folders add no sub-folders of their own.
+function(vb_add_subfolders)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(list_file ${lists})
+    get_filename_component(folder ${list_file} DIRECTORY)
+    if(NOT folder IN_LIST ARG_EXCLUDE)
+      add_subdirectory(${folder})
+    endif()
+  endforeach()
 endfunction()
 
 # vb_add_test_folder(<name> LIBS <lib>...): one test program from the *_test.cpp files of the

@@ -1,22 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <vector>
 
+#include "common/box3.h"
+
 namespace vb {
-
-// An axis-aligned box; "empty" has every min at +infinity and every max at -infinity.
-struct Box3 {
-  float min_x = std::numeric_limits<float>::infinity();
-  float min_y = std::numeric_limits<float>::infinity();
-  float min_z = std::numeric_limits<float>::infinity();
-  float max_x = -std::numeric_limits<float>::infinity();
-  float max_y = -std::numeric_limits<float>::infinity();
-  float max_z = -std::numeric_limits<float>::infinity();
-
-  friend bool operator==(const Box3&, const Box3&) = default;
-};
 
 // One node of a tree stored in pre-order: an inner node's left child follows it directly.
 struct BBoxTreeNode {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "level/detail/vector_math.h"
+#include "common/vec3.h"
 
 namespace vb {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "level/detail/polygon_tree_walk.h"
-#include "level/detail/vector_math.h"
+#include "common/vec3.h"
 #include "level/ray_queries.h"
 
 namespace vb {

@@ -36,20 +36,6 @@ PolygonVertices polygon_vertices_around(const Vec3& centre, const MapPolygon& po
   return vertices;
 }
 
-Box3 make_box(const Vec3& min, const Vec3& max) {
-  return Box3{min[0], min[1], min[2], max[0], max[1], max[2]};
-}
-
-Vec3 box_centre(const Box3& box) {
-  return Vec3{(box.min_x + box.max_x) * 0.5f, (box.min_y + box.max_y) * 0.5f,
-              (box.min_z + box.max_z) * 0.5f};
-}
-
-bool boxes_separated(const Box3& a, const Box3& b) {
-  return a.max_x < b.min_x || a.min_x > b.max_x || a.max_y < b.min_y || a.min_y > b.max_y ||
-         a.max_z < b.min_z || a.min_z > b.max_z;
-}
-
 ObjectPolygons object_polygons(const MapObject& object, std::size_t polygon_count) {
   const std::uint64_t count = static_cast<std::uint64_t>(std::max(object.polygon_count, 0));
   const std::uint64_t first = std::min<std::uint64_t>(object.first_polygon, polygon_count);

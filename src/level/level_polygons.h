@@ -38,12 +38,6 @@ PolygonVertices map_polygon_vertices(const MapObject& object, const MapPolygon& 
 // A polygon of a map object that has moved: its offsets around the object's current centre.
 PolygonVertices polygon_vertices_around(const Vec3& centre, const MapPolygon& polygon);
 
-Box3 make_box(const Vec3& min, const Vec3& max);
-Vec3 box_centre(const Box3& box);
-
-// Touching boxes are not separated; an empty box is separated from everything.
-bool boxes_separated(const Box3& a, const Box3& b);
-
 // The object's polygon range [first, end), cut to the polygon array so that a malformed range
 // never reads past it.
 struct ObjectPolygons {

@@ -2,7 +2,7 @@
 
 #include "level/detail/navigation_geometry.h"
 #include "level/detail/point_tree_walk.h"
-#include "level/detail/vector_math.h"
+#include "common/vec3.h"
 #include "level/ray_queries.h"
 
 namespace vb {

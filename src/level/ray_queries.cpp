@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "level/detail/polygon_tree_walk.h"
-#include "level/detail/vector_math.h"
+#include "common/vec3.h"
 
 namespace vb {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "level/bbox_tree.h"
-#include "level/detail/vector_math.h"
+#include "common/vec3.h"
 #include "level/level_polygons.h"
 
 namespace vb::detail {

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 
-namespace vb {
+#include "common/vec3.h"
 
-// Positions, velocities and extents in world units; z points down.
-using Vec3 = std::array<float, 3>;
+namespace vb {
 
 // "None" in every u32 index of the world and in every u16 navigation node index.
 inline constexpr std::uint32_t kNoIndex = 0xffffffffu;

@@ -1,11 +1,15 @@
 #pragma once
 
-// The few vector operations the level queries need, each written out in one fixed order so
+#include <array>
+
+namespace vb {
+
+// Positions, velocities and extents in world units; z points down.
+using Vec3 = std::array<float, 3>;
+
+// The few vector operations shared across the program, each written out in one fixed order so
 // that every caller rounds the same way.
-
-#include "level/level_polygons.h"
-
-namespace vb::vector_math {
+namespace vector_math {
 
 inline Vec3 add(const Vec3& a, const Vec3& b) { return Vec3{a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
 inline Vec3 sub(const Vec3& a, const Vec3& b) { return Vec3{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
@@ -17,4 +21,5 @@ inline Vec3 cross(const Vec3& a, const Vec3& b) {
 }
 inline bool is_zero(const Vec3& a) { return a[0] == 0 && a[1] == 0 && a[2] == 0; }
 
-}  // namespace vb::vector_math
+}  // namespace vector_math
+}  // namespace vb
