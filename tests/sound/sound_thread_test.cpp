@@ -1,0 +1,179 @@
+// The rings between the sound threads, and the music thread feeding the mixer, under load:
+// every record and frame arrives once and in order, and every reference comes back.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "mixer_harness.h"
+#include "music_fixture.h"
+#include "sound/audio_sample_ring.h"
+#include "sound/mixer_rings.h"
+#include "sound/music_thread.h"
+#include "sound/sound_mixer.h"
+#include "support/temp_dir.h"
+
+namespace vb {
+namespace {
+
+void pause_briefly() { std::this_thread::sleep_for(std::chrono::microseconds(50)); }
+
+TEST(SoundThreads, CommandsAndMessagesCrossInOrderAndGiveEveryReferenceBack) {
+  constexpr std::uint32_t kCount = 40000;
+  auto [main_commands, audio_commands] = MixerCommandRingRef::create();
+  auto [audio_messages, main_messages] = MixerMessageRingRef::create();
+  SoundSampleRef sample = test::s16_sample({1, 2, 3});
+
+  // The audio side: takes each command and answers it, handing its sample back.
+  std::thread audio([&commands = audio_commands, &messages = audio_messages] {
+    std::uint32_t expected = 1;
+    while (expected <= kCount) {
+      std::optional<MixerCommand> command = take_mixer_command(*commands);
+      if (!command) {
+        pause_briefly();
+        continue;
+      }
+      EXPECT_EQ(command->id, expected);
+      MixerMessage answer = MixerMessage::channel_finished(command->id, std::move(command->sample));
+      while (!post_mixer_message(*messages, answer)) pause_briefly();
+      ++expected;
+    }
+  });
+
+  std::uint32_t next_id = 1;
+  std::uint32_t answered = 0;
+  while (answered < kCount) {
+    while (next_id <= kCount && mixer_command_ring_has_room(*main_commands)) {
+      ASSERT_TRUE(push_mixer_command(*main_commands, MixerCommand::start_channel(next_id, 1, 1, 0, sample)));
+      ++next_id;
+    }
+    while (std::optional<MixerMessage> message = take_mixer_message(*main_messages)) {
+      ASSERT_EQ(message->id, answered + 1);
+      ASSERT_EQ(message->sample, sample);
+      ++answered;
+    }
+  }
+  audio.join();
+  EXPECT_EQ(sample.use_count(), 1);
+}
+
+TEST(SoundThreads, SampleFramesArriveOnceAndInOrder) {
+  constexpr std::uint32_t kFrames = 1500000;
+  auto [writer, reader] = AudioSampleRingRef::create();
+  // Start near the wrap of the positions.
+  writer->write_position = 0xfff00000u;
+  writer->read_position = 0xfff00000u;
+  std::thread producer([&ring = writer] {
+    std::vector<StereoFrame> chunk;
+    std::uint32_t next = 0;
+    std::uint32_t size = 1;
+    while (next < kFrames) {
+      size = size * 7 % 9973 + 1;
+      chunk.resize(std::min(size, kFrames - next));
+      for (std::size_t i = 0; i < chunk.size(); ++i) {
+        const auto v = static_cast<std::int16_t>(next + i);
+        chunk[i] = {v, static_cast<std::int16_t>(~v)};
+      }
+      next += audio_ring_write(*ring, chunk);
+      if (audio_ring_fill(*ring) > kAudioSampleRingFrames / 2) pause_briefly();
+    }
+    ring.reset();  // the producer lets go
+  });
+  std::vector<StereoFrame> chunk(5000);
+  std::uint32_t seen = 0;
+  std::uint32_t size = 3;
+  for (;;) {
+    size = size * 13 % 4999 + 1;
+    const std::uint32_t n = audio_ring_read(*reader, std::span<StereoFrame>(chunk.data(), size));
+    for (std::uint32_t i = 0; i < n; ++i, ++seen) {
+      const auto v = static_cast<std::int16_t>(seen);
+      ASSERT_EQ(chunk[i], (StereoFrame{v, static_cast<std::int16_t>(~v)})) << seen;
+    }
+    if (n == 0 && reader.references() == 1 && audio_ring_fill(*reader) == 0) break;
+    if (n == 0) pause_briefly();
+  }
+  producer.join();
+  EXPECT_EQ(seen, kFrames);
+}
+
+TEST(SoundThreads, MusicStreamsThroughTheMixerUntilItIsStopped) {
+  test::TempDir dir;
+  const std::vector<StereoFrame> first = test::counting_frames(3000, 1);
+  const std::vector<StereoFrame> second = test::counting_frames(2000, 10001);
+  auto start = std::make_shared<MusicThreadStart>();
+  start->playlist = {dir.write("track1.wav", test::music_track_file(first)),
+                     dir.write("track2.wav", test::music_track_file(second))};
+  start->stop = std::make_shared<StopFlag>();
+  start->period_ms = 1;
+  auto [producer, consumer] = AudioSampleRingRef::create();
+  start->ring = std::move(producer);
+
+  test::MixerHarness h;
+  ASSERT_TRUE(h.push(MixerCommand::start_music_stream(std::move(consumer), 44100, 1.0f)));
+
+  // The audio thread: callbacks of 256 frames, the left side of each kept.
+  constexpr std::size_t kKept = 1 << 20;
+  std::vector<float> heard(kKept);
+  std::atomic<std::size_t> heard_frames{0};
+  std::atomic<bool> closing{false};
+  std::thread audio([&] {
+    std::vector<float> buffer(512);
+    std::size_t at = 0;
+    while (!closing.load()) {
+      audio_mixer_callback(h.mixer.get(), reinterpret_cast<std::uint8_t*>(buffer.data()), 2048);
+      for (std::size_t k = 0; k < 256 && at < kKept; ++k) heard[at++] = buffer[2 * k];
+      heard_frames.store(at);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+
+  std::optional<StoppableThread> music = start_music_thread(start);
+  ASSERT_TRUE(music);
+  // Wait for two rounds of the playlist to be heard.
+  const auto count_sound = [&] {
+    std::size_t n = 0;
+    const std::size_t frames = heard_frames.load();
+    for (std::size_t k = 0; k < frames; ++k) n += heard[k] != 0;
+    return n;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (count_sound() < 2 * (first.size() + second.size()) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    h.drain();
+  }
+  stop_music_thread(*music);
+  EXPECT_TRUE(start->finished);
+
+  // The mixer notices the thread is gone and gives its ring back.
+  bool stream_finished = false;
+  while (!stream_finished && std::chrono::steady_clock::now() < deadline) {
+    for (const MixerMessage& message : h.drain()) stream_finished |= message.kind == MixerMessageKind::StreamFinished;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  closing = true;
+  audio.join();
+  EXPECT_TRUE(stream_finished);
+  EXPECT_FALSE(h.mixer->streams[kMusicStreamSlot].active);
+
+  // Everything heard, silences left out, is the playlist again and again.
+  std::vector<float> expected;
+  for (int round = 0; round < 3; ++round) {
+    for (const auto* track : {&first, &second}) {
+      for (const StereoFrame& frame : *track) expected.push_back(static_cast<float>(frame.left) / 32768.0f);
+    }
+  }
+  std::size_t matched = 0;
+  for (std::size_t k = 0; k < heard_frames.load(); ++k) {
+    if (heard[k] == 0) continue;
+    ASSERT_LT(matched, expected.size());
+    ASSERT_EQ(heard[k], expected[matched]) << matched;
+    ++matched;
+  }
+  EXPECT_GE(matched, 2 * (first.size() + second.size()));
+}
+
+}  // namespace
+}  // namespace vb
