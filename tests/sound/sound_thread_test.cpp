@@ -8,10 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include "front_end_fixture.h"
 #include "mixer_harness.h"
 #include "music_fixture.h"
 #include "sound/audio_sample_ring.h"
 #include "sound/mixer_rings.h"
+#include "sound/music_playlist.h"
 #include "sound/music_thread.h"
 #include "sound/sound_mixer.h"
 #include "support/temp_dir.h"
@@ -173,6 +175,71 @@ TEST(SoundThreads, MusicStreamsThroughTheMixerUntilItIsStopped) {
     ++matched;
   }
   EXPECT_GE(matched, 2 * (first.size() + second.size()));
+}
+
+TEST(SoundThreads, APlaylistStreamsIntoTheMixerUntilTheMusicIsStopped) {
+  test::FrontEnd f;
+  for (const int track : {2, 4}) {
+    const Bytes bytes = test::music_track_file(test::counting_frames(500, track * 1000));
+    f.game.loose("track" + std::to_string(track) + ".wav", std::string(bytes.begin(), bytes.end()));
+  }
+  f.open();
+  // The test plays the audio thread: the first sound the mixer makes.
+  std::vector<float> out(2 * 256);
+  const auto first_heard = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      mix_audio(*f.audio.mixer, out);
+      if (out[0] != 0) return out[0];
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return 0.0f;
+  };
+
+  // A range without tracks starts nothing.
+  start_music_playlist(f.audio, 5, 9);
+  EXPECT_FALSE(f.audio.music_running);
+  EXPECT_FALSE(f.audio.pending_music.pending);
+
+  // Two tracks: the shuffle always swaps them, and the fourth track plays first.
+  std::string printed;
+  {
+    test::CapturedStdout log;
+    start_music_playlist(f.audio, 2, 5);
+    printed = log.take();
+  }
+  EXPECT_EQ(printed, "Playing tracks \"" + (f.game / "track4.wav") + "\", \"" + (f.game / "track2.wav") + "\", \n");
+  EXPECT_TRUE(f.audio.music_running);
+  EXPECT_FALSE(f.audio.pending_music.pending);
+  EXPECT_EQ(first_heard(), 4000.0f * 0.5f / 32768.0f);  // at snd_music_volume
+
+  // A new playlist replaces the running one; with the command ring full its ring waits for
+  // the frame update.
+  f.fill_command_ring();
+  start_music_playlist(f.audio, 2, 3);
+  EXPECT_TRUE(f.audio.music_running);
+  EXPECT_TRUE(f.audio.pending_music.pending);
+  mix_audio(*f.audio.mixer, out);  // the mixer empties the ring; the old stream has ended
+  EXPECT_FALSE(f.audio.mixer->streams[kMusicStreamSlot].active);
+  update_audio_processor(f.audio, false);
+  EXPECT_FALSE(f.audio.pending_music.pending);
+  EXPECT_EQ(first_heard(), 2000.0f * 0.5f / 32768.0f);
+
+  // Stopped: the thread is joined and the mixer gives its ring back at its next callback.
+  stop_music(f.audio);
+  EXPECT_FALSE(f.audio.music_running);
+  mix_audio(*f.audio.mixer, out);
+  EXPECT_EQ(out, std::vector<float>(out.size(), 0.0f));
+  EXPECT_FALSE(f.audio.mixer->streams[kMusicStreamSlot].active);
+  std::size_t rings_back = 0;
+  while (std::optional<MixerMessage> message = take_mixer_message(*f.audio.message_ring)) {
+    rings_back += message->kind == MixerMessageKind::StreamFinished;
+  }
+  EXPECT_EQ(rings_back, 1u);  // the old stream's ring came back with the frame update
+
+  // Music running at shut-down is stopped there (by the fixture's close).
+  start_music_playlist(f.audio, 0, 10);
+  EXPECT_TRUE(f.audio.music_running);
 }
 
 }  // namespace
