@@ -20,11 +20,11 @@ void say(std::string_view line) {
   write_standard_error(text);
 }
 
-void say_error(std::string_view text, IoErrorKind kind) {
+std::string error_text(std::string_view text, IoErrorKind kind) {
   std::string line(text);
   line += io_error_name(kind);
   line += '.';
-  say(line);
+  return line;
 }
 
 bool stop_requested(const StopFlag& stop) { return stop.set.load(std::memory_order_acquire); }
@@ -49,29 +49,17 @@ TrackEnd stream_track(const std::string& path, MusicThreadStart& start, AudioSam
                       Bytes& bytes, std::vector<StereoFrame>& frames, bool& streamed) {
   IoResult<FileHandle> file = open_file_for_reading(path);
   if (!file) {
-    say_error("Failed to open track \"" + path + "\"! Error: ", file.error());
+    say(error_text("Failed to open track \"" + path + "\"! Error: ", file.error()));
     return TrackEnd::stop;
   }
-  std::uint8_t header[36];
-  if (IoStatus status = read_exact(file->fd(), header); !status) {
-    say_error("Failed to read WAV header! Error: ", status.error());
-    return TrackEnd::stop;
-  }
-  if (load_u32le(header + 16) != 16) {
-    say("Format block size of WAV has unexpected size! Expected exactly 16.");
-    return TrackEnd::stop;
-  }
-  std::uint8_t data_header[8];
-  if (IoStatus status = read_exact(file->fd(), data_header); !status) {
-    say_error("Failed to read WAV data header! Error: ", status.error());
-    return TrackEnd::stop;
-  }
-  if (const char* problem = header_problem(header, data_header)) {
+  std::string problem;
+  const std::optional<std::uint32_t> frame_count = read_music_track_header(file->fd(), problem);
+  if (!frame_count) {
     say(problem);
     return TrackEnd::stop;
   }
   if (stop_requested(stop)) return TrackEnd::stop;
-  std::uint32_t remaining = load_u32le(data_header + 4) / 4;
+  std::uint32_t remaining = *frame_count;
   for (;;) {
     const std::uint32_t fill = audio_ring_fill(ring);
     if (fill == 0 && remaining == 0) return TrackEnd::finished;
@@ -102,6 +90,28 @@ void* music_thread_entry(void* argument) {
 }
 
 }  // namespace
+
+std::optional<std::uint32_t> read_music_track_header(int fd, std::string& problem) {
+  std::uint8_t header[36];
+  if (IoStatus status = read_exact(fd, header); !status) {
+    problem = error_text("Failed to read WAV header! Error: ", status.error());
+    return std::nullopt;
+  }
+  if (load_u32le(header + 16) != 16) {
+    problem = "Format block size of WAV has unexpected size! Expected exactly 16.";
+    return std::nullopt;
+  }
+  std::uint8_t data_header[8];
+  if (IoStatus status = read_exact(fd, data_header); !status) {
+    problem = error_text("Failed to read WAV data header! Error: ", status.error());
+    return std::nullopt;
+  }
+  if (const char* refused = header_problem(header, data_header)) {
+    problem = refused;
+    return std::nullopt;
+  }
+  return load_u32le(data_header + 4) / 4;
+}
 
 void music_thread_main(MusicThreadStart& start) {
   {

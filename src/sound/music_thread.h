@@ -39,6 +39,10 @@ struct StoppableThread {
   std::shared_ptr<MusicThreadStart> start;
 };
 
+// Reads and checks a music track's 44-byte header from the file's position: the number of
+// frames its data chunk declares, or nothing with the message that refuses the file.
+std::optional<std::uint32_t> read_music_track_header(int fd, std::string& problem);
+
 // Streams the playlist into its ring, over and over, until stopped or a track fails; each
 // failure is one line on standard error. Runs on the music thread.
 void music_thread_main(MusicThreadStart& start);
