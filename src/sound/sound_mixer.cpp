@@ -236,19 +236,35 @@ struct VolumeRamp {
   }
 };
 
+// Beyond this a source position lies past the end of any sound.
+constexpr float kFarPosition = 4.0e18f;
+
 // Linear interpolation between neighbouring samples at step × position (f32), one output
 // frame after the other. Returns true when the source ran out (position then stays at the
 // first frame past the end).
 template <class Sample, bool kUnsigned>
 bool mix_interpolated(const Sample* data, std::uint64_t count, float step, std::uint32_t& position, float* out,
                       std::uint32_t n, VolumeRamp volume) {
-  for (std::uint32_t k = 0; k < n; ++k) {
-    const float x = step * static_cast<float>(position);
-    const std::uint64_t i = position_index(x);
-    if (i + 1 >= count) return true;
+  if (n == 0) return false;
+  // The positions grow through the buffer; when the last one is near, every one converts
+  // exactly to a 64-bit integer, and the test for the end is all that is left per frame.
+  const float last = step * static_cast<float>(std::uint64_t{position} + n - 1);
+  const auto end = static_cast<std::int64_t>(std::min<std::uint64_t>(count, std::uint64_t{1} << 62));
+  std::uint32_t p = position;
+  for (std::uint32_t k = 0; k < n; ++k, ++p) {
+    const float x = step * static_cast<float>(p);
+    if (!(last < kFarPosition) && !(x < kFarPosition)) {
+      position = p;
+      return true;
+    }
+    const auto i = static_cast<std::int64_t>(x);
+    if (i + 1 >= end) {
+      position = p;
+      return true;
+    }
     volume.add(out, k, interpolate<Sample, kUnsigned>(data, i, i + 1, x - static_cast<float>(i)));
-    ++position;
   }
+  position = p;
   return false;
 }
 
@@ -324,14 +340,26 @@ void mix_channels(SoundMixer& mixer, float* out, std::uint32_t n) {
   }
 }
 
-// 16.16 stepping through a sound that repeats: the last sample leads into the first.
+// 16.16 stepping through a sound that repeats: the last sample leads into the first. The
+// sample index (p / 65536 as u32) mod count follows the position without a division per
+// frame, and is worked out afresh where the u32 wraps.
 template <class Sample, bool kUnsigned>
 void mix_looping(const Sample* data, std::uint32_t count, std::uint32_t step16, std::uint32_t& position, float* out,
                  std::uint32_t n, VolumeRamp volume) {
+  std::uint32_t q = static_cast<std::uint32_t>((std::uint64_t{position} * step16) >> 16);
+  std::uint32_t i = q % count;
   for (std::uint32_t k = 0; k < n; ++k) {
     const std::uint64_t p = std::uint64_t{position} * step16;
-    const std::uint32_t i = static_cast<std::uint32_t>(p >> 16) % count;
-    const std::uint32_t j = static_cast<std::uint32_t>((p >> 16) + 1) % count;
+    const auto next_q = static_cast<std::uint32_t>(p >> 16);
+    if (next_q < q) {
+      i = next_q % count;
+    } else {
+      std::uint64_t moved = std::uint64_t{i} + (next_q - q);
+      if (moved >= count) moved %= count;
+      i = static_cast<std::uint32_t>(moved);
+    }
+    q = next_q;
+    const std::uint32_t j = q == 0xffffffffu ? 0 : (i + 1 == count ? 0 : i + 1);
     volume.add(out, k, interpolate<Sample, kUnsigned>(data, i, j, static_cast<float>(p & 0xffffu) / 65536.0f));
     ++position;
   }

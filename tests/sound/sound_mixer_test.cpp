@@ -208,6 +208,38 @@ TEST(SoundMixer, AFixedVoiceLoopsWithoutASeam) {
   EXPECT_EQ(h.mixer->fixed_voices[2].position, 0u);
 }
 
+TEST(SoundMixer, FixedVoicesFollowTheirSixteenSixteenFormulaAtAnyPosition) {
+  struct Case {
+    std::uint32_t rate;
+    std::size_t count;
+    std::uint32_t start;  // position of the first frame
+  };
+  // Steps below and above one frame, sounds of one and of a few samples, and a start shortly
+  // before the sample index wraps at 2^32.
+  const Case cases[] = {{44100, 7, 0}, {22050, 5, 3}, {11025, 1, 0}, {192000, 13, 100}, {30000, 3, 0},
+                        {44100, 9, 0xfffffff0u}, {88200, 11, 0x7ffffff8u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    MixerHarness h;
+    const std::vector<std::int16_t> samples = ramp_samples(c.count, 100, 37);
+    h.push(MixerCommand::start_fixed_voice(0, 1, 1, 0, s16_sample(samples, c.rate)));
+    h.run(0);
+    h.mixer->fixed_voices[0].position = c.start;
+    std::vector<float> left = side(h.run(300), 0);
+    const std::vector<float> more = side(h.run(77), 0);
+    left.insert(left.end(), more.begin(), more.end());
+    const std::uint32_t step16 = stream_step16(c.rate, 44100);
+    for (std::uint32_t k = 0; k < left.size(); ++k) {
+      const std::uint64_t p = std::uint64_t{c.start + k} * step16;
+      const std::uint32_t i = static_cast<std::uint32_t>(p >> 16) % c.count;
+      const std::uint32_t j = static_cast<std::uint32_t>((p >> 16) + 1) % c.count;
+      const float f = static_cast<float>(p % 65536) / 65536.0f;
+      const float s = (1 - f) * static_cast<float>(samples[i]) + f * static_cast<float>(samples[j]);
+      ASSERT_EQ(left[k], s * kScale16) << k;
+    }
+  }
+}
+
 TEST(SoundMixer, PauseFadesOutFreezesAndFadesBackInWhereItStopped) {
   MixerHarness h;
   h.push(MixerCommand::start_channel(1, 1, 1, 0, s16_sample(ramp_samples(100, 1000, 10))));
