@@ -182,6 +182,38 @@ TEST(SoundMixer, AFullMessageRingKeepsAnEndedChannelSilentUntilItsEndIsPosted) {
   EXPECT_EQ(messages[0].sample, sample);
 }
 
+TEST(SoundMixer, ReferencesTheMixerLetsGoOfWaitForRoomAndKeepTheirOrder) {
+  MixerHarness h;
+  SoundSampleRef sample = s16_sample(std::vector<std::int16_t>(100000, 1));
+  for (std::uint32_t i = 0; i < kMixerMessageCapacity; ++i) {
+    MixerMessage filler = MixerMessage::channel_progress(0, 0);
+    ASSERT_TRUE(post_mixer_message(*h.mixer->message_ring, filler));
+  }
+  // Eight one-shots play; the other 92 are refused and have to give their sample back, but
+  // the message ring is full: the references wait in the mixer, and once its room for them
+  // is used up the remaining commands wait in their ring.
+  for (int i = 0; i < 100; ++i) h.push(MixerCommand::play_one_shot(1, 1, sample));
+  h.push(MixerCommand::stop_channel(1234));
+  h.run(4);
+  EXPECT_EQ(h.mixer->return_count, kMixerReturnCapacity - 1);
+  const std::uint32_t waiting = ring_count(*h.commands);
+  EXPECT_EQ(waiting, 100u + 1u - 8u - (kMixerReturnCapacity - 1));
+  EXPECT_EQ(sample.use_count(), 1 + 100);  // nothing was released on the audio side
+
+  EXPECT_EQ(h.drain().size(), kMixerMessageCapacity);
+  h.run(4);
+  EXPECT_EQ(ring_count(*h.commands), 0u);
+  EXPECT_EQ(h.mixer->return_count, 0u);
+  std::vector<MixerMessage> messages = h.drain();
+  ASSERT_EQ(messages.size(), 92u);
+  for (const MixerMessage& message : messages) {
+    EXPECT_EQ(message.kind, MixerMessageKind::OneShotFinished);
+    EXPECT_EQ(message.sample, sample);
+  }
+  messages.clear();
+  EXPECT_EQ(sample.use_count(), 1 + 8);
+}
+
 TEST(SoundMixer, AFixedVoiceLoopsWithoutASeam) {
   MixerHarness h;
   h.push(MixerCommand::start_fixed_voice(2, 1, 1, 0, s16_sample({0, 100, 200, 300}, 22050)));

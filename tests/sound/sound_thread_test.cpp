@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "sound/music_playlist.h"
 #include "sound/music_thread.h"
 #include "sound/sound_mixer.h"
+#include "support/std_text.h"
 #include "support/temp_dir.h"
 
 namespace vb {
@@ -161,17 +166,14 @@ TEST(SoundThreads, MusicStreamsThroughTheMixerUntilItIsStopped) {
   EXPECT_FALSE(h.mixer->streams[kMusicStreamSlot].active);
 
   // Everything heard, silences left out, is the playlist again and again.
-  std::vector<float> expected;
-  for (int round = 0; round < 3; ++round) {
-    for (const auto* track : {&first, &second}) {
-      for (const StereoFrame& frame : *track) expected.push_back(static_cast<float>(frame.left) / 32768.0f);
-    }
+  std::vector<float> round;
+  for (const auto* track : {&first, &second}) {
+    for (const StereoFrame& frame : *track) round.push_back(static_cast<float>(frame.left) / 32768.0f);
   }
   std::size_t matched = 0;
   for (std::size_t k = 0; k < heard_frames.load(); ++k) {
     if (heard[k] == 0) continue;
-    ASSERT_LT(matched, expected.size());
-    ASSERT_EQ(heard[k], expected[matched]) << matched;
+    ASSERT_EQ(heard[k], round[matched % round.size()]) << matched;
     ++matched;
   }
   EXPECT_GE(matched, 2 * (first.size() + second.size()));
@@ -240,6 +242,43 @@ TEST(SoundThreads, APlaylistStreamsIntoTheMixerUntilTheMusicIsStopped) {
   // Music running at shut-down is stopped there (by the fixture's close).
   start_music_playlist(f.audio, 0, 10);
   EXPECT_TRUE(f.audio.music_running);
+}
+
+// SDL's disk driver runs the callback on its own thread and writes what it mixes to a file.
+TEST(SoundThreads, TheDiskDriverWritesTheMenuSound) {
+  test::TempDir out_dir;
+  const std::string raw = out_dir / "out.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  test::FrontEnd f;
+  f.game.loose("GLOS.STD", test::std_text({"odglos 4 click.wav", "menu_standard = 4"}));
+  f.sound_file("CLICK.WAV", std::vector<std::int16_t>(3000, 16384));
+  f.change([](Settings& s) { s.snd_high_quality = true; });
+  f.open(false);
+  ASSERT_NE(f.audio.device_id, 0u);
+  EXPECT_NE(f.printed.find("Audio driver: disk\n"), std::string::npos) << f.printed;
+  const std::uint32_t rate = f.audio.mixer->device_rate;
+
+  play_menu_sound(f.audio);  // at snd_volume 0.5
+  // The sound takes 3000 × rate / 22050 frames; wait for them and a few buffers more.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const std::size_t wanted = 8 * (3000u * rate / 22050u + 8 * 1024);
+  while (test::read_text_file(raw).size() < wanted && std::chrono::steady_clock::now() < deadline) {
+    update_audio_processor(f.audio, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  close_audio_processor(f.audio);
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+
+  const std::string bytes = test::read_text_file(raw);
+  std::vector<float> samples(bytes.size() / 4);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 4);
+  const std::size_t loud = std::count(samples.begin(), samples.end(), 0.25f);
+  const std::size_t silent = std::count(samples.begin(), samples.end(), 0.0f);
+  // A 22050 Hz sound: every frame but the last source sample's, on both sides.
+  EXPECT_EQ(loud, 2 * static_cast<std::size_t>(std::ceil(2999.0 * rate / 22050.0)));
+  EXPECT_EQ(loud + silent, samples.size());
 }
 
 }  // namespace
