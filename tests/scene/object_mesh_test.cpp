@@ -46,7 +46,7 @@ TEST(ObjectMesh, VerticesAreOffsetByTheBoxCentreAndCarryLightLayerAndNoFog) {
 
 TEST(ObjectMesh, FansBecomeTrianglesAroundTheirFirstCorner) {
   ZmapLam lam;
-  test::add_lit_mesh(lam, 0, numbered_vertices(7), {{6, 1, 2, 3, 4, 5}, {0, 1}, {2, 4, 0}});
+  test::add_lit_mesh(lam, 0, numbered_vertices(7), {test::lit_fan({6, 1, 2, 3, 4, 5}), test::lit_fan({0, 1}), test::lit_fan({2, 4, 0})});
   SceneVertexList vertices(5);  // the caller's base need not be the list's length
   SceneIndexList indices;
   append_object_mesh(object_mesh_table(lam), box_at(0, 0, 0), 0, 100, vertices, indices, 0.0f);
@@ -56,7 +56,7 @@ TEST(ObjectMesh, FansBecomeTrianglesAroundTheirFirstCorner) {
 
 TEST(ObjectMesh, IndicesTruncateTo16BitsPastTheLimit) {
   ZmapLam lam;
-  test::add_lit_mesh(lam, 0, numbered_vertices(4), {{0, 1, 2, 3}});
+  test::add_lit_mesh(lam, 0, numbered_vertices(4), {test::lit_fan({0, 1, 2, 3})});
   SceneVertexList vertices;
   SceneIndexList indices;
   append_object_mesh(object_mesh_table(lam), box_at(0, 0, 0), 0, 65534, vertices, indices, 0.0f);
@@ -79,7 +79,7 @@ TEST(ObjectMesh, MeshesThatBreakTheLayoutAreSkippedWhole) {
   };
   for (const Case& c : cases) {
     ZmapLam lam;
-    test::add_lit_mesh(lam, 0, numbered_vertices(4), {{0, 1, 2, 3}});
+    test::add_lit_mesh(lam, 0, numbered_vertices(4), {test::lit_fan({0, 1, 2, 3})});
     c.spoil(lam);
     SceneVertexList vertices;
     SceneIndexList indices;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "appended_lists.h"
 #include "scene/texture_layer.h"
 #include "scene/vertex_budget.h"
 #include "support/level_builder.h"
@@ -44,10 +45,7 @@ struct SpecialBox {
   }
 };
 
-struct Lists {
-  SceneVertexList vertices;
-  SceneIndexList indices;
-};
+using Lists = test::Appended;
 
 Lists panes(const SpecialBox& s) {
   Lists out;

@@ -4,8 +4,16 @@
 
 namespace vb::test {
 
+LitFan lit_fan(std::initializer_list<std::int32_t> corners) {
+  LitFan fan;
+  fan.corners = static_cast<std::uint32_t>(corners.size());
+  std::size_t k = 0;
+  for (const std::int32_t corner : corners) fan.vertices[k++] = corner;
+  return fan;
+}
+
 void add_lit_mesh(ZmapLam& lam, std::uint32_t polygon, const std::vector<LitMeshVertex>& vertices,
-                  const std::vector<std::vector<std::uint32_t>>& fans) {
+                  const std::vector<LitFan>& fans) {
   if (lam.meshes.size() <= polygon) lam.meshes.resize(polygon + 1);
   lam.meshes[polygon] = LitMeshEntry{static_cast<std::uint32_t>(lam.mesh_words.size()),
                                      static_cast<std::uint32_t>(vertices.size())};
@@ -18,10 +26,10 @@ void add_lit_mesh(ZmapLam& lam, std::uint32_t polygon, const std::vector<LitMesh
   }
   words.push_back(static_cast<std::uint32_t>(fans.size()));
   words.push_back(0);
-  for (const std::vector<std::uint32_t>& fan : fans) {
-    words.push_back(static_cast<std::uint32_t>(fan.size()));
+  for (const LitFan& fan : fans) {
+    words.push_back(fan.corners);
     words.push_back(0);
-    for (std::size_t k = 0; k < kLitFanMaxCorners; ++k) words.push_back(k < fan.size() ? fan[k] : 0);
+    for (const std::int32_t corner : fan.vertices) words.push_back(static_cast<std::uint32_t>(corner));
   }
 }
 
@@ -32,7 +40,7 @@ void add_polygon_lit_mesh(ZmapLam& lam, const std::vector<MapPolygon>& polygons,
     vertices.push_back(LitMeshVertex{
         {static_cast<float>(corner[0]), static_cast<float>(corner[1]), static_cast<float>(corner[2])}, 0, 0, light});
   }
-  add_lit_mesh(lam, polygon, vertices, {{0, 1, 2, 3}});
+  add_lit_mesh(lam, polygon, vertices, {lit_fan({0, 1, 2, 3})});
 }
 
 }  // namespace vb::test

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "data/map_geometry.h"
 #include "data/map_lit_mesh.h"
+#include "support/map_files_writer.h"
 
 namespace vb::test {
 
@@ -17,11 +19,13 @@ struct LitMeshVertex {
   std::uint32_t light = 0;  // 0x00RRGGBB
 };
 
+// A fan naming its corners by vertex number; the record keeps six, unused ones 0.
+LitFan lit_fan(std::initializer_list<std::int32_t> corners);
+
 // Appends a lit mesh for `polygon` to the words of `lam` and points its table entry at it (the
-// table grows to reach the polygon). Each fan lists its corners as vertex numbers of this mesh;
-// the fan record keeps six, unused ones 0.
+// table grows to reach the polygon).
 void add_lit_mesh(ZmapLam& lam, std::uint32_t polygon, const std::vector<LitMeshVertex>& vertices,
-                  const std::vector<std::vector<std::uint32_t>>& fans);
+                  const std::vector<LitFan>& fans);
 
 // A mesh of the polygon's own four corners as one fan of four, every vertex lit with `light`.
 void add_polygon_lit_mesh(ZmapLam& lam, const std::vector<MapPolygon>& polygons, std::uint32_t polygon,
