@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "scene/precipitation.h"
+#include "support/map_files_writer.h"
 
 namespace vb {
 namespace {
@@ -18,13 +19,8 @@ std::vector<MapPolygon> polygons_of(std::initializer_list<std::uint16_t> kinds) 
   return polygons;
 }
 
-SurfacePoint source(Vec3 start, float length, std::uint32_t phase, std::uint32_t polygon) {
-  SurfacePoint point;
-  point.start = start;
-  point.length = length;
-  point.phase = phase;
-  point.polygon = polygon;
-  return point;
+SurfacePoint source(Vec3 start, float length, std::uint32_t phase = 0, std::uint32_t polygon = 0) {
+  return test::make_surface_point(start, length, phase, polygon);
 }
 
 const std::vector<std::uint32_t> kWaterBits = {1u << kWater};

@@ -9,16 +9,13 @@
 #include "appended_lists.h"
 #include "scene/precipitation.h"
 #include "scene/vertex_budget.h"
+#include "support/map_files_writer.h"
 
 namespace vb {
 namespace {
 
-SurfacePoint source(Vec3 start, float length, std::uint32_t phase = 0) {
-  SurfacePoint point;
-  point.start = start;
-  point.length = length;
-  point.phase = phase;
-  return point;
+SurfacePoint source(Vec3 start, float length, std::uint32_t phase = 0, std::uint32_t polygon = 0) {
+  return test::make_surface_point(start, length, phase, polygon);
 }
 
 using Lists = test::Appended;

@@ -175,6 +175,15 @@ MapObject make_map_object(MapIntBox box, std::uint32_t first_polygon, std::int32
   return object;
 }
 
+SurfacePoint make_surface_point(std::array<float, 3> start, float length, std::uint32_t phase, std::uint32_t polygon) {
+  SurfacePoint point;
+  point.start = start;
+  point.length = length;
+  point.phase = phase;
+  point.polygon = polygon;
+  return point;
+}
+
 MapPolygon make_map_polygon(std::uint16_t texture, std::int16_t size) {
   MapPolygon polygon;
   polygon.texture = texture;

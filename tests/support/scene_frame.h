@@ -14,6 +14,7 @@
 #include "scene/surface_mark.h"
 #include "support/generated_level.h"
 #include "support/level_builder.h"
+#include "support/map_files_writer.h"
 
 namespace vb::test {
 
@@ -92,11 +93,9 @@ inline std::vector<SurfacePoint> generated_precipitation(const Vec3& centre, flo
   std::uniform_int_distribution<std::uint32_t> phase(0, 100000);
   std::vector<SurfacePoint> sources;
   for (std::size_t i = 0; i < count; ++i) {
-    SurfacePoint source;
-    source.start = {centre[0] + spread(random), centre[1] + spread(random), -400};
-    source.length = length(random);
-    source.phase = phase(random);
-    sources.push_back(source);
+    const float x = centre[0] + spread(random), y = centre[1] + spread(random);
+    const float l = length(random);
+    sources.push_back(make_surface_point({x, y, -400}, l, phase(random)));
   }
   return sources;
 }
