@@ -114,6 +114,7 @@ bool project_decal_on_polygon(std::span<const MapPolygon> polygons, const Object
                               std::uint32_t polygon, const Vec3& centre, const Vec3& normal, const Vec3& origin,
                               float layer, const DecalFrame& frame, DecalClipScratch& scratch,
                               SceneVertexList& vertices, SceneIndexList& indices) {
+  if (polygon >= polygons.size()) return true;
   const MapPolygon& record = polygons[polygon];
   Vec3 n{};
   for (std::size_t k = 0; k < 4; ++k) {

@@ -66,7 +66,7 @@ bool clip_decal_polygon(const DecalFrame& frame, DecalClipScratch& scratch, std:
 // Lays the decal onto polygon `polygon`, whose corners are relative to `origin`, when the
 // polygon faces `normal` within 60° and its plane lies within 4 units of `centre`: its mesh
 // faces are clipped to the square (a polygon without a mesh as its bare quad with light 48).
-// Returns false once the vertex limit stopped it.
+// A polygon index beyond the array is passed over. Returns false once the vertex limit stopped it.
 bool project_decal_on_polygon(std::span<const MapPolygon> polygons, const ObjectMeshTable& meshes,
                               std::uint32_t polygon, const Vec3& centre, const Vec3& normal, const Vec3& origin,
                               float layer, const DecalFrame& frame, DecalClipScratch& scratch,

@@ -20,12 +20,9 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr std::uint32_t kLight = 0x00406080;
 
 // A room x 0..256, y 0..256, z 0..128: floor (polygon 0) at z 128 facing up, ceiling, the
-// wall at x 0 (polygon 2) facing +x, the other walls; a glass pane lies at z 100 over
-// x 16..48, y 16..48 (polygon 6).
+// wall at x 0 facing +x, the other walls; a glass pane lies at z 100 over x 16..48, y 16..48.
 struct FloorAndWall {
   static constexpr std::uint32_t kFloor = 0;
-  static constexpr std::uint32_t kWall = 2;
-  static constexpr std::uint32_t kPane = 6;
   test::SceneMap map;
   std::vector<std::uint32_t> hidden;
   std::vector<MapObjectOffset> offsets;
