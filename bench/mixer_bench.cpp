@@ -2,6 +2,7 @@
 // the allocations the callback makes (there must be none).
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <array>
 #include <atomic>
@@ -69,6 +70,12 @@ struct Rig {
   }
 };
 
+double thread_cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 SoundSampleRef noise_sample(std::size_t count, std::uint32_t rate) {
   auto sample = std::make_shared<SoundSample>();
   sample->sample_rate = rate;
@@ -93,6 +100,7 @@ void BM_MixerCallbackFullLoad(benchmark::State& state) {
   rig.push(MixerCommand::set_underwater(true));
   rig.callback();
   double total_seconds = 0;
+  double total_cpu_seconds = 0;  // the callback's own processor time, whatever else the machine runs
   std::uint32_t turn = 0;
   for (auto _ : state) {
     // The front end's per-frame volume updates, so every channel ramps.
@@ -100,9 +108,11 @@ void BM_MixerCallbackFullLoad(benchmark::State& state) {
     for (std::uint32_t id = 1; id <= kMixerChannelCount; ++id) {
       rig.push(MixerCommand::set_channel_volume(id, volume, 1 - volume));
     }
+    const double cpu_start = thread_cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
     rig.callback();
     const auto end = std::chrono::steady_clock::now();
+    total_cpu_seconds += thread_cpu_seconds() - cpu_start;
     const double seconds = std::chrono::duration<double>(end - start).count();
     state.SetIterationTime(seconds);
     total_seconds += seconds;
@@ -115,6 +125,9 @@ void BM_MixerCallbackFullLoad(benchmark::State& state) {
   const double callbacks = static_cast<double>(state.iterations());
   state.counters["ns_per_frame"] = total_seconds * 1e9 / (callbacks * kPeriod);
   state.counters["period_share_percent"] = total_seconds / callbacks / (double(kPeriod) / kDeviceRate) * 100.0;
+  state.counters["cpu_ns_per_frame"] = total_cpu_seconds * 1e9 / (callbacks * kPeriod);
+  state.counters["cpu_period_share_percent"] =
+      total_cpu_seconds / callbacks / (double(kPeriod) / kDeviceRate) * 100.0;
 }
 BENCHMARK(BM_MixerCallbackFullLoad)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

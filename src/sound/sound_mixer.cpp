@@ -7,6 +7,7 @@
 
 #include "common/f32_convert.h"
 #include "common/f32_math.h"
+#include "sound/detail/mixer_interpolation.h"
 
 namespace vb {
 namespace {
@@ -15,9 +16,6 @@ constexpr float kScale8 = 1.0f / 128.0f;
 constexpr float kScale16 = 1.0f / 32768.0f;
 
 float sample_scale(const SoundSample& sample) { return sample.format == SampleFormat::u8 ? kScale8 : kScale16; }
-
-// Every source position the mixer computes is a finite value of at least 0.
-std::uint64_t position_index(float x) { return saturating_cast<std::uint64_t>(x); }
 
 bool any_above_zero(float a, float b, float c, float d) { return a > 0 || b > 0 || c > 0 || d > 0; }
 
@@ -214,67 +212,13 @@ void execute_commands(SoundMixer& mixer) {
   }
 }
 
-// Between samples i and j at fraction f; 8-bit samples are centred after the interpolation.
-template <class Sample, bool kUnsigned>
-float interpolate(const Sample* data, std::uint64_t i, std::uint64_t j, float f) {
-  const float s = (1.0f - f) * static_cast<float>(data[i]) + f * static_cast<float>(data[j]);
-  return kUnsigned ? s - 128.0f : s;
-}
-
-// A pair of volumes moving by a fixed amount per output frame.
-struct VolumeRamp {
-  float left;
-  float right;
-  float dl;
-  float dr;
-
-  void add(float* out, std::uint32_t k, float s) {
-    out[2 * k] += s * left;
-    out[2 * k + 1] += s * right;
-    left += dl;
-    right += dr;
-  }
-};
-
-// Beyond this a source position lies past the end of any sound.
-constexpr float kFarPosition = 4.0e18f;
-
-// Linear interpolation between neighbouring samples at step × position (f32), one output
-// frame after the other. Returns true when the source ran out (position then stays at the
-// first frame past the end).
-template <class Sample, bool kUnsigned>
-bool mix_interpolated(const Sample* data, std::uint64_t count, float step, std::uint32_t& position, float* out,
-                      std::uint32_t n, VolumeRamp volume) {
-  if (n == 0) return false;
-  // The positions grow through the buffer; when the last one is near, every one converts
-  // exactly to a 64-bit integer, and the test for the end is all that is left per frame.
-  const float last = step * static_cast<float>(std::uint64_t{position} + n - 1);
-  const auto end = static_cast<std::int64_t>(std::min<std::uint64_t>(count, std::uint64_t{1} << 62));
-  std::uint32_t p = position;
-  for (std::uint32_t k = 0; k < n; ++k, ++p) {
-    const float x = step * static_cast<float>(p);
-    if (!(last < kFarPosition) && !(x < kFarPosition)) {
-      position = p;
-      return true;
-    }
-    const auto i = static_cast<std::int64_t>(x);
-    if (i + 1 >= end) {
-      position = p;
-      return true;
-    }
-    volume.add(out, k, interpolate<Sample, kUnsigned>(data, i, i + 1, x - static_cast<float>(i)));
-  }
-  position = p;
-  return false;
-}
-
 bool mix_sample(const SoundSample& sample, float step, std::uint32_t& position, float* out, std::uint32_t n,
-                VolumeRamp volume) {
+                detail::VolumeRamp volume) {
   if (sample.format == SampleFormat::u8) {
-    return mix_interpolated<std::uint8_t, true>(sample.samples_u8.data(), sample.samples_u8.size(), step, position,
+    return detail::mix_interpolated<std::uint8_t, true>(sample.samples_u8.data(), sample.samples_u8.size(), step, position,
                                                 out, n, volume);
   }
-  return mix_interpolated<std::int16_t, false>(sample.samples_s16.data(), sample.samples_s16.size(), step, position,
+  return detail::mix_interpolated<std::int16_t, false>(sample.samples_s16.data(), sample.samples_s16.size(), step, position,
                                                out, n, volume);
 }
 
@@ -325,7 +269,7 @@ void mix_channels(SoundMixer& mixer, float* out, std::uint32_t n) {
     bool ended = false;
     if (!any_above_zero(cl, cr, tl, tr)) {
       channel.position += n;
-      ended = position_index(step * static_cast<float>(channel.position)) + 1 >= sample.sample_count();
+      ended = detail::position_index(step * static_cast<float>(channel.position)) + 1 >= sample.sample_count();
     } else if (n > 0) {
       const float fn = static_cast<float>(n);
       ended = mix_sample(sample, step, channel.position, out, n, {cl, cr, (tl - cl) / fn, (tr - cr) / fn});
@@ -337,31 +281,6 @@ void mix_channels(SoundMixer& mixer, float* out, std::uint32_t n) {
     } else {
       post_progress(mixer, MixerMessage::channel_progress(channel.id, seconds_played(channel.position, mixer.device_rate)));
     }
-  }
-}
-
-// 16.16 stepping through a sound that repeats: the last sample leads into the first. The
-// sample index (p / 65536 as u32) mod count follows the position without a division per
-// frame, and is worked out afresh where the u32 wraps.
-template <class Sample, bool kUnsigned>
-void mix_looping(const Sample* data, std::uint32_t count, std::uint32_t step16, std::uint32_t& position, float* out,
-                 std::uint32_t n, VolumeRamp volume) {
-  std::uint32_t q = static_cast<std::uint32_t>((std::uint64_t{position} * step16) >> 16);
-  std::uint32_t i = q % count;
-  for (std::uint32_t k = 0; k < n; ++k) {
-    const std::uint64_t p = std::uint64_t{position} * step16;
-    const auto next_q = static_cast<std::uint32_t>(p >> 16);
-    if (next_q < q) {
-      i = next_q % count;
-    } else {
-      std::uint64_t moved = std::uint64_t{i} + (next_q - q);
-      if (moved >= count) moved %= count;
-      i = static_cast<std::uint32_t>(moved);
-    }
-    q = next_q;
-    const std::uint32_t j = q == 0xffffffffu ? 0 : (i + 1 == count ? 0 : i + 1);
-    volume.add(out, k, interpolate<Sample, kUnsigned>(data, i, j, static_cast<float>(p & 0xffffu) / 65536.0f));
-    ++position;
   }
 }
 
@@ -381,12 +300,12 @@ void mix_fixed_voices(SoundMixer& mixer, float* out, std::uint32_t n) {
       voice.position += n;
     } else if (n > 0) {
       const float fn = static_cast<float>(n);
-      const VolumeRamp volume{cl, cr, (tl - cl) / fn, (tr - cr) / fn};
+      const detail::VolumeRamp volume{cl, cr, (tl - cl) / fn, (tr - cr) / fn};
       const auto count32 = static_cast<std::uint32_t>(count);
       if (sample.format == SampleFormat::u8) {
-        mix_looping<std::uint8_t, true>(sample.samples_u8.data(), count32, step16, voice.position, out, n, volume);
+        detail::mix_looping<std::uint8_t, true>(sample.samples_u8.data(), count32, step16, voice.position, out, n, volume);
       } else {
-        mix_looping<std::int16_t, false>(sample.samples_s16.data(), count32, step16, voice.position, out, n, volume);
+        detail::mix_looping<std::int16_t, false>(sample.samples_s16.data(), count32, step16, voice.position, out, n, volume);
       }
     }
     voice.current_left = voice.target_left;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/f32_convert.h"
 #include "common/f32_math.h"
 #include "mixer_harness.h"
 
@@ -238,6 +239,71 @@ TEST(SoundMixer, AFixedVoiceLoopsWithoutASeam) {
   EXPECT_TRUE(messages[0].sample);
   EXPECT_FALSE(h.mixer->fixed_voices[2].sample);
   EXPECT_EQ(h.mixer->fixed_voices[2].position, 0u);
+}
+
+TEST(SoundMixer, ChannelsFollowTheirFormulaFrameByFrame) {
+  struct Case {
+    std::uint32_t rate;
+    bool eight_bit;
+    float start_offset;  // seconds
+  };
+  // Steps below, at and above one frame, both formats, starts at an offset (a fade-in) and
+  // sounds that end inside a buffer.
+  const Case cases[] = {{22050, false, 0}, {44100, false, 0}, {48000, true, 0}, {8000, false, 0.01f},
+                        {192000, true, 0}, {11025, true, 0.125f}, {30001, false, 0.0625f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    MixerHarness h;
+    std::vector<std::int16_t> s16(3001);
+    std::vector<std::uint8_t> u8(3001);
+    std::uint32_t x = c.rate;
+    for (std::size_t i = 0; i < s16.size(); ++i) {
+      x = x * 1664525u + 1013904223u;
+      s16[i] = static_cast<std::int16_t>(x >> 16);
+      u8[i] = static_cast<std::uint8_t>(x >> 24);
+    }
+    h.push(MixerCommand::start_channel(1, 0.25f, 0.75f, c.start_offset,
+                                       c.eight_bit ? u8_sample(u8, c.rate) : s16_sample(s16, c.rate)));
+    const float scale = c.eight_bit ? 1.0f / 128.0f : kScale16;
+    const float step = static_cast<float>(c.rate) / 44100.0f;
+    std::uint32_t position = saturating_f32_to_u32(c.start_offset * 44100.0f);
+    float cl = c.start_offset == 0 ? 0.25f : 0.0f;
+    float cr = c.start_offset == 0 ? 0.75f : 0.0f;
+    bool ended = false;
+    for (std::uint32_t buffer = 0; !ended && buffer < 400; ++buffer) {
+      // A new volume every other buffer, so that the ramps run too.
+      const float tl = (buffer % 2) ? 0.5f : 0.25f;
+      const float tr = (buffer % 2) ? 0.125f : 0.75f;
+      if (buffer > 0) h.push(MixerCommand::set_channel_volume(1, tl, tr));
+      const std::uint32_t frames = 61 + buffer * 7 % 300;
+      const std::vector<float> out = h.run(frames);
+      float l = cl * scale;
+      float r = cr * scale;
+      const float dl = (tl * scale - l) / static_cast<float>(frames);
+      const float dr = (tr * scale - r) / static_cast<float>(frames);
+      for (std::uint32_t k = 0; k < frames; ++k) {
+        const float xk = step * static_cast<float>(position);
+        const auto i = static_cast<std::size_t>(xk);
+        if (ended || i + 1 >= s16.size()) {
+          ended = true;
+          ASSERT_EQ(out[2 * k], 0.0f) << buffer << " " << k;
+          continue;
+        }
+        const float f = xk - static_cast<float>(i);
+        const float v = c.eight_bit
+                            ? (1 - f) * static_cast<float>(u8[i]) + f * static_cast<float>(u8[i + 1]) - 128.0f
+                            : (1 - f) * static_cast<float>(s16[i]) + f * static_cast<float>(s16[i + 1]);
+        ASSERT_EQ(out[2 * k], v * l) << buffer << " " << k;
+        ASSERT_EQ(out[2 * k + 1], v * r) << buffer << " " << k;
+        ++position;
+        l += dl;
+        r += dr;
+      }
+      cl = tl;
+      cr = tr;
+    }
+    EXPECT_TRUE(ended);
+  }
 }
 
 TEST(SoundMixer, FixedVoicesFollowTheirSixteenSixteenFormulaAtAnyPosition) {
