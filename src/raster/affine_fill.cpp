@@ -24,8 +24,7 @@ struct AffineSpan {
   float dz = 0;
   float c[4] = {};  // colour factors c0, c1, c2 and fog weight w
   float dc[4] = {};
-  float f[4] = {};  // fog term w · fog colour
-  float df[4] = {};
+  float fog[4] = {};  // the target's fog colour; the fog term is w · fog colour
   std::uint32_t u = 0;  // 16.16 texel coordinates of the level
   std::uint32_t v = 0;
   std::uint32_t du = 0;
@@ -35,32 +34,68 @@ struct AffineSpan {
 using AffineSpanFn = void (*)(const AffineSpan&, const TexelSource&);
 
 template <PixelOp Op, DepthMode Depth, std::uint32_t LevelSize>
-void affine_span_from(const AffineSpan& s, const TexelSource& source, std::uint32_t begin) {
-  for (std::uint32_t i = begin; i < s.count; ++i) {
+void affine_span_scalar(const AffineSpan& s, const TexelSource& source) {
+  for (std::uint32_t i = 0; i < s.count; ++i) {
     if (!depth_stage<Depth>(s.depth[i], span_value(s.z, s.dz, i))) continue;
     std::uint32_t texel = source.constant;
     if constexpr (LevelSize != 0 && uses_texel(Op)) {
       texel = level_texel<LevelSize>(source, (s.u + i * s.du) >> 16, (s.v + i * s.dv) >> 16);
     }
     float c[4];
+    for (int k = 0; k < 4; ++k) c[k] = span_value(s.c[k], s.dc[k], i);
     float f[4];
-    for (int k = 0; k < 4; ++k) {
-      c[k] = span_value(s.c[k], s.dc[k], i);
-      f[k] = span_value(s.f[k], s.df[k], i);
-    }
+    for (int k = 0; k < 4; ++k) f[k] = c[3] * s.fog[k];
     const std::uint32_t destination = reads_destination(Op) ? s.colour[i] : 0;
     s.colour[i] = affine_pixel<Op>(texel, c, f, destination);
   }
 }
 
+
+// The registers of one span on the AVX2 path. Everything the loop reads is copied here, since
+// the depth stores could alias the span record.
 template <PixelOp Op, DepthMode Depth, std::uint32_t LevelSize>
-void affine_span_scalar(const AffineSpan& s, const TexelSource& source) {
-  affine_span_from<Op, Depth, LevelSize>(s, source, 0);
-}
+struct AffineLanes {
+  SpanLanes z;
+  SpanLanes c[4];
+  __m256 fog[4];
+  __m256i constant;
+  const std::uint32_t* level;
+
+  VB_AVX2 explicit AffineLanes(const AffineSpan& s, const TexelSource& source)
+      : z(s.z, s.dz),
+        constant(_mm256_set1_epi32(static_cast<int>(source.constant))),
+        level(source.level) {
+    for (int k = 0; k < 4; ++k) {
+      c[k] = SpanLanes(s.c[k], s.dc[k]);
+      fog[k] = _mm256_set1_ps(s.fog[k]);
+    }
+  }
+
+  // Pixels at positions `at` of the span (texel coordinates u, v) into colour and depth.
+  VB_AVX2 void chunk(std::uint32_t* colour, float* depth, __m256 at, __m256i u, __m256i v,
+                     const ChunkLanes& lanes) const {
+    __m256 pass;
+    const int mask = depth_stage<Depth>(depth, z.at(at), lanes, pass);
+    if (mask == 0) return;
+    __m256i texel = constant;
+    if constexpr (LevelSize != 0 && uses_texel(Op)) {
+      texel = gather_texels<LevelSize>(level, _mm256_srli_epi32(u, 16), _mm256_srli_epi32(v, 16));
+    }
+    __m256 factors[4];
+    for (int k = 0; k < 4; ++k) factors[k] = c[k].at(at);
+    __m256 fog_term[4];
+    for (int k = 0; k < 4; ++k) fog_term[k] = _mm256_mul_ps(factors[3], fog[k]);
+    const __m256i destination = load_destination<Op>(colour, lanes);
+    store_passing(colour, affine_pixels<Op>(texel, factors, fog_term, destination), pass, mask);
+  }
+};
 
 template <PixelOp Op, DepthMode Depth, std::uint32_t LevelSize>
 VB_AVX2 void affine_span_avx2(const AffineSpan& s, const TexelSource& source) {
-  const __m256 lanes = lane_offsets_ps();
+  const AffineLanes<Op, Depth, LevelSize> lanes(s, source);
+  std::uint32_t* const colour = s.colour;
+  float* const depth = s.depth;
+  const std::uint32_t count = s.count;
   __m256i u = _mm256_setzero_si256();
   __m256i v = _mm256_setzero_si256();
   __m256i u_step = _mm256_setzero_si256();
@@ -74,30 +109,15 @@ VB_AVX2 void affine_span_avx2(const AffineSpan& s, const TexelSource& source) {
     u_step = _mm256_set1_epi32(static_cast<int>(s.du * 8u));
     v_step = _mm256_set1_epi32(static_cast<int>(s.dv * 8u));
   }
-  const __m256i constant = _mm256_set1_epi32(static_cast<int>(source.constant));
+  __m256 at = lane_offsets_ps();
+  const __m256 eight = _mm256_set1_ps(8.0f);
+  const ChunkLanes full = full_chunk();
   std::uint32_t i = 0;
-  for (; i + 8 <= s.count;
-       i += 8, u = _mm256_add_epi32(u, u_step), v = _mm256_add_epi32(v, v_step)) {
-    const __m256 at = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lanes);
-    __m256 pass;
-    const int mask = depth_stage<Depth>(s.depth + i, span_values(s.z, s.dz, at), pass);
-    if (mask == 0) continue;
-    __m256i texels = constant;
-    if constexpr (LevelSize != 0 && uses_texel(Op)) {
-      texels = gather_texels<LevelSize>(source.level, _mm256_srli_epi32(u, 16),
-                                        _mm256_srli_epi32(v, 16));
-    }
-    __m256 c[4];
-    __m256 f[4];
-    for (int k = 0; k < 4; ++k) {
-      c[k] = span_values(s.c[k], s.dc[k], at);
-      f[k] = span_values(s.f[k], s.df[k], at);
-    }
-    const __m256i destination = load_destination<Op>(s.colour + i, mask);
-    store_passing(s.colour + i, affine_pixels<Op>(texels, c, f, destination), destination, pass,
-                  mask);
+  for (; i + 8 <= count; i += 8, at = _mm256_add_ps(at, eight), u = _mm256_add_epi32(u, u_step),
+                         v = _mm256_add_epi32(v, v_step)) {
+    lanes.chunk(colour + i, depth + i, at, u, v, full);
   }
-  affine_span_from<Op, Depth, LevelSize>(s, source, i);
+  if (i < count) lanes.chunk(colour + i, depth + i, at, u, v, partial_chunk(count - i));
 }
 
 template <PixelOp Op, DepthMode Depth, std::uint32_t LevelSize>
@@ -120,7 +140,7 @@ void draw_rows(const RasterTarget& target, const TriangleCoverage& coverage,
   AffineSpan span;
   for (int k = 0; k < 4; ++k) {
     span.dc[k] = triangle.colour[k].dx;
-    span.df[k] = triangle.colour[3].dx * triangle.fog_colour[k];
+    span.fog[k] = triangle.fog_colour[k];
   }
   span.dz = triangle.depth.dx;
   span.du = static_cast<std::uint32_t>(triangle.du_dx);
@@ -134,7 +154,6 @@ void draw_rows(const RasterTarget& target, const TriangleCoverage& coverage,
     const float oy = centre_offset(row, coverage.centroid_y);
     span.z = plane_at(triangle.depth, ox, oy);
     for (int k = 0; k < 4; ++k) span.c[k] = plane_at(triangle.colour[k], ox, oy);
-    for (int k = 0; k < 4; ++k) span.f[k] = span.c[3] * triangle.fog_colour[k];
     span.u = triangle.u0 + row * static_cast<std::uint32_t>(triangle.du_dy) + left * span.du;
     span.v = triangle.v0 + row * static_cast<std::uint32_t>(triangle.dv_dy) + left * span.dv;
     kernel(span, source);

@@ -29,16 +29,14 @@ struct PerspectiveSpan {
   float dv = 0;
   float k[4] = {};  // c0/z, c1/z, c2/z, w/z
   float dk[4] = {};
-  float f[4] = {};  // (w/z) · fog colour
-  float df[4] = {};
+  float fog[4] = {};  // the target's fog colour; the fog vector is (w/z) · fog colour
 };
 
 using PerspectiveSpanFn = void (*)(const PerspectiveSpan&, const TexelSource&);
 
 template <PixelOp Op, DepthMode Depth, std::uint32_t LevelSize>
-void perspective_span_from(const PerspectiveSpan& s, const TexelSource& source,
-                           std::uint32_t begin) {
-  for (std::uint32_t i = begin; i < s.count; ++i) {
+void perspective_span_scalar(const PerspectiveSpan& s, const TexelSource& source) {
+  for (std::uint32_t i = 0; i < s.count; ++i) {
     const float q = span_value(s.q, s.dq, i);
     if (!depth_stage<Depth>(s.depth[i], q)) continue;
     const float z = 1.0f / q;
@@ -50,50 +48,76 @@ void perspective_span_from(const PerspectiveSpan& s, const TexelSource& source,
                                      static_cast<std::uint32_t>(row));
     }
     float k[4];
+    for (int j = 0; j < 4; ++j) k[j] = span_value(s.k[j], s.dk[j], i);
     float f[4];
-    for (int j = 0; j < 4; ++j) {
-      k[j] = span_value(s.k[j], s.dk[j], i);
-      f[j] = span_value(s.f[j], s.df[j], i);
-    }
+    for (int j = 0; j < 4; ++j) f[j] = k[3] * s.fog[j];
     const std::uint32_t destination = reads_destination(Op) ? s.colour[i] : 0;
     s.colour[i] = perspective_pixel<Op>(texel, k, f, z, destination);
   }
 }
 
+
+// The registers of one span on the AVX2 path. Everything the loop reads is copied here, since
+// the depth stores could alias the span record.
 template <PixelOp Op, DepthMode Depth, std::uint32_t LevelSize>
-void perspective_span_scalar(const PerspectiveSpan& s, const TexelSource& source) {
-  perspective_span_from<Op, Depth, LevelSize>(s, source, 0);
-}
+struct PerspectiveLanes {
+  SpanLanes q;
+  SpanLanes u;
+  SpanLanes v;
+  SpanLanes k[4];
+  __m256 fog[4];
+  __m256i constant;
+  const std::uint32_t* level;
+
+  VB_AVX2 explicit PerspectiveLanes(const PerspectiveSpan& s, const TexelSource& source)
+      : q(s.q, s.dq),
+        u(s.u, s.du),
+        v(s.v, s.dv),
+        constant(_mm256_set1_epi32(static_cast<int>(source.constant))),
+        level(source.level) {
+    for (int j = 0; j < 4; ++j) {
+      k[j] = SpanLanes(s.k[j], s.dk[j]);
+      fog[j] = _mm256_set1_ps(s.fog[j]);
+    }
+  }
+
+  // Pixels at positions `at` of the span into colour and depth.
+  VB_AVX2 void chunk(std::uint32_t* colour, float* depth, __m256 at, const ChunkLanes& lanes) const {
+    const __m256 inverse_z = q.at(at);
+    __m256 pass;
+    const int mask = depth_stage<Depth>(depth, inverse_z, lanes, pass);
+    if (mask == 0) return;
+    const __m256 z = _mm256_div_ps(_mm256_set1_ps(1.0f), inverse_z);
+    __m256i texel = constant;
+    if constexpr (LevelSize != 0 && uses_texel(Op)) {
+      const __m256i column = _mm256_cvttps_epi32(_mm256_mul_ps(u.at(at), z));
+      const __m256i row = _mm256_cvttps_epi32(_mm256_mul_ps(v.at(at), z));
+      texel = gather_texels<LevelSize>(level, column, row);
+    }
+    __m256 factors[4];
+    for (int j = 0; j < 4; ++j) factors[j] = k[j].at(at);
+    __m256 fog_vector[4];
+    for (int j = 0; j < 4; ++j) fog_vector[j] = _mm256_mul_ps(factors[3], fog[j]);
+    const __m256i destination = load_destination<Op>(colour, lanes);
+    store_passing(colour, perspective_pixels<Op>(texel, factors, fog_vector, z, destination), pass,
+                  mask);
+  }
+};
 
 template <PixelOp Op, DepthMode Depth, std::uint32_t LevelSize>
 VB_AVX2 void perspective_span_avx2(const PerspectiveSpan& s, const TexelSource& source) {
-  const __m256 lanes = lane_offsets_ps();
-  const __m256i constant = _mm256_set1_epi32(static_cast<int>(source.constant));
+  const PerspectiveLanes<Op, Depth, LevelSize> lanes(s, source);
+  std::uint32_t* const colour = s.colour;
+  float* const depth = s.depth;
+  const std::uint32_t count = s.count;
+  __m256 at = lane_offsets_ps();
+  const __m256 eight = _mm256_set1_ps(8.0f);
+  const ChunkLanes full = full_chunk();
   std::uint32_t i = 0;
-  for (; i + 8 <= s.count; i += 8) {
-    const __m256 at = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lanes);
-    const __m256 q = span_values(s.q, s.dq, at);
-    __m256 pass;
-    const int mask = depth_stage<Depth>(s.depth + i, q, pass);
-    if (mask == 0) continue;
-    const __m256 z = _mm256_div_ps(_mm256_set1_ps(1.0f), q);
-    __m256i texels = constant;
-    if constexpr (LevelSize != 0 && uses_texel(Op)) {
-      const __m256i column = _mm256_cvttps_epi32(_mm256_mul_ps(span_values(s.u, s.du, at), z));
-      const __m256i row = _mm256_cvttps_epi32(_mm256_mul_ps(span_values(s.v, s.dv, at), z));
-      texels = gather_texels<LevelSize>(source.level, column, row);
-    }
-    __m256 k[4];
-    __m256 f[4];
-    for (int j = 0; j < 4; ++j) {
-      k[j] = span_values(s.k[j], s.dk[j], at);
-      f[j] = span_values(s.f[j], s.df[j], at);
-    }
-    const __m256i destination = load_destination<Op>(s.colour + i, mask);
-    store_passing(s.colour + i, perspective_pixels<Op>(texels, k, f, z, destination), destination,
-                  pass, mask);
+  for (; i + 8 <= count; i += 8, at = _mm256_add_ps(at, eight)) {
+    lanes.chunk(colour + i, depth + i, at, full);
   }
-  perspective_span_from<Op, Depth, LevelSize>(s, source, i);
+  if (i < count) lanes.chunk(colour + i, depth + i, at, partial_chunk(count - i));
 }
 
 template <PixelOp Op, DepthMode Depth, std::uint32_t LevelSize>
@@ -121,7 +145,7 @@ void draw_rows(const RasterTarget& target, const TriangleCoverage& coverage,
   span.dv = triangle.v.dx;
   for (int j = 0; j < 4; ++j) {
     span.dk[j] = triangle.k[j].dx;
-    span.df[j] = triangle.k[3].dx * triangle.fog_colour[j];
+    span.fog[j] = triangle.fog_colour[j];
   }
   walk_rows(coverage, target.width, [&](std::uint32_t row, std::uint32_t left, std::uint32_t right) {
     const std::size_t first = raster_pixel_index(target.pitch, left, row);
@@ -134,7 +158,6 @@ void draw_rows(const RasterTarget& target, const TriangleCoverage& coverage,
     span.u = plane_at(triangle.u, ox, oy);
     span.v = plane_at(triangle.v, ox, oy);
     for (int j = 0; j < 4; ++j) span.k[j] = plane_at(triangle.k[j], ox, oy);
-    for (int j = 0; j < 4; ++j) span.f[j] = span.k[3] * triangle.fog_colour[j];
     kernel(span, source);
   });
 }

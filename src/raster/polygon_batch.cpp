@@ -1,5 +1,7 @@
 #include "raster/polygon_batch.h"
 
+#include <utility>
+
 #include "common/f32_convert.h"
 #include "raster/triangle_setup.h"
 

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 
 #include "common/f32_math.h"
 #include "raster/detail/float_ops.h"
+#include "raster/detail/simd.h"
 
 namespace vb {
 namespace {
@@ -78,8 +78,6 @@ void fog_range(const SceneVertex* vertices, VertexColour* colours, std::size_t b
 
 // ---------------------------------------------------------------------------------------------
 // AVX2 forms, eight vertices at a time, each operation the same as in the plain form.
-
-#define VB_AVX2 __attribute__((target("avx2")))
 
 struct Lanes8 {
   __m256 x, y, z;

@@ -47,6 +47,13 @@ TEST(DebugLines, LinesGivenInPixelsAreHalfOpenAlongTheirMajorAxis) {
   }
 }
 
+TEST(DebugLines, NothingIsDrawnIntoATargetWhoseBuffersAreTooShort) {
+  TestTarget target(10, 9);
+  --target.target.depth_length;
+  EXPECT_TRUE(draw_in_pixels(target, 0, 8, 9, 8).empty());
+  EXPECT_TRUE(target.canaries_intact());
+}
+
 TEST(DebugLines, LinesAreDepthTestedAndWriteTheirDepth) {
   TestTarget target(10, 9, 0, 0.5f);
   target.depth(3, 3) = 1.0f;  // equal to the line's 1/z: overwritten

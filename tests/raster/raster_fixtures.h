@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -193,6 +194,12 @@ inline void random_triangle(std::mt19937& random, std::uint32_t width, std::uint
     out[i] = RasterVertex{x * z, y * z, z, texel(random) * 0.01f + x * tex_scale,
                           texel(random) * 0.01f + y * tex_scale, factor(random), factor(random),
                           factor(random), unit(random)};
+  }
+  // Now and then a colour factor or fog weight far out of range, or not a number.
+  if (unit(random) < 0.15f) {
+    const float extremes[] = {std::numeric_limits<float>::quiet_NaN(), 1e30f, -1e30f, -3.0f, 3e9f};
+    float* fields[] = {&out[0].c0, &out[1].c1, &out[2].c2, &out[1].w};
+    *fields[random() % 4] = extremes[random() % 5];
   }
 }
 

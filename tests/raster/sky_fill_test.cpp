@@ -135,6 +135,24 @@ TEST(SkyFill, LayersScrollWithTheFractionOfTheTime) {
   (void)second;
 }
 
+TEST(SkyFill, RowsOutsideTheColourBufferAreNotPainted) {
+  const auto layer = flat_layer(0x00404040u);
+  TestTarget target(20, 10);
+  SkyCellMask mask = make_sky_cell_mask(target.target);
+  mask.masks.fill(0xFFFF);
+  mask.colour_length = 2 * mask.pitch + 20;  // rows 0 to 2 only
+  draw_sky_one_layer(mask, *layer, kWhite, straight_up(), 0);
+  EXPECT_EQ(target.changed().size(), 60u);
+  EXPECT_TRUE(target.canaries_intact());
+  SkyCellMask narrow = make_sky_cell_mask(target.target);
+  narrow.masks.fill(0xFFFF);
+  narrow.pitch = 19;  // below the width
+  TestTarget untouched(20, 10);
+  narrow.colour = untouched.target.colour;
+  draw_sky_one_layer(narrow, *layer, kWhite, straight_up(), 0);
+  EXPECT_TRUE(untouched.changed().empty());
+}
+
 TEST(SkyFill, VectorRunsMatchThePlainRuns) {
   VB_REQUIRE_AVX2();
   const auto first = test::noise_texture<MipTexture128>(1);

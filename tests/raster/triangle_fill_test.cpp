@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -66,6 +67,54 @@ TEST(TriangleFill, AFragmentAtTheStoredDepthPassesAgain) {
     member.fill(target.target, a, b, c, best_simd_level());  // the same depths again
     for (const auto& [x, y] : drawn) {
       EXPECT_NE(target.pixel(x, y), kMarker) << member.name << " at " << x << "," << y;
+    }
+  }
+}
+
+TEST(TriangleFill, NoMemberDrawsIntoATargetWhoseBuffersDoNotHoldItsRows) {
+  struct Case {
+    const char* name;
+    void (*spoil)(RasterTarget&);
+  };
+  const Case cases[] = {
+      {"colour buffer one pixel short", [](RasterTarget& t) { --t.colour_length; }},
+      {"depth buffer one pixel short", [](RasterTarget& t) { --t.depth_length; }},
+      {"pitch below the width", [](RasterTarget& t) { t.pitch = t.width - 1; }},
+      {"no depth buffer", [](RasterTarget& t) { t.depth = nullptr; }},
+      {"width 0", [](RasterTarget& t) { t.width = 0; }},
+      {"height 0", [](RasterTarget& t) { t.height = 0; }},
+  };
+  for (const Member& member : all_members()) {
+    for (const Case& c : cases) {
+      TestTarget target(16, 12, 0x01010101u);
+      c.spoil(target.target);
+      member.fill(target.target, screen_vertex(-5, -5, 2), screen_vertex(30, -5, 2),
+                  screen_vertex(-5, 30, 2), best_simd_level());
+      EXPECT_TRUE(target.changed(0x01010101u).empty()) << member.name << ": " << c.name;
+      EXPECT_TRUE(target.canaries_intact()) << member.name << ": " << c.name;
+    }
+  }
+}
+
+// Vertices that are not numbers, infinite, at z = 0 or far beyond 32-bit subpixel positions have
+// defined conversions: they draw within the target or not at all.
+TEST(TriangleFill, WildVerticesDrawOnlyWithinTheTarget) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const RasterVertex wild[] = {
+      RasterVertex{kNaN, 5, 1, 0, 0, 1, 1, 1, 0},   RasterVertex{5, kInf, 1, 0, 0, 1, 1, 1, 0},
+      RasterVertex{5, 5, 0, 0, 0, 1, 1, 1, 0},      RasterVertex{1e12f, 5, 1, 0, 0, 1, 1, 1, 0},
+      RasterVertex{-1e12f, -1e12f, 1, 0, 0, 1, 1, 1, 0}, RasterVertex{5, 5, 1, kNaN, 1e30f, 1, 1, 1, 0},
+      RasterVertex{8, 2e6f, 1, 0, 0, 1, 1, 1, 0},
+  };
+  for (const Member& member : all_members()) {
+    for (const RasterVertex& v : wild) {
+      for (const SimdLevel simd : {SimdLevel::scalar, best_simd_level()}) {
+        TestTarget target(16, 12);
+        member.fill(target.target, screen_vertex(1, 1, 3), screen_vertex(14, 2, 4), v, simd);
+        member.fill(target.target, v, screen_vertex(14, 2, 4), screen_vertex(1, 11, 3), simd);
+        EXPECT_TRUE(target.canaries_intact()) << member.name;
+      }
     }
   }
 }

@@ -103,8 +103,9 @@ TEST_P(VertexStages, FogScalesColoursByTheThirtySecondPowerOfTheDistanceRamp) {
     float distance;
     float factor;
   };
-  const Case cases[] = {{0, 1.0f}, {1000, 0.721f}, {3072, 0.362f}, {6144, 0.127f},
-                        {10000, 0.032f}, {98304, 0.0f}};
+  // The base is not clamped: at twice the fog distance it is −1 and the colours come back.
+  const Case cases[] = {{0, 1.0f},        {1000, 0.721f}, {3072, 0.362f}, {6144, 0.127f},
+                        {10000, 0.032f}, {98304, 0.0f},  {196608, 1.0f}};
   for (const Case& c : cases) {
     std::vector<SceneVertex> vertices(10, vertex_at(3, 4, 5 + c.distance));
     std::vector<VertexColour> colours(10, VertexColour{1, 2, 0.5f, 0});
