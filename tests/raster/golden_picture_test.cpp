@@ -195,7 +195,9 @@ std::string netpbm(const char* magic, const std::vector<std::uint8_t>& data) {
 void write_png(const std::string& path, const std::string& pnm) {
   test::TempDir dir;
   const std::string source = dir.write("picture.pnm", pnm);
-  const auto result = test::run_command("convert " + test::shell_quote(source) + " " +
+  // No date or time chunks, so that rewriting an unchanged picture changes no byte.
+  const auto result = test::run_command("convert " + test::shell_quote(source) +
+                                        " -define png:exclude-chunks=date,time " +
                                         test::shell_quote("png:" + path));
   ASSERT_EQ(result.status, 0) << "ImageMagick could not write " << path;
 }
