@@ -120,7 +120,8 @@ void memset_bandwidth(benchmark::State& state) {
 void fill_rate(benchmark::State& state, const Fill& fill, int level, SimdLevel simd) {
   Screen& s = screen();
   std::fill(s.depth.begin(), s.depth.end(), 0.0f);
-  const auto q = screen_quad(static_cast<float>(1 << level));
+  // 1.5 · 2^level texels per pixel: well inside the level's range of steps.
+  const auto q = screen_quad(1.5f * static_cast<float>(1 << level));
   for (auto _ : state) {
     fill(s.target, q[0], q[1], q[2], simd);
     fill(s.target, q[0], q[2], q[3], simd);
