@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "common/file_io.h"
@@ -15,6 +16,7 @@ struct Piece {
   float min[3];
   float max[3];
   std::uint32_t cluster;
+  double head_volume;  // of the whole room box it comes from
 };
 
 // A candidate plane from a box face: the normal is `sign` along `axis`; value is the face's
@@ -162,11 +164,16 @@ void split_set(const std::vector<Piece>& set, const RoomClusterBspNode& plane, s
       behind.add(projected);
     }
     if (ahead.any) {
-      front.push_back({{ahead.min[0], ahead.min[1], ahead.min[2]}, {ahead.max[0], ahead.max[1], ahead.max[2]}, piece.cluster});
+      front.push_back({{ahead.min[0], ahead.min[1], ahead.min[2]},
+                       {ahead.max[0], ahead.max[1], ahead.max[2]},
+                       piece.cluster,
+                       piece.head_volume});
     }
     if (behind.any) {
-      back.push_back(
-          {{behind.min[0], behind.min[1], behind.min[2]}, {behind.max[0], behind.max[1], behind.max[2]}, piece.cluster});
+      back.push_back({{behind.min[0], behind.min[1], behind.min[2]},
+                      {behind.max[0], behind.max[1], behind.max[2]},
+                      piece.cluster,
+                      piece.head_volume});
     }
     if (!ahead.any && !behind.any) ++dropped;
   }
@@ -220,10 +227,14 @@ void build_tree(RoomClusterBsp& tree, std::vector<Piece> boxes, BuildProblem& pr
         item.set = std::move(side);
         continue;
       }
-      // No plane of these rules divides the set (coinciding boxes, for one): its first box
-      // stands for all of it.
+      // No plane of these rules divides the set: its pieces coincide. One leaf stands for all,
+      // that of the smallest room (the first of equal ones), so that a room nested in a larger
+      // one keeps its leaf while the larger room keeps the rest of its own.
       undivided_dropped += item.set.size() - 1;
-      item.set.resize(1);
+      const auto smallest = std::min_element(item.set.begin(), item.set.end(), [](const Piece& a, const Piece& b) {
+        return a.head_volume < b.head_volume;
+      });
+      item.set = {*smallest};
       leaf = true;
       break;
     }
@@ -254,23 +265,6 @@ void build_tree(RoomClusterBsp& tree, std::vector<Piece> boxes, BuildProblem& pr
   }
 }
 
-// The portal between two leaves, if they face each other across a face with a gap of at most
-// 2 units and overlap along the face.
-bool leaf_portal(const Box3& a, const Box3& b, Box3& portal) {
-  const float lo[3] = {std::max(a.min_x, b.min_x), std::max(a.min_y, b.min_y), std::max(a.min_z, b.min_z)};
-  const float hi[3] = {std::min(a.max_x, b.max_x), std::min(a.max_y, b.max_y), std::min(a.max_z, b.max_z)};
-  const float dx = hi[0] - lo[0];
-  const float dy = hi[1] - lo[1];
-  const float dz = hi[2] - lo[2];
-  const auto within_gap = [](float d) { return -2.0f <= d && d <= 0.0f; };
-  const bool vertical_face = dz > 0 && ((within_gap(dx) && dy > 0) || (within_gap(dy) && dx > 0));
-  const bool horizontal_face = within_gap(dz) && dx > 0 && dy > 0;
-  if (!vertical_face && !horizontal_face) return false;
-  portal = Box3{std::min(lo[0], hi[0]), std::min(lo[1], hi[1]), std::min(lo[2], hi[2]),
-                std::max(lo[0], hi[0]), std::max(lo[1], hi[1]), std::max(lo[2], hi[2])};
-  return true;
-}
-
 struct PortalPair {
   std::uint32_t a;
   std::uint32_t b;
@@ -294,10 +288,10 @@ bool find_portals(RoomClusterBsp& tree) {
       const Box3& second = tree.leaves[order[q]].box;
       // Rounding is monotonic, so no later leaf can bring x within the gap either.
       if (first.max_x - second.min_x < -2.0f) break;
-      Box3 portal;
-      if (!leaf_portal(first, second, portal)) continue;
+      const std::optional<Box3> portal = portal_between_leaves(first, second);
+      if (!portal) continue;
       if (2 * (pairs.size() + 1) > kMaxBspLeafPortalEntries) return false;
-      pairs.push_back({std::min(order[p], order[q]), std::max(order[p], order[q]), portal});
+      pairs.push_back({std::min(order[p], order[q]), std::max(order[p], order[q]), *portal});
     }
   }
   std::sort(pairs.begin(), pairs.end(),
@@ -323,6 +317,20 @@ void fill_leaf_portal_lists(RoomClusterBsp& tree) {
 
 }  // namespace
 
+std::optional<Box3> portal_between_leaves(const Box3& a, const Box3& b) {
+  const float lo[3] = {std::max(a.min_x, b.min_x), std::max(a.min_y, b.min_y), std::max(a.min_z, b.min_z)};
+  const float hi[3] = {std::min(a.max_x, b.max_x), std::min(a.max_y, b.max_y), std::min(a.max_z, b.max_z)};
+  const float dx = hi[0] - lo[0];
+  const float dy = hi[1] - lo[1];
+  const float dz = hi[2] - lo[2];
+  const auto within_gap = [](float d) { return -2.0f <= d && d <= 0.0f; };
+  const bool vertical_face = dz > 0 && ((within_gap(dx) && dy > 0) || (within_gap(dy) && dx > 0));
+  const bool horizontal_face = within_gap(dz) && dx > 0 && dy > 0;
+  if (!vertical_face && !horizontal_face) return std::nullopt;
+  return Box3{std::min(lo[0], hi[0]), std::min(lo[1], hi[1]), std::min(lo[2], hi[2]),
+              std::max(lo[0], hi[0]), std::max(lo[1], hi[1]), std::max(lo[2], hi[2])};
+}
+
 RoomClusterBsp build_room_cluster_bsp(std::span<const MapObject> boxes) {
   RoomClusterBsp tree;
   tree.cluster_count = static_cast<std::uint32_t>(boxes.size());
@@ -331,9 +339,11 @@ RoomClusterBsp build_room_cluster_bsp(std::span<const MapObject> boxes) {
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     if (boxes[i].group_count < 0) continue;
     const Box3 box = map_object_bounds(boxes[i]);
-    Piece piece{{box.min_x, box.min_y, box.min_z}, {box.max_x, box.max_y, box.max_z}, static_cast<std::uint32_t>(i)};
+    Piece piece{{box.min_x, box.min_y, box.min_z}, {box.max_x, box.max_y, box.max_z}, static_cast<std::uint32_t>(i), 0};
     // Every room has some thickness in z.
     if (piece.min[2] == piece.max[2]) piece.min[2] -= 1.0f;
+    piece.head_volume = static_cast<double>(piece.max[0] - piece.min[0]) * (piece.max[1] - piece.min[1]) *
+                        (piece.max[2] - piece.min[2]);
     heads.push_back(piece);
   }
   if (heads.empty()) return tree;
@@ -352,7 +362,7 @@ RoomClusterBsp build_room_cluster_bsp(std::span<const MapObject> boxes) {
   }
   if (undivided_dropped > 0) {
     write_standard_error("Room-cluster tree" + boxes_text + ": " + std::to_string(undivided_dropped) +
-                         " boxes that no plane divides from another were dropped.\n");
+                         " box pieces coinciding with another room's were dropped.\n");
   }
   if (problem.reason != nullptr) {
     write_standard_error("Room-cluster tree" + boxes_text + " cannot be built (" + problem.reason +

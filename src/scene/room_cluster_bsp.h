@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -75,10 +76,17 @@ struct RoomClusterBsp {
 };
 
 // Builds the tree of a map's boxes; boxes with a negative group count head no cluster and are
-// left out. Writes one warning line to standard error when boxes lying flat in a split plane
-// were dropped, when sets that no plane divides were cut down to one box, and when the tree
-// could not be built within its limits (every cluster is then visible).
+// left out. Where pieces of several rooms coincide, the smallest room keeps the leaf. Writes
+// one warning line to standard error for each of: boxes lying flat in a split plane dropped,
+// coinciding pieces dropped, and a tree that could not be built within its limits (every
+// cluster is then visible).
 RoomClusterBsp build_room_cluster_bsp(std::span<const MapObject> boxes);
+
+// The portal of two leaf boxes that face each other across a vertical face (overlapping in the
+// other horizontal axis and in z) or a horizontal one (overlapping in x and y), touching or
+// with a gap of at most 2 units, which the portal's box spans. Nothing for boxes that meet
+// only along an edge or at a corner, or lie further apart.
+std::optional<Box3> portal_between_leaves(const Box3& a, const Box3& b);
 
 // The first point of every walk: node 0, or the only leaf of a tree without a node. Nothing
 // (false) for a tree without leaves.
