@@ -35,30 +35,6 @@ RoomClusterBspNode candidate_node(const Candidate& candidate) {
   return node;
 }
 
-// Bounds of a group of points; `any` is false until the first point.
-struct PointBounds {
-  bool any = false;
-  float min[3] = {0, 0, 0};
-  float max[3] = {0, 0, 0};
-
-  void add(const float p[3]) {
-    if (!any) {
-      any = true;
-      for (int k = 0; k < 3; ++k) min[k] = max[k] = p[k];
-      return;
-    }
-    for (int k = 0; k < 3; ++k) {
-      if (p[k] < min[k]) min[k] = p[k];
-      if (p[k] > max[k]) max[k] = p[k];
-    }
-  }
-  void merge(const PointBounds& other) {
-    if (!other.any) return;
-    add(other.min);
-    add(other.max);
-  }
-};
-
 // A set of pieces waiting for its subtree, with the node slot its reference goes to.
 struct Work {
   std::vector<Piece> set;
@@ -133,49 +109,34 @@ Candidate choose_plane(const std::vector<Piece>& set, PlaneScorer& scorer) {
   return best;
 }
 
-// Cuts every piece by the plane into the part in front and the part behind. A piece with no
-// corner off the plane goes to neither side; `dropped` counts those.
-void split_set(const std::vector<Piece>& set, const RoomClusterBspNode& plane, std::vector<Piece>& front,
+// Cuts every piece by the plane into the part in front and the part behind: a piece across
+// the plane is cut exactly at the plane's coordinate, so each part has a face in it; a piece
+// on one side (its faces may touch the plane) goes whole to that side. A piece lying in the
+// plane goes to neither side; `dropped` counts those. The corner-by-corner rule with the
+// centre projected onto the plane gives the same parts wherever the projection is exact;
+// cutting at the coordinate itself keeps them exact at any magnitude, so that no piece is
+// left straddling a plane that has already cut it.
+void split_set(const std::vector<Piece>& set, const Candidate& plane, std::vector<Piece>& front,
                std::vector<Piece>& back, std::size_t& dropped) {
+  const int k = plane.axis;
+  const float v = plane.value;
   for (const Piece& piece : set) {
-    PointBounds ahead, behind, on;
-    for (int i = 0; i < 8; ++i) {
-      const float corner[3] = {(i & 1) != 0 ? piece.max[0] : piece.min[0], (i & 2) != 0 ? piece.max[1] : piece.min[1],
-                               (i & 4) != 0 ? piece.max[2] : piece.min[2]};
-      const float distance = bsp_plane_distance(plane, corner[0], corner[1], corner[2]);
-      if (distance > 0) {
-        ahead.add(corner);
-      } else if (distance < 0) {
-        behind.add(corner);
-      } else {
-        on.add(corner);
-      }
+    const bool reaches_above = piece.max[k] > v;  // some corner on the side x > v
+    const bool reaches_below = piece.min[k] < v;
+    if (!reaches_above && !reaches_below) {
+      ++dropped;
+      continue;
     }
-    if (ahead.any) ahead.merge(on);
-    if (behind.any) behind.merge(on);
-    if (ahead.any && behind.any) {
-      // The centre projected onto the plane closes each part with a face in the plane.
-      const float centre[3] = {(piece.min[0] + piece.max[0]) * 0.5f, (piece.min[1] + piece.max[1]) * 0.5f,
-                               (piece.min[2] + piece.max[2]) * 0.5f};
-      const float normal_squared = plane.a * plane.a + plane.b * plane.b + plane.c * plane.c;
-      const float t = bsp_plane_distance(plane, centre[0], centre[1], centre[2]) / normal_squared;
-      const float projected[3] = {centre[0] - plane.a * t, centre[1] - plane.b * t, centre[2] - plane.c * t};
-      ahead.add(projected);
-      behind.add(projected);
+    Piece above = piece;
+    Piece below = piece;
+    if (reaches_above && reaches_below) {
+      above.min[k] = v;
+      below.max[k] = v;
     }
-    if (ahead.any) {
-      front.push_back({{ahead.min[0], ahead.min[1], ahead.min[2]},
-                       {ahead.max[0], ahead.max[1], ahead.max[2]},
-                       piece.cluster,
-                       piece.head_volume});
-    }
-    if (behind.any) {
-      back.push_back({{behind.min[0], behind.min[1], behind.min[2]},
-                      {behind.max[0], behind.max[1], behind.max[2]},
-                      piece.cluster,
-                      piece.head_volume});
-    }
-    if (!ahead.any && !behind.any) ++dropped;
+    // The normal points to x > v for a plane from a max face, to x < v for one from a min face.
+    const bool above_is_front = plane.sign > 0;
+    if (reaches_above) (above_is_front ? front : back).push_back(above);
+    if (reaches_below) (above_is_front ? back : front).push_back(below);
   }
 }
 
@@ -215,7 +176,7 @@ void build_tree(RoomClusterBsp& tree, std::vector<Piece> boxes, BuildProblem& pr
       front.clear();
       back.clear();
       std::size_t dropped = 0;
-      split_set(item.set, candidate_node(plane), front, back, dropped);
+      split_set(item.set, plane, front, back, dropped);
       if (!front.empty() && !back.empty()) {
         flat_dropped += dropped;
         break;
@@ -332,6 +293,10 @@ std::optional<Box3> portal_between_leaves(const Box3& a, const Box3& b) {
 }
 
 RoomClusterBsp build_room_cluster_bsp(std::span<const MapObject> boxes) {
+  return build_room_cluster_bsp(boxes, [](std::string_view line) { write_standard_error(std::string(line) + "\n"); });
+}
+
+RoomClusterBsp build_room_cluster_bsp(std::span<const MapObject> boxes, const BspWarningSink& warn) {
   RoomClusterBsp tree;
   tree.cluster_count = static_cast<std::uint32_t>(boxes.size());
 
@@ -357,16 +322,15 @@ RoomClusterBsp build_room_cluster_bsp(std::span<const MapObject> boxes) {
 
   const std::string boxes_text = " of " + std::to_string(head_count) + " room boxes";
   if (flat_dropped > 0) {
-    write_standard_error("Room-cluster tree" + boxes_text + ": " + std::to_string(flat_dropped) +
-                         " flat boxes lying in split planes were dropped.\n");
+    warn("Room-cluster tree" + boxes_text + ": " + std::to_string(flat_dropped) +
+         " flat boxes lying in split planes were dropped.");
   }
   if (undivided_dropped > 0) {
-    write_standard_error("Room-cluster tree" + boxes_text + ": " + std::to_string(undivided_dropped) +
-                         " box pieces coinciding with another room's were dropped.\n");
+    warn("Room-cluster tree" + boxes_text + ": " + std::to_string(undivided_dropped) +
+         " box pieces coinciding with another room's were dropped.");
   }
   if (problem.reason != nullptr) {
-    write_standard_error("Room-cluster tree" + boxes_text + " cannot be built (" + problem.reason +
-                         "); every cluster is visible.\n");
+    warn("Room-cluster tree" + boxes_text + " cannot be built (" + problem.reason + "); every cluster is visible.");
     tree.nodes.clear();
     tree.leaves.clear();
     tree.portals.clear();

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "common/box3.h"
@@ -76,10 +78,12 @@ struct RoomClusterBsp {
 };
 
 // Builds the tree of a map's boxes; boxes with a negative group count head no cluster and are
-// left out. Where pieces of several rooms coincide, the smallest room keeps the leaf. Writes
-// one warning line to standard error for each of: boxes lying flat in a split plane dropped,
-// coinciding pieces dropped, and a tree that could not be built within its limits (every
-// cluster is then visible).
+// left out. Where pieces of several rooms coincide, the smallest room keeps the leaf. Hands
+// `warn` one line (without a line feed) for each of: boxes lying flat in a split plane
+// dropped, coinciding pieces dropped, and a tree that could not be built within its limits
+// (every cluster is then visible). Without `warn` the lines go to standard error.
+using BspWarningSink = std::function<void(std::string_view line)>;
+RoomClusterBsp build_room_cluster_bsp(std::span<const MapObject> boxes, const BspWarningSink& warn);
 RoomClusterBsp build_room_cluster_bsp(std::span<const MapObject> boxes);
 
 // The portal of two leaf boxes that face each other across a vertical face (overlapping in the

@@ -4,7 +4,6 @@
 
 #include <numbers>
 
-#include "support/capture_output.h"
 #include "support/room_cluster_map.h"
 
 namespace vb {
@@ -19,8 +18,7 @@ constexpr float kFov = std::numbers::pi_v<float> / 2;
 const ScreenOctagon kScreen = software_screen_octagon(640, 480);
 
 std::shared_ptr<const RoomClusterBsp> build(const std::vector<MapObject>& boxes) {
-  test::CapturedStderr quiet;
-  return std::make_shared<const RoomClusterBsp>(build_room_cluster_bsp(boxes));
+  return std::make_shared<const RoomClusterBsp>(build_room_cluster_bsp(boxes, [](std::string_view) {}));
 }
 
 ClipMatrix view_from(const Vec3& eye, float yaw) {

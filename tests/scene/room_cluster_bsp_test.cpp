@@ -20,10 +20,12 @@ using test::room_box;
 Box3 box(float x0, float y0, float z0, float x1, float y1, float z1) { return Box3{x0, y0, z0, x1, y1, z1}; }
 
 RoomClusterBsp build_quietly(const std::vector<MapObject>& boxes, std::string* warnings = nullptr) {
-  test::CapturedStderr captured;
-  RoomClusterBsp tree = build_room_cluster_bsp(boxes);
-  const std::string text = captured.take();
-  if (warnings != nullptr) *warnings = text;
+  std::string lines;
+  RoomClusterBsp tree = build_room_cluster_bsp(boxes, [&](std::string_view line) {
+    lines += line;
+    lines += '\n';
+  });
+  if (warnings != nullptr) *warnings = lines;
   return tree;
 }
 
@@ -351,6 +353,12 @@ TEST(RoomClusterBsp, FlatBoxLyingInTheSplitPlaneIsDroppedAndCounted) {
   EXPECT_EQ(tree.leaves.size(), 2u);
   for (const RoomClusterLeaf& leaf : tree.leaves) EXPECT_NE(leaf.cluster, 1u);
   EXPECT_THAT(warnings, testing::HasSubstr("1 flat boxes lying in split planes were dropped"));
+}
+
+TEST(RoomClusterBsp, WarningsGoToStandardErrorUnlessASinkIsGiven) {
+  test::CapturedStderr captured;
+  build_room_cluster_bsp(std::vector<MapObject>{room_box({0, 0, 0}, {8, 8, 8}), room_box({0, 0, 0}, {8, 8, 8})});
+  EXPECT_EQ(captured.take(), "Room-cluster tree of 2 room boxes: 1 box pieces coinciding with another room's were dropped.\n");
 }
 
 TEST(RoomClusterBsp, NoOrOneHeadGivesATreeWithoutNodes) {

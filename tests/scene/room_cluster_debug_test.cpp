@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/capture_output.h"
 #include "support/room_cluster_map.h"
 
 namespace vb {
@@ -11,8 +10,7 @@ namespace {
 using test::room_box;
 
 RoomClusterBsp build(const std::vector<MapObject>& boxes) {
-  test::CapturedStderr quiet;
-  return build_room_cluster_bsp(boxes);
+  return build_room_cluster_bsp(boxes, [](std::string_view) {});
 }
 
 std::vector<DebugLine> draw(const RoomClusterBsp& tree, const Vec3& camera, std::uint32_t* counter_out = nullptr) {
