@@ -4,35 +4,16 @@
 // 2,000 vertices per frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <numbers>
 #include <random>
 
+#include "allocation_count.h"
 #include "level/bbox_tree_builders.h"
 #include "scene/caustics_texture.h"
 #include "scene/cluster_visibility.h"
 #include "scene/smooth_vertex_normals.h"
 #include "scene/translucent_order.h"
 #include "support/room_cluster_map.h"
-
-// Counts the allocations of the program, so that a benchmark can show that it makes none.
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-}  // namespace
-
-// The replacements pair malloc with free, which GCC cannot see through the operators.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace vb {
 namespace {
@@ -51,14 +32,16 @@ void BM_FindVisibleClustersFromPoint(benchmark::State& state) {
   const ScreenOctagon screen = software_screen_octagon(640, 480);
   std::size_t next = 0;
   std::uint64_t reached = 0;
-  const std::uint64_t allocations_before = g_allocations.load();
+  const std::uint64_t allocations_before = bench::g_allocations.load();
   for (auto _ : state) {
     const auto& [eye, view] = views[next];
     next = (next + 1) % views.size();
     find_visible_clusters_from_point(visibility, eye, view, screen);
     benchmark::DoNotOptimize(visibility.cluster_visible.data());
   }
-  state.counters["allocations"] = static_cast<double>(g_allocations.load() - allocations_before);
+  const std::uint64_t allocations = bench::g_allocations.load() - allocations_before;
+  state.counters["allocations"] = static_cast<double>(allocations);
+  if (allocations != 0) state.SkipWithError("the search allocated");
   for (const VisibilitySlot& slot : visibility.leaf_slots) reached += slot.visible ? 1 : 0;
   state.counters["boxes"] = static_cast<double>(boxes.size());
   state.counters["leaves"] = static_cast<double>(tree->leaves.size());

@@ -59,33 +59,19 @@ void box_corners(const Box3& box, Vec3 (&corners)[8]) {
   }
 }
 
-// Visits the leaves under `reference` whose region the points reach, front side first,
-// until `visit` returns true. A node reached on both sides walks its front subtree first and
-// keeps its back child on the record's stack (sized for the tree's depth at init).
+// Visits the leaves under `reference` whose region the points reach, front side first, until
+// `visit` returns true.
 template <class Visit>
 bool walk_points(ClusterVisibility& visibility, const Vec3 (&points)[8], std::uint16_t reference, Visit&& visit) {
-  const RoomClusterBsp& tree = *visibility.tree;
-  std::vector<std::uint16_t>& stack = visibility.walk_stack;
-  stack.clear();
-  for (;;) {
-    if (bsp_reference_is_leaf(reference)) {
-      if (visit(bsp_reference_leaf(reference))) return true;
-      if (stack.empty()) return false;
-      reference = stack.back();
-      stack.pop_back();
-      continue;
-    }
-    const RoomClusterBspNode& node = tree.nodes[reference];
-    const PlaneSides sides = plane_sides(node, points);
-    if (!sides.front) {
-      reference = node.back;
-    } else if (!sides.back) {
-      reference = node.front;
-    } else {
-      stack.push_back(node.back);
-      reference = node.front;
-    }
-  }
+  return walk_room_cluster_bsp(
+      *visibility.tree, reference, visibility.walk_stack,
+      [&](const RoomClusterBspNode& node) {
+        const PlaneSides sides = plane_sides(node, points);
+        if (!sides.front) return BspSides::back;
+        if (!sides.back) return BspSides::front;
+        return BspSides::front_then_back;
+      },
+      visit);
 }
 
 // Takes the reached portals of a leaf into its octagon, then, if the leaf is reached, passes
@@ -169,7 +155,6 @@ void find_visible_clusters_from_box(ClusterVisibility& visibility, const Vec3& v
 void bsp_mark_leaves(ClusterVisibility& visibility, const Box3& box, const ScreenOctagon& octagon,
                      std::uint16_t reference) {
   const RoomClusterBsp& tree = *visibility.tree;
-  if (!bsp_reference_valid(tree, reference)) return;
   Vec3 corners[8];
   box_corners(box, corners);
   walk_points(visibility, corners, reference, [&](std::size_t leaf) {
@@ -183,28 +168,17 @@ void bsp_mark_leaves(ClusterVisibility& visibility, const Box3& box, const Scree
 
 void propagate_portal_visibility(ClusterVisibility& visibility, const Vec3& viewpoint, const ClipMatrix& view,
                                  std::uint16_t reference) {
-  const RoomClusterBsp& tree = *visibility.tree;
-  if (!bsp_reference_valid(tree, reference)) return;
-  std::vector<std::uint16_t>& stack = visibility.walk_stack;
-  stack.clear();
-  for (;;) {
-    if (bsp_reference_is_leaf(reference)) {
-      visit_leaf(visibility, bsp_reference_leaf(reference), viewpoint, view);
-      if (stack.empty()) return;
-      reference = stack.back();
-      stack.pop_back();
-      continue;
-    }
-    // The viewpoint's side first, so the view reaches a portal's near leaf before its far one.
-    const RoomClusterBspNode& node = tree.nodes[reference];
-    if (bsp_plane_distance(node, viewpoint[0], viewpoint[1], viewpoint[2]) < 0) {
-      stack.push_back(node.front);
-      reference = node.back;
-    } else {
-      stack.push_back(node.back);
-      reference = node.front;
-    }
-  }
+  // The viewpoint's side first, so the view reaches a portal's near leaf before its far one.
+  walk_room_cluster_bsp(
+      *visibility.tree, reference, visibility.walk_stack,
+      [&](const RoomClusterBspNode& node) {
+        return bsp_plane_distance(node, viewpoint[0], viewpoint[1], viewpoint[2]) < 0 ? BspSides::back_then_front
+                                                                                      : BspSides::front_then_back;
+      },
+      [&](std::size_t leaf) {
+        visit_leaf(visibility, leaf, viewpoint, view);
+        return false;
+      });
 }
 
 void merge_flagged_leaf_bounds(ClusterVisibility& visibility) {

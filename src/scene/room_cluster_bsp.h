@@ -106,4 +106,44 @@ inline float bsp_plane_distance(const RoomClusterBspNode& node, float x, float y
   return node.a * x + node.b * y + node.c * z + node.d;
 }
 
+// Where a walk goes at a node: one child, or both in the given order.
+enum class BspSides { front, back, front_then_back, back_then_front };
+
+// Walks the tree from `reference`, going at each node where `sides(node)` says, and hands
+// every leaf reached to `visit(leaf index)`, which returns true to end the walk (the result is
+// then true). `stack` keeps the children still to be walked: a walk needs at most the tree's
+// depth of them, so a stack reserved to that size is never reallocated.
+template <class Sides, class Visit>
+bool walk_room_cluster_bsp(const RoomClusterBsp& tree, std::uint16_t reference, std::vector<std::uint16_t>& stack,
+                           Sides&& sides, Visit&& visit) {
+  stack.clear();
+  if (!bsp_reference_valid(tree, reference)) return false;
+  for (;;) {
+    if (bsp_reference_is_leaf(reference)) {
+      if (visit(bsp_reference_leaf(reference))) return true;
+      if (stack.empty()) return false;
+      reference = stack.back();
+      stack.pop_back();
+      continue;
+    }
+    const RoomClusterBspNode& node = tree.nodes[reference];
+    switch (sides(node)) {
+      case BspSides::front:
+        reference = node.front;
+        break;
+      case BspSides::back:
+        reference = node.back;
+        break;
+      case BspSides::front_then_back:
+        stack.push_back(node.back);
+        reference = node.front;
+        break;
+      case BspSides::back_then_front:
+        stack.push_back(node.front);
+        reference = node.back;
+        break;
+    }
+  }
+}
+
 }  // namespace vb

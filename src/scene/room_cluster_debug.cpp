@@ -77,25 +77,17 @@ void append_clipped(ScreenPoint from, ScreenPoint to, const HalfPlane (&planes)[
 
 void draw_room_cluster_bsp_debug(const RoomClusterBsp& tree, const Vec3& camera, std::uint16_t reference,
                                  std::uint32_t& counter, std::vector<DebugLine>& lines) {
-  if (!bsp_reference_valid(tree, reference)) return;
-  std::vector<std::uint16_t> later;
-  for (;;) {
-    if (bsp_reference_is_leaf(reference)) {
-      add_leaf(tree, bsp_reference_leaf(reference), counter, lines);
-      if (later.empty()) return;
-      reference = later.back();
-      later.pop_back();
-      continue;
-    }
-    const RoomClusterBspNode& node = tree.nodes[reference];
-    if (bsp_plane_distance(node, camera[0], camera[1], camera[2]) > 0) {
-      later.push_back(node.back);
-      reference = node.front;
-    } else {
-      later.push_back(node.front);
-      reference = node.back;
-    }
-  }
+  std::vector<std::uint16_t> stack;
+  walk_room_cluster_bsp(
+      tree, reference, stack,
+      [&](const RoomClusterBspNode& node) {
+        return bsp_plane_distance(node, camera[0], camera[1], camera[2]) > 0 ? BspSides::front_then_back
+                                                                             : BspSides::back_then_front;
+      },
+      [&](std::size_t leaf) {
+        add_leaf(tree, leaf, counter, lines);
+        return false;
+      });
 }
 
 void append_octagon_outline(const ScreenOctagon& o, const DebugColour& colour, std::vector<DebugLine>& lines) {

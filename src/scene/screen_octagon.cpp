@@ -10,6 +10,20 @@ void raise(float& bound, float other) {
   if (other > bound) bound = other;
 }
 
+// Takes each bound of `into` and `other` through `min_slot` for the lower bounds and `max_slot`
+// for the upper ones.
+template <class MinSlot, class MaxSlot>
+void combine(ScreenOctagon& into, const ScreenOctagon& other, MinSlot min_slot, MaxSlot max_slot) {
+  min_slot(into.x_min, other.x_min);
+  max_slot(into.x_max, other.x_max);
+  min_slot(into.y_min, other.y_min);
+  max_slot(into.y_max, other.y_max);
+  min_slot(into.sum_min, other.sum_min);
+  max_slot(into.sum_max, other.sum_max);
+  min_slot(into.difference_min, other.difference_min);
+  max_slot(into.difference_max, other.difference_max);
+}
+
 }  // namespace
 
 bool octagon_has_area(const ScreenOctagon& o) {
@@ -20,26 +34,8 @@ bool octagon_has_area(const ScreenOctagon& o) {
          o.y_max > (o.sum_min - o.difference_max) / 2;
 }
 
-void unite_octagon(ScreenOctagon& into, const ScreenOctagon& other) {
-  lower(into.x_min, other.x_min);
-  raise(into.x_max, other.x_max);
-  lower(into.y_min, other.y_min);
-  raise(into.y_max, other.y_max);
-  lower(into.sum_min, other.sum_min);
-  raise(into.sum_max, other.sum_max);
-  lower(into.difference_min, other.difference_min);
-  raise(into.difference_max, other.difference_max);
-}
+void unite_octagon(ScreenOctagon& into, const ScreenOctagon& other) { combine(into, other, lower, raise); }
 
-void clip_octagon(ScreenOctagon& into, const ScreenOctagon& by) {
-  raise(into.x_min, by.x_min);
-  lower(into.x_max, by.x_max);
-  raise(into.y_min, by.y_min);
-  lower(into.y_max, by.y_max);
-  raise(into.sum_min, by.sum_min);
-  lower(into.sum_max, by.sum_max);
-  raise(into.difference_min, by.difference_min);
-  lower(into.difference_max, by.difference_max);
-}
+void clip_octagon(ScreenOctagon& into, const ScreenOctagon& by) { combine(into, by, raise, lower); }
 
 }  // namespace vb
