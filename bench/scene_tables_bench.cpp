@@ -105,7 +105,8 @@ ModelFile tube_model() {
         // The last vertex of a ring repeats the first: a texture seam.
         const float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(a % (kAround - 1)) / (kAround - 1);
         const float radius = 10 + static_cast<float>(f) + static_cast<float>(r % 5);
-        model.frame_vertices.push_back({{radius * std::cos(angle), radius * std::sin(angle), static_cast<float>(r) * 4}, 0});
+        model.frame_vertices.push_back(
+            {{radius * std::cos(angle), radius * std::sin(angle), static_cast<float>(r) * 4}, 0});
       }
     }
   }

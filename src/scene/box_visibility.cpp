@@ -41,8 +41,8 @@ ScreenOctagon box_visible_in_view(Box3 box, const Vec3& viewpoint, const ClipMat
   box.max_z += kGrowth;
   if (box.min_x <= viewpoint[0] && viewpoint[0] <= box.max_x && box.min_y <= viewpoint[1] &&
       viewpoint[1] <= box.max_y && box.min_z <= viewpoint[2] && viewpoint[2] <= box.max_z) {
-    return ScreenOctagon{true, -10000000.0f, 10000000.0f, -10000000.0f, 10000000.0f,
-                         -20000000.0f, 20000000.0f, -20000000.0f, 20000000.0f};
+    return ScreenOctagon{true,         -10000000.0f, 10000000.0f,  -10000000.0f, 10000000.0f,
+                         -20000000.0f, 20000000.0f,  -20000000.0f, 20000000.0f};
   }
 
   ClipPoint corners[8];

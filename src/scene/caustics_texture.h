@@ -7,7 +7,7 @@
 
 namespace vb {
 
-inline constexpr std::size_t kCausticsSize = 64;     // columns and rows of a frame
+inline constexpr std::size_t kCausticsSize = 64;  // columns and rows of a frame
 inline constexpr std::size_t kCausticsFrames = 32;
 inline constexpr std::size_t kCausticsTextureBytes = kCausticsFrames * kCausticsSize * kCausticsSize;
 inline constexpr std::size_t kCausticsWaveCount = 128;

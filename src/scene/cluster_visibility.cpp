@@ -9,12 +9,12 @@ void reset(ClusterVisibility& visibility) {
   for (VisibilitySlot& slot : visibility.leaf_slots) slot.visible = false;
   for (VisibilitySlot& slot : visibility.portal_slots) slot.visible = false;
   std::fill(visibility.cluster_visible.begin(), visibility.cluster_visible.end(), std::uint8_t{0});
-  visibility.visible_bounds = Box3{kVisibleBoundsReset, kVisibleBoundsReset, kVisibleBoundsReset,
+  visibility.visible_bounds = Box3{kVisibleBoundsReset,  kVisibleBoundsReset,  kVisibleBoundsReset,
                                    -kVisibleBoundsReset, -kVisibleBoundsReset, -kVisibleBoundsReset};
 }
 
 constexpr Box3 kEverywhere{-kVisibleBoundsReset, -kVisibleBoundsReset, -kVisibleBoundsReset,
-                           kVisibleBoundsReset, kVisibleBoundsReset, kVisibleBoundsReset};
+                           kVisibleBoundsReset,  kVisibleBoundsReset,  kVisibleBoundsReset};
 
 // A tree without a node divides nothing: every cluster is seen from everywhere.
 bool mark_all_when_undivided(ClusterVisibility& visibility) {
@@ -31,8 +31,8 @@ bool point_in_box(const Vec3& p, const Box3& box) {
 
 // Closed intervals: boxes that only touch overlap.
 bool boxes_overlap(const Box3& a, const Box3& b) {
-  return a.min_x <= b.max_x && b.min_x <= a.max_x && a.min_y <= b.max_y && b.min_y <= a.max_y &&
-         a.min_z <= b.max_z && b.min_z <= a.max_z;
+  return a.min_x <= b.max_x && b.min_x <= a.max_x && a.min_y <= b.max_y && b.min_y <= a.max_y && a.min_z <= b.max_z &&
+         b.min_z <= a.max_z;
 }
 
 // Which sides of a node's plane a set of points reaches.

@@ -22,9 +22,9 @@ using VisibilitySlot = ScreenOctagon;
 // shared read-only.
 struct ClusterVisibility {
   std::shared_ptr<const RoomClusterBsp> tree;
-  std::vector<VisibilitySlot> leaf_slots;    // one per leaf
-  std::vector<VisibilitySlot> portal_slots;  // one per portal
-  std::vector<std::uint8_t> cluster_visible; // one per cluster: 1 = some leaf of it reached
+  std::vector<VisibilitySlot> leaf_slots;     // one per leaf
+  std::vector<VisibilitySlot> portal_slots;   // one per portal
+  std::vector<std::uint8_t> cluster_visible;  // one per cluster: 1 = some leaf of it reached
   // The world-space bounds of the reached leaves; the reset value (min 1,000,000, max
   // -1,000,000) is an empty box.
   Box3 visible_bounds;

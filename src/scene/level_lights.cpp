@@ -27,8 +27,7 @@ void add_channel(ChannelLighting& channel, const Vec3& direction, float directio
 }
 
 bool point_in_box(const Vec3& p, const Box3& b) {
-  return b.min_x <= p[0] && p[0] <= b.max_x && b.min_y <= p[1] && p[1] <= b.max_y && b.min_z <= p[2] &&
-         p[2] <= b.max_z;
+  return b.min_x <= p[0] && p[0] <= b.max_x && b.min_y <= p[1] && p[1] <= b.max_y && b.min_z <= p[2] && p[2] <= b.max_z;
 }
 
 // The grid cell along one axis: 0..3, and 0 on an axis without extent.

@@ -40,7 +40,7 @@ struct Work {
   std::vector<Piece> set;
   std::uint32_t parent = 0;  // kRoot: none
   bool front = false;
-  std::uint32_t depth = 0;   // nodes above it
+  std::uint32_t depth = 0;  // nodes above it
 };
 constexpr std::uint32_t kRoot = 0xFFFFFFFF;
 
@@ -73,7 +73,8 @@ class PlaneScorer {
 
   // The score does not depend on the normal's sign: it swaps front and back.
   std::int64_t score(int axis, float value) const {
-    const auto count_max_at_most = std::upper_bound(maxs_[axis].begin(), maxs_[axis].end(), value) - maxs_[axis].begin();
+    const auto count_max_at_most =
+        std::upper_bound(maxs_[axis].begin(), maxs_[axis].end(), value) - maxs_[axis].begin();
     const auto count_min_at_least = mins_[axis].end() - std::lower_bound(mins_[axis].begin(), mins_[axis].end(), value);
     const auto flat = std::equal_range(flats_[axis].begin(), flats_[axis].end(), value);
     const auto count_flat_in_plane = flat.second - flat.first;
@@ -96,7 +97,8 @@ Candidate choose_plane(const std::vector<Piece>& set, PlaneScorer& scorer) {
   std::int64_t best_score = -1;
   for (const Piece& piece : set) {
     for (int axis = 0; axis < 3; ++axis) {
-      for (const Candidate candidate : {Candidate{axis, -1.0f, piece.min[axis]}, Candidate{axis, 1.0f, piece.max[axis]}}) {
+      for (const Candidate candidate :
+           {Candidate{axis, -1.0f, piece.min[axis]}, Candidate{axis, 1.0f, piece.max[axis]}}) {
         const std::int64_t score = scorer.score(axis, candidate.value);
         if (best_score < 0 || score < best_score) {
           best = candidate;
@@ -239,9 +241,8 @@ bool find_portals(RoomClusterBsp& tree) {
   const std::size_t count = tree.leaves.size();
   std::vector<std::uint32_t> order(count);
   for (std::uint32_t i = 0; i < count; ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
-    return tree.leaves[x].box.min_x < tree.leaves[y].box.min_x;
-  });
+  std::sort(order.begin(), order.end(),
+            [&](std::uint32_t x, std::uint32_t y) { return tree.leaves[x].box.min_x < tree.leaves[y].box.min_x; });
   std::vector<PortalPair> pairs;
   for (std::size_t p = 0; p < count; ++p) {
     const Box3& first = tree.leaves[order[p]].box;

@@ -18,8 +18,8 @@ void add_leaf(const RoomClusterBsp& tree, std::size_t leaf_index, std::uint32_t&
     }
   } else {
     // Below 255 while the counter stays below the leaf count.
-    const auto v = static_cast<std::uint8_t>(
-        std::min<std::uint64_t>(std::uint64_t{counter} * 255 / tree.leaves.size(), 255));
+    const auto v =
+        static_cast<std::uint8_t>(std::min<std::uint64_t>(std::uint64_t{counter} * 255 / tree.leaves.size(), 255));
     colour = {v, v, v};
   }
   const Box3& b = leaf.box;
@@ -92,8 +92,8 @@ void draw_room_cluster_bsp_debug(const RoomClusterBsp& tree, const Vec3& camera,
 
 void append_octagon_outline(const ScreenOctagon& o, const DebugColour& colour, std::vector<DebugLine>& lines) {
   if (!octagon_has_area(o)) return;
-  const HalfPlane diagonals[4] = {{1, 1, -o.sum_min}, {-1, -1, o.sum_max}, {1, -1, -o.difference_min},
-                                  {-1, 1, o.difference_max}};
+  const HalfPlane diagonals[4] = {
+      {1, 1, -o.sum_min}, {-1, -1, o.sum_max}, {1, -1, -o.difference_min}, {-1, 1, o.difference_max}};
   const ScreenPoint c0{o.x_min, o.y_min}, c1{o.x_min, o.y_max}, c2{o.x_max, o.y_max}, c3{o.x_max, o.y_min};
   append_clipped(c3, c0, diagonals, colour, lines);
   append_clipped(c0, c1, diagonals, colour, lines);

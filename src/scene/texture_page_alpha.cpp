@@ -26,8 +26,8 @@ std::uint8_t quarter_alpha(const MaterialBlock& set, std::uint32_t texture) {
 void set_texture_page_alpha(const MaterialBlock& texture_set, std::uint32_t page, BmpImage& image) {
   const std::uint64_t stored_pixels = image.pixels.size() / 4;
   if (page < kQuarterPages) {
-    if (image.width < 256 || image.height < 256 ||
-        std::uint64_t{image.width} * image.height != stored_pixels || image.pixels.size() % 4 != 0) {
+    if (image.width < 256 || image.height < 256 || std::uint64_t{image.width} * image.height != stored_pixels ||
+        image.pixels.size() % 4 != 0) {
       return;
     }
     for (std::uint32_t q = 0; q < 4; ++q) {

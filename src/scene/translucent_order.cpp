@@ -5,10 +5,11 @@
 namespace vb {
 
 void sort_triangle_keys_descending(TriangleSortKey* first, TriangleSortKey* last) {
-  exact_quicksort(first, static_cast<std::size_t>(last - first), [](const TriangleSortKey& x, const TriangleSortKey& y) {
-    // Not-a-number ranks above every number and equal to itself, so the order stays strict.
-    return x.key > y.key || (x.key != x.key && y.key == y.key);
-  });
+  exact_quicksort(first, static_cast<std::size_t>(last - first),
+                  [](const TriangleSortKey& x, const TriangleSortKey& y) {
+                    // Not-a-number ranks above every number and equal to itself, so the order stays strict.
+                    return x.key > y.key || (x.key != x.key && y.key == y.key);
+                  });
 }
 
 void sort_translucent_triangles(const Vec3& camera, std::span<const SceneVertex> vertices, SceneIndexList& indices,

@@ -30,7 +30,8 @@ TEST(BoxVisibleInView, PartInFrontOfTheNearPlaneIsProjectedWithTheEdgesThatCross
 }
 
 TEST(BoxVisibleInView, ViewpointInsideTheGrownBoxSeesItEverywhere) {
-  const ScreenOctagon everywhere{true, -10000000, 10000000, -10000000, 10000000, -20000000, 20000000, -20000000, 20000000};
+  const ScreenOctagon everywhere{true,      -10000000, 10000000,  -10000000, 10000000,
+                                 -20000000, 20000000,  -20000000, 20000000};
   const Box3 box{2, -1, -1, 4, 1, 1};
   EXPECT_EQ(box_visible_in_view(box, {3, 0, 0}, depth_along_z()), everywhere);
   EXPECT_EQ(box_visible_in_view(box, {1.9f, 0, 0}, depth_along_z()), everywhere);  // 0.1 in front of a face

@@ -21,9 +21,7 @@ std::shared_ptr<const RoomClusterBsp> build(const std::vector<MapObject>& boxes)
   return std::make_shared<const RoomClusterBsp>(build_room_cluster_bsp(boxes, [](std::string_view) {}));
 }
 
-ClipMatrix view_from(const Vec3& eye, float yaw) {
-  return test::camera_clip_matrix({eye, yaw, 0}, kFov, 640, 480);
-}
+ClipMatrix view_from(const Vec3& eye, float yaw) { return test::camera_clip_matrix({eye, yaw, 0}, kFov, 640, 480); }
 
 std::vector<std::uint8_t> clusters(const ClusterVisibility& visibility) { return visibility.cluster_visible; }
 
@@ -111,7 +109,7 @@ TEST_F(LShapedRooms, OutsideEveryRoomOnlyTheReachedLeavesAnswerBoxTests) {
   EXPECT_EQ(visibility_.visible_bounds, (Box3{-1000000, -1000000, -1000000, 1000000, 1000000, 1000000}));
   EXPECT_TRUE(visibility_.leaf_slots[0].visible);
   EXPECT_FALSE(visibility_.leaf_slots[2].visible);
-  EXPECT_FALSE(touches(visibility_, Box3{250, 10, 10, 260, 20, 20}));  // in the corridor
+  EXPECT_FALSE(touches(visibility_, Box3{250, 10, 10, 260, 20, 20}));   // in the corridor
   EXPECT_TRUE(touches(visibility_, Box3{350, 100, 10, 360, 110, 20}));  // in B
   // In the bend, touching B's wall, and a unit short of it.
   EXPECT_TRUE(touches(visibility_, Box3{330, 100, 10, 340, 110, 20}));

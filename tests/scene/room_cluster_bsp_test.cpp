@@ -108,7 +108,8 @@ std::uint16_t reference_subtree(RoomClusterBsp& tree, const std::vector<Referenc
     if (on && behind) add(behind, {on->min_x, on->min_y, on->min_z}), add(behind, {on->max_x, on->max_y, on->max_z});
     if (ahead && behind) {
       const Vec3 centre = box_centre(piece.box);
-      const float t = distance(best, centre[0], centre[1], centre[2]) / (best.a * best.a + best.b * best.b + best.c * best.c);
+      const float t =
+          distance(best, centre[0], centre[1], centre[2]) / (best.a * best.a + best.b * best.b + best.c * best.c);
       const Vec3 p{centre[0] - best.a * t, centre[1] - best.b * t, centre[2] - best.c * t};
       add(ahead, p);
       add(behind, p);
@@ -117,9 +118,8 @@ std::uint16_t reference_subtree(RoomClusterBsp& tree, const std::vector<Referenc
     if (behind) back_list.push_back({*behind, piece.cluster, piece.head_volume});
   }
   if (front_list.empty() || back_list.empty()) {
-    return make_leaf(*std::min_element(set.begin(), set.end(), [](const auto& a, const auto& b) {
-      return a.head_volume < b.head_volume;
-    }));
+    return make_leaf(*std::min_element(set.begin(), set.end(),
+                                       [](const auto& a, const auto& b) { return a.head_volume < b.head_volume; }));
   }
   const auto index = static_cast<std::uint16_t>(tree.nodes.size());
   tree.nodes.push_back(best);
@@ -144,7 +144,6 @@ RoomClusterBsp reference_tree(const std::vector<MapObject>& boxes) {
   reference_subtree(tree, set);
   return tree;
 }
-
 
 // The volume covered by any of the boxes, by counting the cells of their coordinate grid.
 double union_volume(const std::vector<Box3>& boxes) {
@@ -248,7 +247,8 @@ TEST(RoomClusterBsp, RandomRoomsGiveTheTreeOfTheRulesWithDisjointLeavesAndEveryP
 }
 
 TEST(RoomClusterBsp, SharedWallGivesOneNodeTwoLeavesAndAFlatPortal) {
-  const RoomClusterBsp tree = build_quietly({room_box({0, 0, 0}, {100, 100, 100}), room_box({100, 0, 0}, {200, 100, 100})});
+  const RoomClusterBsp tree =
+      build_quietly({room_box({0, 0, 0}, {100, 100, 100}), room_box({100, 0, 0}, {200, 100, 100})});
   // Box 0's face at max x scores 0 first: one box on each side, none straddling.
   ASSERT_EQ(tree.nodes.size(), 1u);
   EXPECT_EQ(tree.nodes[0], (RoomClusterBspNode{1, 0, 0, -100, bsp_leaf_reference(0), bsp_leaf_reference(1)}));
@@ -289,10 +289,12 @@ TEST(RoomClusterBsp, PortalsNeedFacesWithinTwoUnitsThatOverlapAlongTheFace) {
 }
 
 TEST(RoomClusterBsp, GapsOfTwoGetAPortalSpanningThemAndWiderGapsNone) {
-  const RoomClusterBsp near = build_quietly({room_box({0, 0, 0}, {100, 100, 100}), room_box({102, 0, 0}, {202, 100, 100})});
+  const RoomClusterBsp near =
+      build_quietly({room_box({0, 0, 0}, {100, 100, 100}), room_box({102, 0, 0}, {202, 100, 100})});
   ASSERT_EQ(near.portals.size(), 1u);
   EXPECT_EQ(near.portals[0].box, box(100, 0, 0, 102, 100, 100));
-  const RoomClusterBsp far = build_quietly({room_box({0, 0, 0}, {100, 100, 100}), room_box({104, 0, 0}, {204, 100, 100})});
+  const RoomClusterBsp far =
+      build_quietly({room_box({0, 0, 0}, {100, 100, 100}), room_box({104, 0, 0}, {204, 100, 100})});
   EXPECT_EQ(far.leaves.size(), 2u);
   EXPECT_TRUE(far.portals.empty());
 }
@@ -330,15 +332,16 @@ TEST(RoomClusterBsp, FlatZGetsOneUnitAboveAndOthersKeepRecordIndices) {
 
 TEST(RoomClusterBsp, CoincidingBoxesEndInOneLeafWithAWarning) {
   std::string warnings;
-  const RoomClusterBsp two = build_quietly({room_box({0, 0, 0}, {100, 100, 100}), room_box({0, 0, 0}, {100, 100, 100})},
-                                           &warnings);
+  const RoomClusterBsp two =
+      build_quietly({room_box({0, 0, 0}, {100, 100, 100}), room_box({0, 0, 0}, {100, 100, 100})}, &warnings);
   EXPECT_TRUE(two.nodes.empty());
   ASSERT_EQ(two.leaves.size(), 1u);
   EXPECT_EQ(two.leaves[0].cluster, 0u);
   EXPECT_THAT(warnings, testing::HasSubstr("1 box pieces coinciding with another room's were dropped"));
 
-  const RoomClusterBsp three = build_quietly({room_box({0, 0, 0}, {100, 100, 100}), room_box({300, 0, 0}, {400, 100, 100}),
-                                              room_box({0, 0, 0}, {100, 100, 100})});
+  const RoomClusterBsp three =
+      build_quietly({room_box({0, 0, 0}, {100, 100, 100}), room_box({300, 0, 0}, {400, 100, 100}),
+                     room_box({0, 0, 0}, {100, 100, 100})});
   EXPECT_EQ(three.nodes.size(), 1u);
   EXPECT_EQ(three.leaves.size(), 2u);
 }
@@ -347,9 +350,10 @@ TEST(RoomClusterBsp, FlatBoxLyingInTheSplitPlaneIsDroppedAndCounted) {
   // The first lowest-scoring plane, at x = 100, has the rooms on either side and the flat box
   // in it.
   std::string warnings;
-  const RoomClusterBsp tree = build_quietly({room_box({0, 0, 0}, {100, 100, 100}), room_box({100, 0, 0}, {100, 100, 100}),
-                                             room_box({100, 0, 0}, {200, 100, 100})},
-                                            &warnings);
+  const RoomClusterBsp tree =
+      build_quietly({room_box({0, 0, 0}, {100, 100, 100}), room_box({100, 0, 0}, {100, 100, 100}),
+                     room_box({100, 0, 0}, {200, 100, 100})},
+                    &warnings);
   EXPECT_EQ(tree.leaves.size(), 2u);
   for (const RoomClusterLeaf& leaf : tree.leaves) EXPECT_NE(leaf.cluster, 1u);
   EXPECT_THAT(warnings, testing::HasSubstr("1 flat boxes lying in split planes were dropped"));
@@ -358,7 +362,8 @@ TEST(RoomClusterBsp, FlatBoxLyingInTheSplitPlaneIsDroppedAndCounted) {
 TEST(RoomClusterBsp, WarningsGoToStandardErrorUnlessASinkIsGiven) {
   test::CapturedStderr captured;
   build_room_cluster_bsp(std::vector<MapObject>{room_box({0, 0, 0}, {8, 8, 8}), room_box({0, 0, 0}, {8, 8, 8})});
-  EXPECT_EQ(captured.take(), "Room-cluster tree of 2 room boxes: 1 box pieces coinciding with another room's were dropped.\n");
+  EXPECT_EQ(captured.take(),
+            "Room-cluster tree of 2 room boxes: 1 box pieces coinciding with another room's were dropped.\n");
 }
 
 TEST(RoomClusterBsp, NoOrOneHeadGivesATreeWithoutNodes) {
@@ -369,7 +374,8 @@ TEST(RoomClusterBsp, NoOrOneHeadGivesATreeWithoutNodes) {
   std::uint16_t root = 0;
   EXPECT_FALSE(room_cluster_bsp_root(none, root));
 
-  const RoomClusterBsp one = build_quietly({room_box({0, 0, 0}, {100, 100, 100}, -1), room_box({0, 0, 0}, {50, 50, 50})});
+  const RoomClusterBsp one =
+      build_quietly({room_box({0, 0, 0}, {100, 100, 100}, -1), room_box({0, 0, 0}, {50, 50, 50})});
   EXPECT_TRUE(one.nodes.empty());
   ASSERT_EQ(one.leaves.size(), 1u);
   EXPECT_EQ(one.leaves[0].cluster, 1u);
@@ -404,9 +410,8 @@ TEST(RoomClusterBsp, RoomGridKeepsThePortalsOfItsDoorways) {
   }
   for (std::uint32_t i = 0; i < boxes.size(); ++i) {
     if (boxes[i].group_count < 0 || boxes[i].box.half_extent[2] != 32) continue;  // corridors only
-    const std::size_t meetings = std::count_if(joined.begin(), joined.end(), [&](const auto& pair) {
-      return pair.first == i || pair.second == i;
-    });
+    const std::size_t meetings = std::count_if(joined.begin(), joined.end(),
+                                               [&](const auto& pair) { return pair.first == i || pair.second == i; });
     EXPECT_EQ(meetings, 2u) << "corridor " << i;
   }
 }

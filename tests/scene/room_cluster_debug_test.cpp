@@ -38,7 +38,7 @@ TEST(RoomClusterDebug, CameraLeafFirstWithItsPortalsThenTheOthersInGrey) {
   EXPECT_EQ(lines[12], (DebugLine{{0, 0, 0}, {100, 0, 0}, kCameraLeafColour}));
   EXPECT_EQ(lines[24], (DebugLine{{0, 0, 0}, {100, 100, 0}, kCameraLeafColour}));
   EXPECT_EQ(lines[25], (DebugLine{{100, 0, 0}, {0, 100, 0}, kCameraLeafColour}));
-  EXPECT_EQ(lines[28], (DebugLine{{0, 0, 0}, {0, 100, 100}, kCameraLeafColour}));  // x = min
+  EXPECT_EQ(lines[28], (DebugLine{{0, 0, 0}, {0, 100, 100}, kCameraLeafColour}));      // x = min
   EXPECT_EQ(lines[35], (DebugLine{{100, 100, 0}, {0, 100, 100}, kCameraLeafColour}));  // y = max
   // The second leaf met: 1 × 255 div 2.
   EXPECT_EQ(lines[36], (DebugLine{{100, 0, 0}, {200, 0, 0}, DebugColour{127, 127, 127}}));
@@ -62,7 +62,8 @@ TEST(RoomClusterDebug, LeafWithoutPortalsMetFirstIsMagentaWithoutPortalBoxes) {
 TEST(RoomClusterDebug, GreysRiseWithTheOrderOfTheLeavesBelow255) {
   std::vector<MapObject> boxes;
   for (std::int32_t j = 0; j < 16; ++j) {
-    for (std::int32_t i = 0; i < 16; ++i) boxes.push_back(room_box({20 * i, 20 * j, 0}, {20 * i + 10, 20 * j + 10, 10}));
+    for (std::int32_t i = 0; i < 16; ++i)
+      boxes.push_back(room_box({20 * i, 20 * j, 0}, {20 * i + 10, 20 * j + 10, 10}));
   }
   const RoomClusterBsp tree = build(boxes);
   ASSERT_EQ(tree.leaves.size(), 256u);

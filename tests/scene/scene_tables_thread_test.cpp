@@ -64,8 +64,8 @@ ViewResult work_out(const MapTables& map, const test::GridCamera& camera, Cluste
                            {c[0] + 50, c[1] + 50, 10}, {c[0] - 50, c[1] - 50, 90}, {c[0] + 50, c[1] - 50, 90},
                            {c[0] - 50, c[1] + 50, 90}, {c[0] + 50, c[1] + 50, 90}};
   result.touches = box_touches_visible_leaf(main, corners);
-  find_visible_clusters_from_box(mirror, {c[0], c[1] - 40, c[2]}, view, Box3{c[0] - 20, c[1] + 30, 20, c[0] + 20, c[1] + 30, 60},
-                                 screen);
+  find_visible_clusters_from_box(mirror, {c[0], c[1] - 40, c[2]}, view,
+                                 Box3{c[0] - 20, c[1] + 30, 20, c[0] + 20, c[1] + 30, 60}, screen);
   result.mirror_clusters = mirror.cluster_visible;
   result.lighting = light_at_point(map.lights, map.boxes, map.grids, 16, map.box_tree, c, kIdentityLightMatrix);
 
@@ -77,7 +77,8 @@ ViewResult work_out(const MapTables& map, const test::GridCamera& camera, Cluste
     v.z = float(i % 7);
     vertices.push_back(v);
   }
-  for (std::uint16_t i = 0; i + 2 < 30; ++i) result.translucent.insert(result.translucent.end(), {i, std::uint16_t(i + 1), std::uint16_t(i + 2)});
+  for (std::uint16_t i = 0; i + 2 < 30; ++i)
+    result.translucent.insert(result.translucent.end(), {i, std::uint16_t(i + 1), std::uint16_t(i + 2)});
   sort_translucent_triangles(c, vertices, result.translucent, scratch);
   return result;
 }
@@ -111,7 +112,8 @@ TEST(SceneTablesThreads, EightDrawingThreadsShareOneMapsTables) {
   }
   for (std::thread& thread : threads) thread.join();
   for (int t = 0; t < kThreads; ++t) {
-    for (std::size_t k = 0; k < cameras.size(); ++k) EXPECT_EQ(results[t][k], expected[k]) << "thread " << t << " camera " << k;
+    for (std::size_t k = 0; k < cameras.size(); ++k)
+      EXPECT_EQ(results[t][k], expected[k]) << "thread " << t << " camera " << k;
   }
 }
 

@@ -32,8 +32,7 @@ TEST(SkyDecoration, StarFieldOfBothKindsHas302Stars) {
   const SkyDecorationMesh again = build_sky_decoration_mesh(sky(1), billboards);
   EXPECT_EQ(std::memcmp(stars.vertices.data(), again.vertices.data(), stars.vertices.size() * sizeof(SceneVertex)), 0);
   EXPECT_EQ(stars.indices, again.indices);
-  EXPECT_EQ(SceneIndexList(stars.indices.begin() + 6, stars.indices.begin() + 12),
-            (SceneIndexList{4, 5, 6, 7, 6, 5}));
+  EXPECT_EQ(SceneIndexList(stars.indices.begin() + 6, stars.indices.begin() + 12), (SceneIndexList{4, 5, 6, 7, 6, 5}));
 
   for (std::size_t q = 0; q < 302; ++q) {
     const SceneVertex* v = &stars.vertices[4 * q];

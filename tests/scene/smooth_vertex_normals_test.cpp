@@ -41,16 +41,9 @@ TEST(SmoothVertexNormals, VerticesAtOnePositionShareTheSumOfTheirTriangles) {
   // Two triangles folded along the edge (0,0,0)-(0,1,0), each with its own copy of the edge;
   // vertex 6 repeats vertex 0 with -0.0, vertex 7 is used by nothing.
   const float minus_zero = -0.0f;
-  const auto out = compute_smooth_vertex_normals(model(8,
-                                                       {{0, 0, 0},
-                                                        {0, 1, 0},
-                                                        {1, 0, 0},
-                                                        {0, 0, 0},
-                                                        {0, 0, 1},
-                                                        {0, 1, 0},
-                                                        {minus_zero, 0, minus_zero},
-                                                        {5, 5, 5}},
-                                                       {triangle(0, 2, 1), triangle(3, 5, 4)}));
+  const auto out = compute_smooth_vertex_normals(model(
+      8, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {minus_zero, 0, minus_zero}, {5, 5, 5}},
+      {triangle(0, 2, 1), triangle(3, 5, 4)}));
   ASSERT_TRUE(out);
   // (0, 0, 1) from the first and (1, 0, 0) from the second, normalised: 127 × 0.7071 = 89.8.
   const Normal shared{89, 0, 89};

@@ -29,8 +29,8 @@ std::vector<std::uint32_t> flagged(const TextureFlagBits& bits, std::uint32_t li
 
 TEST(TextureFlagBits, QuartersOfMaterialsWithThePropertyAreFlaggedByExactName) {
   MaterialProperties materials;
-  materials.materials = {material("", false), material("szklo", true, 0), material("woda", false, 3),
-                         material("Kafel", true), material("woda", true), material("", true, 1)};
+  materials.materials = {material("", false),     material("szklo", true, 0), material("woda", false, 3),
+                         material("Kafel", true), material("woda", true),     material("", true, 1)};
   std::vector<TextureSet> records(9, record({"beton", "beton", "beton", "beton"}));
   records[0] = record({"szklo", "SZKLO", "woda", ""});
   records[1] = record({"kafel", "Kafel", "szklo ", "Kafel"});
