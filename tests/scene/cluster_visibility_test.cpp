@@ -150,15 +150,20 @@ TEST_F(LShapedRooms, PortalOffTheScreenLeavesTheRoomBehindItUnreached) {
 }
 
 TEST(ClusterVisibility, TreeWithoutNodesShowsEveryCluster) {
-  const auto tree = build({room_box({0, 0, 0}, {100, 100, 100}), room_box({10, 10, 10}, {20, 20, 20}, -1)});
-  ClusterVisibility visibility = init_cluster_visibility(tree);
-  const Vec3 eye{500, 500, 500};
-  find_visible_clusters_from_point(visibility, eye, view_from(eye, 0), kScreen);
-  EXPECT_EQ(clusters(visibility), (std::vector<std::uint8_t>{1, 1}));
-  EXPECT_EQ(visibility.visible_bounds, (Box3{-1000000, -1000000, -1000000, 1000000, 1000000, 1000000}));
-  EXPECT_TRUE(touches(visibility, Box3{1000, 1000, 1000, 1001, 1001, 1001}));
-  find_visible_clusters_from_box(visibility, eye, view_from(eye, 0), Box3{0, 0, 0, 1, 1, 1}, kScreen);
-  EXPECT_EQ(clusters(visibility), (std::vector<std::uint8_t>{1, 1}));
+  const std::vector<MapObject> maps[] = {
+      {room_box({0, 0, 0}, {100, 100, 100}), room_box({10, 10, 10}, {20, 20, 20}, -1)},      // one head
+      {room_box({0, 0, 0}, {100, 100, 100}, -1), room_box({10, 10, 10}, {20, 20, 20}, -1)},  // none
+  };
+  for (const std::vector<MapObject>& boxes : maps) {
+    ClusterVisibility visibility = init_cluster_visibility(build(boxes));
+    const Vec3 eye{500, 500, 500};
+    find_visible_clusters_from_point(visibility, eye, view_from(eye, 0), kScreen);
+    EXPECT_EQ(clusters(visibility), (std::vector<std::uint8_t>{1, 1}));
+    EXPECT_EQ(visibility.visible_bounds, (Box3{-1000000, -1000000, -1000000, 1000000, 1000000, 1000000}));
+    EXPECT_TRUE(touches(visibility, Box3{1000, 1000, 1000, 1001, 1001, 1001}));
+    find_visible_clusters_from_box(visibility, eye, view_from(eye, 0), Box3{0, 0, 0, 1, 1, 1}, kScreen);
+    EXPECT_EQ(clusters(visibility), (std::vector<std::uint8_t>{1, 1}));
+  }
 }
 
 TEST(ClusterVisibility, SearchesReuseTheRecordsArrays) {

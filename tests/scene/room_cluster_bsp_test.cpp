@@ -384,11 +384,12 @@ TEST(RoomClusterBsp, NoOrOneHeadGivesATreeWithoutNodes) {
 }
 
 TEST(RoomClusterBsp, TooManyPortalsLeaveATreeWithoutNodesAndAWarning) {
-  // A 130 × 130 grid of touching cells: 2 × 130 × 129 = 33,540 portals.
+  // A layer of 182 strips along x under a layer of 182 strips along y: every lower strip
+  // touches every upper one, 33,124 portals between 364 leaves.
   std::vector<MapObject> boxes;
-  for (std::int32_t j = 0; j < 130; ++j) {
-    for (std::int32_t i = 0; i < 130; ++i) boxes.push_back(room_box({8 * i, 8 * j, 0}, {8 * i + 8, 8 * j + 8, 8}));
-  }
+  constexpr std::int32_t kStrips = 182;
+  for (std::int32_t i = 0; i < kStrips; ++i) boxes.push_back(room_box({0, 2 * i, 0}, {2 * kStrips, 2 * i + 2, 2}));
+  for (std::int32_t j = 0; j < kStrips; ++j) boxes.push_back(room_box({2 * j, 0, 2}, {2 * j + 2, 2 * kStrips, 4}));
   std::string warnings;
   const RoomClusterBsp tree = build_quietly(boxes, &warnings);
   EXPECT_EQ(tree.cluster_count, boxes.size());
