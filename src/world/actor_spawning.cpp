@@ -65,7 +65,7 @@ void spawn_triggered_actors(const GameResources& resources, const LoadedLevel& l
     if (placement.actor_description >= entities.actors.size()) continue;
     const ActorDescription& description = entities.actors[placement.actor_description];
     if (description.operations.empty()) continue;
-    if (removed_by_presence(resources.game_params, world.skill, description, i)) continue;
+    if (removed_by_presence(*resources.game_params, world.skill, description, i)) continue;
     const auto list = static_cast<std::uint32_t>(std::int32_t{placement.patrol_list});
     if (list >= point_lists.size() || point_lists[list].area_in_use == 0) continue;
     if (boxes_separated(map_int_box_bounds(point_lists[list].area), player_box)) continue;

@@ -6,7 +6,7 @@
 #include "data/map_placements.h"
 #include "entities/actor_description.h"
 #include "level/loaded_level.h"
-#include "world/game_resources.h"
+#include "data/game_resources.h"
 #include "world/state/world_state.h"
 
 namespace vb {

@@ -49,8 +49,8 @@ std::uint32_t owner_box(const WorldState& world, std::uint32_t owner) {
 }
 
 void advance_flames(const GameResources& resources, const PoolLevel& level, WorldState& world) {
-  const std::uint32_t period_mask = resources.game_params.szkodliwosc_plomieni[0];
-  const std::uint32_t sixteenths = resources.game_params.szkodliwosc_plomieni[1];
+  const std::uint32_t period_mask = resources.game_params->szkodliwosc_plomieni[0];
+  const std::uint32_t sixteenths = resources.game_params->szkodliwosc_plomieni[1];
   for_each_live_slot(world.flames, [&](std::uint32_t index, Flame& flame) {
     const std::uint32_t box = owner_box(world, flame.owner);
     if (box < world.entity_boxes.size()) {
@@ -64,7 +64,7 @@ void advance_flames(const GameResources& resources, const PoolLevel& level, Worl
     if ((flame.age & period_mask) == 0) {
       const std::uint32_t draw = (next_random(world) & 15) + sixteenths;
       if (draw >= 16) {
-        apply_damage(resources.sound_descriptions, world.actors, world.player, flame.owner, draw / 16);
+        apply_damage(*resources.sound_descriptions, world.actors, world.player, flame.owner, draw / 16);
       }
     }
     age_slot(world.flames, index, flame, effect_lifetime::flames);
@@ -72,7 +72,7 @@ void advance_flames(const GameResources& resources, const PoolLevel& level, Worl
 }
 
 void advance_smoke(WorldState& world) {
-  for_each_live_slot(world.smoke_emitters, [&](std::uint32_t index, PuffEmitter& emitter) {
+  for_each_live_slot(world.smoke_emitters, [&](std::uint32_t index, SmokeEmitterState& emitter) {
     allocate_pool_slot(world.smoke_puffs, Particle{emitter.position, emitter.direction, 0});
     age_slot(world.smoke_emitters, index, emitter, effect_lifetime::smoke_emitters);
   });

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "level/loaded_level.h"
-#include "world/game_resources.h"
+#include "data/game_resources.h"
 #include "world/route_search.h"
 #include "world/state/player_command.h"
 #include "world/state/world_state.h"

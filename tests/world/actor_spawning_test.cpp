@@ -56,11 +56,6 @@ struct SpawnCase {
   LoadedLevel level;
   WorldState world = make_level_world_state(1);
   GameParams params;
-  MapList maps;
-  MaterialTable materials;
-  MaterialProperties properties;
-  SoundDescriptions sounds;
-  StringTable strings;
 
   SpawnCase() {
     auto entities = std::make_shared<EntitiesDescription>();
@@ -111,7 +106,9 @@ struct SpawnCase {
   }
 
   void spawn() {
-    spawn_triggered_actors(GameResources{params, maps, materials, properties, sounds, strings}, level, world);
+    GameResources resources;
+    resources.game_params = std::make_shared<const GameParams>(params);
+    spawn_triggered_actors(resources, level, world);
   }
 };
 

@@ -42,7 +42,7 @@ TEST(EffectPools, Lifetimes) {
   const std::vector<Case> cases = {
       {"flames", [&](WorldState& w) { return slot_live(&WorldState::flames, one(w.flames, Flame{kNoIndex})); }, 360},
       {"smoke emitters",
-       [&](WorldState& w) { return slot_live(&WorldState::smoke_emitters, one(w.smoke_emitters, PuffEmitter{kInAir})); },
+       [&](WorldState& w) { return slot_live(&WorldState::smoke_emitters, one(w.smoke_emitters, SmokeEmitterState{kInAir})); },
        9},
       {"smoke puffs", [&](WorldState& w) { return slot_live(&WorldState::smoke_puffs, one(w.smoke_puffs, Particle{kInAir})); },
        22},
@@ -142,7 +142,7 @@ TEST(EffectPools, FlamesOfGoneOwnersBurnOnAndDrawWithAPeriod) {
 
 TEST(EffectPools, EmittersEmitIntoTheFirstFreePuffSlotEvenWhenThatIsFull) {
   WorldTestLevel t;
-  allocate_pool_slot(t.world.smoke_emitters, PuffEmitter{kInAir, Vec3{1, 2, 3}});
+  allocate_pool_slot(t.world.smoke_emitters, SmokeEmitterState{kInAir, Vec3{1, 2, 3}});
   advance_effect_pools(t.resources(), t.level, t.world);
   // The puff was made before the puffs moved: it moved in the tick it was made.
   ASSERT_TRUE(pool_slot_live(t.world.smoke_puffs, 0));

@@ -28,7 +28,7 @@ void add_effects(WorldState& world) {
     allocate_pool_slot(world.flames, Flame{i % 2 == 0 ? kPlayerOwner : 1});
     allocate_pool_slot(world.blood_drops, Particle{{100 + 10 * f, 200, 150}, {1, f - 10, -2}});
     allocate_pool_slot(world.debris, Debris{{300, 100 + 10 * f, 100}, {f - 10, 2, -3}, 0, 1});
-    allocate_pool_slot(world.smoke_emitters, PuffEmitter{{50 * f, 300, 100}, {0, 0.5f, -1}});
+    allocate_pool_slot(world.smoke_emitters, SmokeEmitterState{{50 * f, 300, 100}, {0, 0.5f, -1}});
     allocate_pool_slot(world.swirl_puffs, SwirlPuff{i, {10 * f, 20, 30}, {}, {0.5f, 0.25f, -1}, i});
     allocate_pool_slot(world.sparks, Particle{{200, 200, 100}, {f - 10, 3, -5}});
   }

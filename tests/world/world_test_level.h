@@ -29,7 +29,7 @@ struct WorldTestLevel {
   explicit WorldTestLevel(TestGameSetup setup = {})
       : game(with_map(std::move(setup))), level(game.load(0)), world(set_up(game, level)) {}
 
-  GameResources resources() const { return game.resources(); }
+  const GameResources& resources() const { return game.resources(); }
 
  private:
   static TestGameSetup with_map(TestGameSetup setup) {
@@ -38,8 +38,8 @@ struct WorldTestLevel {
   }
   static WorldState set_up(TestGame& game, const LoadedLevel& level) {
     CapturedStdout quiet;
-    const GameResources resources = game.resources();
-    return setup_level_world(level, resources.game_params, resources.map_list, 0, nullptr, game.log());
+    const GameResources& resources = game.resources();
+    return setup_level_world(level, *resources.game_params, *resources.map_list, 0, nullptr, game.log());
   }
 };
 

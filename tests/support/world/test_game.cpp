@@ -22,17 +22,7 @@ TestGame::TestGame(const TestGameSetup& setup) {
   auto filesystem = std::make_shared<GameFilesystem>(open_quiet_filesystem(directory_));
   loader_ = create_game_data_loader(std::move(filesystem), std::make_shared<ConsoleLog>());
   CapturedStdout quiet;
-  load_game_params(*loader_);
-  load_map_list(*loader_);
-  load_material_table(*loader_);
-  load_material_properties(*loader_);
-  load_sound_descriptions(*loader_);
-  load_string_table(*loader_);
-}
-
-GameResources TestGame::resources() const {
-  return GameResources{*loader_->game_params,        *loader_->map_list,           *loader_->material_table,
-                       *loader_->material_properties, *loader_->sound_descriptions, *loader_->string_table};
+  resources_ = load_game_resources(*loader_);
 }
 
 LoadedLevel TestGame::load(std::uint32_t map) {

@@ -10,7 +10,7 @@
 #include "level/loaded_level.h"
 #include "support/game_directory_builder.h"
 #include "support/level_builder.h"
-#include "world/game_resources.h"
+#include "data/game_resources.h"
 
 namespace vb::test {
 
@@ -31,7 +31,7 @@ class TestGame {
 
   GameDataLoader& loader() { return *loader_; }
   ConsoleLog& log() { return *loader_->log; }
-  GameResources resources() const;
+  const GameResources& resources() const { return resources_; }
 
   // The level of map `map` as load_level leaves it (without its navigation graph).
   LoadedLevel load(std::uint32_t map);
@@ -42,6 +42,7 @@ class TestGame {
  private:
   GameDirectoryBuilder directory_;
   std::shared_ptr<GameDataLoader> loader_;
+  GameResources resources_;
   std::uint64_t log_read_ = 0;
 };
 

@@ -50,7 +50,7 @@ static_assert(sizeof(ActorState) == 120, "hash the new member of ActorState");
 static_assert(sizeof(ActorRoute) == 44, "hash the new member of ActorRoute");
 static_assert(sizeof(ImpactRecord) == 44, "hash the new member of ImpactRecord");
 static_assert(sizeof(Projectile) == 36, "hash the new member of Projectile");
-static_assert(sizeof(PuffEmitter) == 28, "hash the new member of PuffEmitter");
+static_assert(sizeof(SmokeEmitterState) == 28, "hash the new member of SmokeEmitterState");
 static_assert(sizeof(Particle) == 28, "hash the new member of Particle");
 static_assert(sizeof(BrokenSurface) == 24, "hash the new member of BrokenSurface");
 static_assert(sizeof(Flame) == 20, "hash the new member of Flame");
@@ -184,7 +184,7 @@ void hash(Hasher& h, const Projectile& p) {
   h.vec(p.position);
   h.vec(p.velocity);
 }
-void hash(Hasher& h, const PuffEmitter& e) {
+void hash(Hasher& h, const SmokeEmitterState& e) {
   h.vec(e.position);
   h.vec(e.direction);
   h.u32(e.age);
@@ -385,15 +385,15 @@ TestLevel start_test_level(TestGame& game, std::uint32_t map, std::uint32_t skil
       if (!built) throw std::runtime_error("the test level has too many navigation nodes");
       started.level.navigation_graph = std::move(*built);
     }
-    const GameResources resources = game.resources();
+    const GameResources& resources = game.resources();
     started.world =
-        setup_level_world(started.level, resources.game_params, resources.map_list, skill, carried, game.log());
+        setup_level_world(started.level, *resources.game_params, *resources.map_list, skill, carried, game.log());
   }
   return started;
 }
 
 void run_ticks(TestGame& game, TestLevel& level, std::span<const PlayerCommand> commands) {
-  const GameResources resources = game.resources();
+  const GameResources& resources = game.resources();
   for (const PlayerCommand& command : commands) {
     world_tick(resources, level.level, command, level.world, level.route_search);
   }
