@@ -1,5 +1,6 @@
 #include "support/world/test_game.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "level/level_loading.h"
@@ -17,7 +18,11 @@ TestGame::TestGame(const TestGameSetup& setup) {
       .archived("TEXT.STD", setup.strings)
       .archived("TXTAB.STD", "")
       .archived("TXMAT.STD", "");
-  for (HalEntry& entry : files.map_files) directory_.archived(std::move(entry));
+  for (HalEntry& entry : files.map_files) {
+    if (std::find(setup.left_out.begin(), setup.left_out.end(), entry.name) == setup.left_out.end()) {
+      directory_.archived(std::move(entry));
+    }
+  }
   directory_.write_archive();
   auto filesystem = std::make_shared<GameFilesystem>(open_quiet_filesystem(directory_));
   loader_ = create_game_data_loader(std::move(filesystem), std::make_shared<ConsoleLog>());

@@ -21,6 +21,7 @@ struct TestGameSetup {
   std::string game_params;                        // IC.STD
   std::string sounds;                             // GLOS.STD
   std::string strings;                            // TEXT.STD
+  std::vector<std::string> left_out;              // map files not written (e.g. "ZMAP03.ANT")
 };
 
 // A synthetic game written to a temporary game directory, with its loader and its tables
@@ -30,6 +31,7 @@ class TestGame {
   explicit TestGame(const TestGameSetup& setup);
 
   GameDataLoader& loader() { return *loader_; }
+  const std::shared_ptr<GameDataLoader>& shared_loader() const { return loader_; }
   ConsoleLog& log() { return *loader_->log; }
   const GameResources& resources() const { return resources_; }
 

@@ -1,4 +1,4 @@
-#include "level/start/spectator_view.h"
+#include "level/start/spectator_camera.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,11 +17,6 @@ constexpr float kEyeClearance = 8.0f;
 constexpr float kRayLength = 16384.0f;
 constexpr std::int32_t kFanHalfWidth = 7;
 constexpr float kEyeHeight = 52.0f;
-
-struct Candidate {
-  Vec3 eye{};
-  Vec3 look_at{};
-};
 
 Vec3 point(std::int64_t x, std::int64_t y, std::int64_t z) {
   return Vec3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
@@ -42,11 +37,11 @@ bool holds_placement(const MapObject& object, std::span<const EntityPlacement> p
   return false;
 }
 
-// Four viewpoints near the corners of each object that holds a placement, each looking at the
-// far lower corner. Objects are visited at the stride the files' group words give.
-std::vector<Candidate> spectator_candidates(std::span<const MapObject> objects,
-                                            std::span<const EntityPlacement> placements) {
-  std::vector<Candidate> candidates;
+}  // namespace
+
+std::vector<SpectatorCandidate> spectator_candidates(std::span<const MapObject> objects,
+                                                     std::span<const EntityPlacement> placements) {
+  std::vector<SpectatorCandidate> candidates;
   for (std::uint64_t k = 0; k < objects.size();) {
     const MapObject& object = objects[k];
     const std::int32_t group = object.group_count;
@@ -70,6 +65,8 @@ std::vector<Candidate> spectator_candidates(std::span<const MapObject> objects,
   return candidates;
 }
 
+namespace {
+
 bool eye_in_geometry(const LoadedLevel& level, const Vec3& eye) {
   const Box3 cube{-kEyeClearance, -kEyeClearance, -kEyeClearance, kEyeClearance, kEyeClearance, kEyeClearance};
   const Box3 bounds{eye[0] - kEyeClearance, eye[1] - kEyeClearance, eye[2] - kEyeClearance,
@@ -83,8 +80,10 @@ bool eye_in_geometry(const LoadedLevel& level, const Vec3& eye) {
 float view_yaw(const Vec3& d) { return f32_atan2(-d[0], d[1]); }
 float view_pitch(const Vec3& d) { return f32_atan2(d[2], f32_sqrt(d[0] * d[0] + d[1] * d[1])); }
 
-// The sum of the fractions at which the rays of the fan meet a polygon that faces them.
-float score_view(const LoadedLevel& level, const WorldState& world, const Vec3& eye, float yaw, float pitch) {
+}  // namespace
+
+float score_spectator_view(const LoadedLevel& level, const WorldState& world, const Vec3& eye, float yaw,
+                           float pitch) {
   const LevelPolygons map = level_polygons(level);
   const float sy = f32_sin(yaw), cy = f32_cos(yaw), sp = f32_sin(pitch), cp = f32_cos(pitch);
   const Vec3 right{cy, sy, 0};
@@ -104,21 +103,19 @@ float score_view(const LoadedLevel& level, const WorldState& world, const Vec3& 
   return score;
 }
 
-}  // namespace
-
 std::optional<SpectatorView> choose_spectator_view(const LoadedLevel& level, const WorldState& world) {
   if (!level.placements) return std::nullopt;
-  const std::vector<Candidate> candidates =
+  const std::vector<SpectatorCandidate> candidates =
       spectator_candidates(level_polygons(level).map_objects, level.placements->placements);
   float best = 0;
   std::optional<SpectatorView> chosen;
-  for (const Candidate& candidate : candidates) {
+  for (const SpectatorCandidate& candidate : candidates) {
     if (eye_in_geometry(level, candidate.eye)) continue;
     const Vec3 d = sub(candidate.look_at, candidate.eye);
     if (f32_sqrt(dot(d, d)) == 0) continue;
     const float yaw = view_yaw(d);
     const float pitch = view_pitch(d);
-    const float score = score_view(level, world, candidate.eye, yaw, pitch);
+    const float score = score_spectator_view(level, world, candidate.eye, yaw, pitch);
     if (score > best) {
       best = score;
       chosen = SpectatorView{candidate.eye, yaw, pitch};
@@ -136,6 +133,12 @@ void move_player_to_spectator_view(const std::optional<SpectatorView>& view, Pla
   player.invisible = 1;
   player.weapon_slot = ToolType::kick;
   player.chosen_weapon_slot = ToolType::kick;
+}
+
+void place_spectator_camera(const LoadedLevel& level, WorldState& world, CameraControllerState& camera) {
+  const std::optional<SpectatorView> view = choose_spectator_view(level, world);
+  if (view) camera = CameraControllerState{view->yaw, view->pitch, 0, 0, 0};
+  move_player_to_spectator_view(view, world.player);
 }
 
 }  // namespace vb
