@@ -61,6 +61,8 @@ void spawn_triggered_actors(const GameResources& resources, const LoadedLevel& l
   const EntitiesDescription& entities = *level.entities;
   for (std::uint32_t i = 0; i < placements.size() && i < world.actors.size(); ++i) {
     const EntityPlacement& placement = placements[i];
+    // A placement in use whose actor the level start left out (its area reaches into the map)
+    // waits for the player: its in-use word is its wait flag.
     if (world.actors[i].active != 0 || placement.in_use == 0) continue;
     if (placement.actor_description >= entities.actors.size()) continue;
     const ActorDescription& description = entities.actors[placement.actor_description];

@@ -110,7 +110,7 @@ LevelBuilder sample_level();
 struct GameMap {
   LevelBuilder level;
   std::string entities_file;
-  std::string ice_lines;  // further lines of the map's ICE.STD record
+  std::string ice_lines = {};  // further lines of the map's ICE.STD record
 };
 
 struct LevelGameFiles {

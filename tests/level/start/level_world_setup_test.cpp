@@ -14,7 +14,7 @@ using test::LevelBuilder;
 struct SetupGame {
   test::TestGame game;
   explicit SetupGame(std::vector<test::GameMap> maps, std::string game_params = "")
-      : game(test::TestGameSetup{std::move(maps), test::level_start_entities(), std::move(game_params), "", "", {}}) {}
+      : game(test::TestGameSetup{std::move(maps), test::level_start_entities(), std::move(game_params), "", ""}) {}
 
   WorldState start(std::uint32_t map, std::uint32_t skill, const PlayerState* carried = nullptr) {
     const LoadedLevel level = game.load(map);

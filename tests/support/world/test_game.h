@@ -21,7 +21,7 @@ struct TestGameSetup {
   std::string game_params;                        // IC.STD
   std::string sounds;                             // GLOS.STD
   std::string strings;                            // TEXT.STD
-  std::vector<std::string> left_out;              // map files not written (e.g. "ZMAP03.ANT")
+  std::vector<std::string> left_out = {};         // map files not written (e.g. "ZMAP03.ANT")
 };
 
 // A synthetic game written to a temporary game directory, with its loader and its tables
