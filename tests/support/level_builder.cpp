@@ -194,6 +194,16 @@ std::uint32_t LevelBuilder::patrol_area(WorldPoint min, WorldPoint max) {
   return static_cast<std::uint32_t>(zpoz_.patrol_lists.size() - 1);
 }
 
+std::uint32_t LevelBuilder::patrol_points(const std::vector<WorldPoint>& points) {
+  PatrolPointList list;
+  list.point_count = static_cast<std::uint32_t>(std::min<std::size_t>(points.size(), kMaxPatrolPoints));
+  for (std::uint32_t k = 0; k < list.point_count; ++k) {
+    for (int axis = 0; axis < 3; ++axis) list.points[axis][k] = points[k][axis];
+  }
+  zpoz_.patrol_lists.push_back(list);
+  return static_cast<std::uint32_t>(zpoz_.patrol_lists.size() - 1);
+}
+
 std::uint32_t LevelBuilder::trigger_box(WorldPoint min, WorldPoint max, std::uint32_t kind) {
   TriggerBox box;
   box.box = int_box(min, max);

@@ -70,6 +70,8 @@ class LevelBuilder {
   // A patrol point list without points whose area box (in use) spans min..max; returns its
   // index for placements to name.
   std::uint32_t patrol_area(WorldPoint min, WorldPoint max);
+  // A patrol point list of up to 16 points without an area box; returns its index.
+  std::uint32_t patrol_points(const std::vector<WorldPoint>& points);
   // A box of ZVOX.ANT array 2 (kind 4: birds, 6: rats); returns its index.
   std::uint32_t trigger_box(WorldPoint min, WorldPoint max, std::uint32_t kind);
   // A map object without polygons whose box is a volume of the area kind (1 water, 2 acid,

@@ -123,6 +123,47 @@ TEST(GoToMap, AMapThatCannotBeLoadedLeavesNoLevelAndTheOldWorld) {
   }
 }
 
+// 4096 placements walking patrol lists of 16 points each, 8 units apart on a floor: 65,536
+// points where actors can stand, more nodes than a graph can number. The floor is the level's
+// only polygon, which keeps the standing tests of so many points quick.
+test::LevelBuilder overcrowded_floor() {
+  test::LevelBuilder level;
+  level.begin_object({0, 0, 0}, {2100, 2100, 128});
+  level.add_rectangle({0, 0, 128}, {2100, 2100, 128}, test::Facing::up);
+  for (std::int32_t list = 0; list < 4096; ++list) {
+    std::vector<test::WorldPoint> points;
+    for (std::int32_t k = 0; k < 16; ++k) {
+      const std::int32_t i = list * 16 + k;
+      points.push_back({20 + 8 * (i % 256), 20 + 8 * (i / 256), 128});
+    }
+    level.place(1, {20, 20, 128}, 0, static_cast<std::int16_t>(level.patrol_points(points)));
+  }
+  return level;
+}
+
+TEST(GoToMap, ALevelWithTooManyNavigationNodesIsRefused) {
+  test::TestGameSetup setup;
+  setup.maps = {{test::plain_room(), "", ""}, {test::plain_room(), "", "cd_tracks_range 2 5\n"},
+                {overcrowded_floor(), "", "cd_tracks_range 7 8\n"}};
+  test::TestGame game(setup);
+  GameSession session = test::make_session(game);
+  NavigationWorkArea navigation{1000000000u, {}, {}, {}};
+  RecordingAudio audio;
+  test::CapturedStdout quiet;
+  go_to_map(session, navigation, 1, 0, nullptr, audio);
+  const WorldState before = *session.current_world;
+  game.take_log();
+  audio.calls.clear();
+  go_to_map(session, navigation, 2, 0, nullptr, audio);
+  EXPECT_FALSE(session.level_present());
+  EXPECT_EQ(*session.current_world, before);
+  EXPECT_EQ(audio.calls, (std::vector<std::string>{"stop sounds", "stop music"}));
+  EXPECT_EQ(session.settings->borrow()->g_last_played_map_index, 1u);
+  const std::vector<std::string> log = game.take_log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "Map 2 has too many navigation nodes to be played!");
+}
+
 TEST(GoToMap, ACarriedPlayerComesAlong) {
   StartCase c;
   c.go(1);
