@@ -9,12 +9,13 @@ namespace vb {
 
 // Records of the effect pools. Ages count ticks from 0; velocities are units per tick.
 
-struct SmokeEmitter {
+// Puts one smoke puff into the world on each tick it lives.
+struct PuffEmitter {
   Vec3 position{};
   Vec3 direction{};  // velocity given to each puff it emits
   std::uint32_t age = 0;
 
-  friend bool operator==(const SmokeEmitter&, const SmokeEmitter&) = default;
+  friend bool operator==(const PuffEmitter&, const PuffEmitter&) = default;
 };
 
 // Smoke puffs, sparks, droplets and blood drops.
@@ -126,7 +127,7 @@ struct Explosion {
   friend bool operator==(const Explosion&, const Explosion&) = default;
 };
 
-using SmokeEmitterPool = SlotPool<SmokeEmitter, 96>;
+using SmokeEmitterPool = SlotPool<PuffEmitter, 96>;
 using SmokePuffPool = SlotPool<Particle, 512>;
 using BrokenSurfacePool = SlotPool<BrokenSurface, 32>;
 using FlamePool = SlotPool<Flame, 192>;

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "level/bbox_tree_builders.h"
+#include "scene/frame_builder.h"
+#include "support/generated_level.h"
+#include "support/level_builder.h"
+
+namespace vb::test {
+
+// A level and world states built in memory for the frame builder: an entity description that
+// tests fill, no map until use_map, and a fresh current state.
+struct FrameFixture {
+  GameParams params;
+  std::shared_ptr<EntitiesDescription> entities = std::make_shared<EntitiesDescription>();
+  LoadedLevel level;
+  WorldState current = make_level_world_state(1);
+  std::optional<WorldState> previous;
+  std::optional<WorldState> extrapolated;
+  std::optional<WorldState> former;
+  FrameSwitches switches;
+  FrameCamera camera;
+  float f = 0;
+
+  FrameFixture() {
+    level.level_index = 3;
+    level.entities = entities;
+    level.map_objects = std::make_shared<ZvoxAnt>();
+    level.polygons = std::make_shared<ZmapAnt>();
+  }
+
+  FrameDescription build() const {
+    FrameWorldStates states{&current, previous ? &*previous : nullptr, extrapolated ? &*extrapolated : nullptr,
+                            former ? &*former : nullptr};
+    FrameDescription frame;
+    FrameBuildScratch scratch;
+    build_frame_description(switches, camera, params, &level, f, &states, frame, scratch);
+    return frame;
+  }
+
+  // The map's objects and polygons with both trees, after `adjust` has changed the objects.
+  template <class Adjust>
+  void use_map(const LevelBuilder& map, Adjust&& adjust) {
+    auto zvox = std::make_shared<ZvoxAnt>(map.zvox());
+    adjust(zvox->objects);
+    auto zmap = std::make_shared<ZmapAnt>(map.zmap());
+    auto polygon_tree = std::make_shared<PolygonTree>();
+    std::vector<std::uint32_t> ids = polygon_tree_ids(map);
+    build_polygon_tree(*polygon_tree, ids, zvox->objects, zmap->polygons);
+    auto object_tree = std::make_shared<MapBoxTree>();
+    std::vector<std::uint16_t> objects;
+    for (std::size_t i = 0; i < zvox->objects.size(); ++i) objects.push_back(static_cast<std::uint16_t>(i));
+    build_map_box_tree(*object_tree, objects, zvox->objects);
+    level.map_objects = zvox;
+    level.polygons = zmap;
+    level.polygon_tree = polygon_tree;
+    level.object_tree = object_tree;
+  }
+  void use_map(const LevelBuilder& map) {
+    use_map(map, [](std::vector<MapObject>&) {});
+  }
+
+  // An animation file entry; returns its number.
+  std::uint32_t add_animation(std::string_view file) {
+    entities->animation_files.push_back(AnimationFileEntry{copy_upper_file_name(file), -1});
+    return static_cast<std::uint32_t>(entities->animation_files.size() - 1);
+  }
+
+  // An actor description with one empty operation; returns its index.
+  std::uint32_t add_description(std::uint32_t actor_type = 2, std::uint32_t health = 100) {
+    ActorDescription description;
+    description.actor_type = actor_type;
+    description.health = health;
+    description.operations.resize(1);
+    entities->actors.push_back(description);
+    return static_cast<std::uint32_t>(entities->actors.size() - 1);
+  }
+  ActorOperation& operation(std::uint32_t description, std::uint32_t index = 0) {
+    return entities->actors[description].operations[index];
+  }
+
+  // An active actor in the current state; returns its index.
+  std::uint32_t add_actor(std::uint32_t description, const Vec3& position, float yaw = 0) {
+    ActorState actor;
+    actor.active = 1;
+    actor.description = description;
+    actor.position = position;
+    actor.yaw = yaw;
+    actor.health = 100;
+    current.actors.push_back(actor);
+    return static_cast<std::uint32_t>(current.actors.size() - 1);
+  }
+
+  // A tool of the given type whose view model is a new animation; returns the tool index.
+  std::uint32_t add_tool(ToolType type, std::string_view view_model) {
+    ToolDescription tool;
+    tool.typ_przedmiotu = type;
+    tool.animacja = add_animation(view_model);
+    entities->tools.push_back(tool);
+    const auto index = static_cast<std::uint32_t>(entities->tools.size() - 1);
+    entities->first_tool_by_type[static_cast<std::size_t>(type)] = static_cast<std::int32_t>(index);
+    return index;
+  }
+};
+
+}  // namespace vb::test
