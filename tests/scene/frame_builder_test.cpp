@@ -11,11 +11,8 @@
 namespace vb {
 namespace {
 
+using test::expect_vec;
 using test::FrameFixture;
-
-void expect_vec(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4f) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "axis " << i;
-}
 
 TEST(FrameBuilder, WithoutLevelOrGameOnlyTheHeaderDefaultsAreSet) {
   FrameFixture fixture;

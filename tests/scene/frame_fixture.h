@@ -4,12 +4,18 @@
 #include <optional>
 #include <string_view>
 
+#include <gtest/gtest.h>
+
 #include "level/bbox_tree_builders.h"
 #include "scene/frame_builder.h"
 #include "support/generated_level.h"
 #include "support/level_builder.h"
 
 namespace vb::test {
+
+inline void expect_vec(const Vec3& actual, const Vec3& expected, float tolerance = 1e-3f) {
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "axis " << i;
+}
 
 // A level and world states built in memory for the frame builder: an entity description that
 // tests fill, no map until use_map, and a fresh current state.
