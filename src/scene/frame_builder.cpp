@@ -5,6 +5,7 @@
 #include "common/f32_math.h"
 #include "scene/detail/frame_build.h"
 #include "scene/frame_interpolation.h"
+#include "host/session/logic_clock.h"
 #include "scene/map_box_kinds.h"
 
 namespace vb {
@@ -67,7 +68,7 @@ Vec3 eye_point(const WorldState& state) {
   return Vec3{player.position[0], player.position[1], player.position[2] - 52.0f + 32.5f * player.crouch};
 }
 
-void set_camera(FrameBuild& b, const FrameCamera& camera) {
+void set_camera(FrameBuild& b, const CameraControllerState& camera) {
   FrameDescription& frame = b.frame;
   const std::optional<DeathView>& death = b.current.player.death_view;
   if (death) {
@@ -142,7 +143,7 @@ void set_blend_colour(FrameBuild& b) {
   float flash = player.damage_flash;
   if (b.previous != nullptr) flash = mix(b.previous->player.damage_flash, flash, b.f);
   const std::array<float, 3> flash_colour =
-      b.switches.blood_enabled ? std::array<float, 3>{1, 0, 0} : std::array<float, 3>{0.3f, 0.3f, 0.3f};
+      b.settings.g_blood_enabled ? std::array<float, 3>{1, 0, 0} : std::array<float, 3>{0.3f, 0.3f, 0.3f};
   overlay.lay(flash_colour, std::min(flash / 32.0f, 0.95f));
   b.frame.blend_colour = {colour_byte(overlay.colour[0]), colour_byte(overlay.colour[1]),
                           colour_byte(overlay.colour[2]), colour_byte(overlay.alpha)};
@@ -171,14 +172,14 @@ const ZvoxAnt kNoMapObjects;
 }  // namespace
 }  // namespace detail
 
-void build_frame_description(const FrameSwitches& switches, const FrameCamera& camera, const GameParams& params,
+void build_frame_description(const Settings& settings, const CameraControllerState& camera, const GameParams& params,
                              const LoadedLevel* level, float f, const FrameWorldStates* states,
                              FrameDescription& frame, FrameBuildScratch& scratch) {
   reset_frame_description(frame, camera.yaw, camera.pitch, camera.zoom);
   if (level == nullptr || states == nullptr || states->current == nullptr) return;
   const WorldState& current = *states->current;
 
-  detail::FrameBuild b{switches,
+  detail::FrameBuild b{settings,
                        params,
                        *level,
                        level->entities != nullptr ? *level->entities : detail::kNoEntities,
@@ -218,6 +219,26 @@ void build_frame_description(const FrameSwitches& switches, const FrameCamera& c
   frame.view_mode = ViewMode::Normal;
   if (current.player.night_vision_on == 1) frame.view_mode = ViewMode::NightVision;
   if (current.player.infrared_on == 1) frame.view_mode = ViewMode::InfraredVision;
+}
+
+void prepare_frame_view(const GameSession& session, FrameDescription& frame, FrameBuildScratch& scratch) {
+  static const GameParams kNoParams;
+  const FrameWorldStates states{session.current_world ? &*session.current_world : nullptr,
+                                session.previous_world ? &*session.previous_world : nullptr,
+                                session.extrapolated_a ? &*session.extrapolated_a : nullptr,
+                                session.extrapolated_b ? &*session.extrapolated_b : nullptr};
+  const SharedSettings::Shared settings = session.settings->borrow();
+  build_frame_description(*settings, session.camera,
+                          session.resources.game_params ? *session.resources.game_params : kNoParams,
+                          session.level ? &*session.level : nullptr, logic_clock_fraction(session.logic_clock),
+                          session.game_active() ? &states : nullptr, frame, scratch);
+}
+
+FrameDescription prepare_frame_view(const GameSession& session) {
+  FrameDescription frame;
+  FrameBuildScratch scratch;
+  prepare_frame_view(session, frame, scratch);
+  return frame;
 }
 
 }  // namespace vb

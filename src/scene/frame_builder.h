@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "data/game_params.h"
+#include "host/session/camera_controller_state.h"
+#include "host/session/game_session.h"
+#include "host/session/settings.h"
 #include "level/loaded_level.h"
 #include "scene/frame_description.h"
 #include "world/state/world_state.h"
@@ -20,30 +23,6 @@ struct FrameWorldStates {
   const WorldState* former_extrapolated = nullptr;
 };
 
-// The settings the builder reads.
-struct FrameSwitches {
-  bool blood_enabled = true;
-  bool show_entity_bounding_boxes = false;
-  bool highlight_enemies_seeing_player = false;
-  bool show_entity_target_navigation_graph_nodes = false;
-  bool show_entity_attack_targets = false;
-  bool show_entity_pickup_targets = false;
-  bool show_quads_hierarchy = false;
-  bool show_room_clusters_hierarchy = false;
-  bool show_player_position_in_quads_hierarchy = false;
-  bool show_global_navigation_graph = false;
-  bool show_global_navigation_graph_around_player = false;
-  bool show_global_navigation_graph_patrolling_points = false;
-  std::uint64_t bounding_boxes_hierarchy_level_to_show = 0;
-};
-
-// The player's own view: yaw and pitch in radians, zoom 0 (none) to 1.
-struct FrameCamera {
-  float yaw = 0;
-  float pitch = 0;
-  float zoom = 0;
-};
-
 // Storage the builder reuses from frame to frame.
 struct FrameBuildScratch {
   std::vector<std::uint8_t> burn_counts;  // flames on each actor
@@ -53,8 +32,14 @@ struct FrameBuildScratch {
 // tick. Without a level or without states only the header defaults are set. Reads its inputs
 // only; the frame's and the scratch's storage is reused, so a warmed-up builder allocates
 // nothing.
-void build_frame_description(const FrameSwitches& switches, const FrameCamera& camera, const GameParams& params,
+void build_frame_description(const Settings& settings, const CameraControllerState& camera, const GameParams& params,
                              const LoadedLevel* level, float f, const FrameWorldStates* states,
                              FrameDescription& frame, FrameBuildScratch& scratch);
+
+// This frame's description of the session: its level when one is loaded, its world states
+// when a game is active, its camera, and the fraction of its logic clock. The settings are
+// borrowed shared for the build. Changes nothing in the session.
+void prepare_frame_view(const GameSession& session, FrameDescription& frame, FrameBuildScratch& scratch);
+FrameDescription prepare_frame_view(const GameSession& session);
 
 }  // namespace vb

@@ -133,7 +133,7 @@ struct DebugFixture : FrameFixture {
 TEST(FrameDebug, EntityBoxesThenMovingObjects) {
   DebugFixture fixture;
   fixture.current.moving_object_boxes = {MovingObjectBox{{0, 0, 0}, {1, 1, 1}, 0}};
-  fixture.switches.show_entity_bounding_boxes = true;
+  fixture.settings.g_debug_show_entity_bounding_boxes = true;
   const FrameDescription frame = fixture.build();
   ASSERT_EQ(frame.debug_lines.size(), 48u);
   EXPECT_EQ(frame.debug_lines[0], (DebugLine{{0, -10, 50}, {20, -10, 50}, {255, 0, 255}}));
@@ -142,7 +142,7 @@ TEST(FrameDebug, EntityBoxesThenMovingObjects) {
 
 TEST(FrameDebug, ActorsSeeingThePlayerWithAValidBox) {
   DebugFixture fixture;
-  fixture.switches.highlight_enemies_seeing_player = true;
+  fixture.settings.g_debug_highlight_enemies_seeing_player = true;
   fixture.current.actors[0].sees_target = 1;
   fixture.current.actors[1].sees_target = 1;
   fixture.current.actors[1].box_index = 7;
@@ -153,8 +153,8 @@ TEST(FrameDebug, ActorsSeeingThePlayerWithAValidBox) {
 
 TEST(FrameDebug, AttackAndPickupTargetsByTargetFlag) {
   DebugFixture fixture;
-  fixture.switches.show_entity_attack_targets = true;
-  fixture.switches.show_entity_pickup_targets = true;
+  fixture.settings.g_debug_show_entity_attack_targets = true;
+  fixture.settings.g_debug_show_entity_pickup_targets = true;
   fixture.current.actors[0].alerted = 2;
   fixture.current.actors[0].target = kPlayerOwner;
   fixture.current.actors[0].item_goal = 1;
@@ -179,7 +179,7 @@ TEST(FrameDebug, AttackAndPickupTargetsByTargetFlag) {
 
 TEST(FrameDebug, RouteNodesAndPath) {
   DebugFixture fixture;
-  fixture.switches.show_entity_target_navigation_graph_nodes = true;
+  fixture.settings.g_debug_show_entity_target_navigation_graph_nodes = true;
   ActorRoute route;
   route.goal_node = 2;
   route.current_node = 1;
@@ -202,7 +202,7 @@ TEST(FrameDebug, RouteNodesAndPath) {
 
 TEST(FrameDebug, PatrolRoutesSkipIndicesOutsideTheGraph) {
   DebugFixture fixture;
-  fixture.switches.show_global_navigation_graph_patrolling_points = true;
+  fixture.settings.g_debug_show_global_navigation_graph_patrolling_points = true;
   PatrolNavigationInfo patrol;
   patrol.nodes[0] = 0;
   patrol.nodes[1] = 1;
@@ -218,10 +218,10 @@ TEST(FrameDebug, PatrolRoutesSkipIndicesOutsideTheGraph) {
 
 TEST(FrameDebug, GraphAndNearestNode) {
   DebugFixture fixture;
-  fixture.switches.show_global_navigation_graph = true;
+  fixture.settings.g_debug_show_global_navigation_graph = true;
   EXPECT_EQ(fixture.build().debug_lines.size(), 11u + 9 + 9);
-  fixture.switches.show_global_navigation_graph = false;
-  fixture.switches.show_global_navigation_graph_around_player = true;
+  fixture.settings.g_debug_show_global_navigation_graph = false;
+  fixture.settings.g_debug_show_global_navigation_graph_around_player = true;
   fixture.current.player.position = {40, 20, 100};  // nearest: node 1
   const FrameDescription frame = fixture.build();
   ASSERT_EQ(frame.debug_lines.size(), 9u);
@@ -236,14 +236,14 @@ TEST(FrameDebug, LevelTreesAtTheChosenDepth) {
   map.room({0, 0, 0}, {512, 512, 256});
   map.room({512, 0, 0}, {1024, 512, 256});
   fixture.use_map(map);
-  fixture.switches.show_room_clusters_hierarchy = true;
+  fixture.settings.g_debug_show_room_clusters_hierarchy = true;
   EXPECT_EQ(fixture.build().debug_lines.size(), 12u);  // both objects fit in the root leaf
-  fixture.switches.show_room_clusters_hierarchy = false;
-  fixture.switches.show_quads_hierarchy = true;
-  fixture.switches.bounding_boxes_hierarchy_level_to_show = 40;
+  fixture.settings.g_debug_show_room_clusters_hierarchy = false;
+  fixture.settings.g_debug_show_quads_hierarchy = true;
+  fixture.settings.g_debug_bounding_boxes_hierarchy_level_to_show = 40;
   EXPECT_TRUE(fixture.build().debug_lines.empty());
-  fixture.switches.show_quads_hierarchy = false;
-  fixture.switches.show_player_position_in_quads_hierarchy = true;
+  fixture.settings.g_debug_show_quads_hierarchy = false;
+  fixture.settings.g_debug_show_player_position_in_quads_hierarchy = true;
   fixture.current.player.position = {100, 100, 256};
   const FrameDescription frame = fixture.build();
   ASSERT_FALSE(frame.debug_lines.empty());

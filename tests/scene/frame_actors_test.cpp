@@ -12,6 +12,7 @@ namespace vb {
 namespace {
 
 using test::expect_vec;
+using test::camera_state;
 using test::FrameFixture;
 
 constexpr float kHalfPi = 1.5707964f;
@@ -135,7 +136,7 @@ TEST(FrameActors, WoundLevelNeedsWoundSkinsAndBlood) {
     fixture.entities->actors[fixture.description].flags = c.description_flags;
     fixture.entities->actors[fixture.description].operations.resize(2);
     fixture.operation(fixture.description, 1).zabron_podnoszenia = c.wound_flag;
-    fixture.switches.blood_enabled = c.blood;
+    fixture.settings.g_blood_enabled = c.blood;
     fixture.state().health = c.health;
     EXPECT_EQ(fixture.build().models[0].wound_level, c.level) << int(c.description_flags) << c.blood
                                                               << int(c.wound_flag) << " " << c.health;
@@ -321,7 +322,7 @@ TEST(FrameFlashes, KindPicksTheSpriteAndStreaksMoveForward) {
 TEST(FrameFlashes, PlayerFlashesTurnWithTheCamera) {
   FrameFixture fixture;
   fixture.current.player.position = {0, 0, 52};
-  fixture.camera = FrameCamera{kHalfPi, 0, 0};  // looking along -x
+  fixture.camera = camera_state(kHalfPi, 0, 0);  // looking along -x
   allocate_pool_slot(fixture.current.muzzle_flashes, MuzzleFlash{19, kPlayerOwner, {2, 0, 0}, 8, 0});
   const FrameDescription frame = fixture.build();
   expect_vec(frame.sprites[0].axis, {-0.5f, 0, 0});
@@ -358,7 +359,7 @@ struct ViewModelFixture : FrameFixture {
 
 TEST(FrameViewModels, KickIsAlwaysLastAndAloneWhenHeld) {
   ViewModelFixture fixture;
-  fixture.camera = FrameCamera{0.5f, 0.25f, 0};
+  fixture.camera = camera_state(0.5f, 0.25f, 0);
   FrameDescription frame = fixture.build();
   ASSERT_EQ(frame.models.size(), 2u);
   EXPECT_EQ(frame.models[0].model_file, copy_upper_file_name("GUN.3DO"));

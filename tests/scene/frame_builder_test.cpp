@@ -12,11 +12,12 @@ namespace vb {
 namespace {
 
 using test::expect_vec;
+using test::camera_state;
 using test::FrameFixture;
 
 TEST(FrameBuilder, WithoutLevelOrGameOnlyTheHeaderDefaultsAreSet) {
   FrameFixture fixture;
-  fixture.camera = FrameCamera{0.5f, -0.25f, 1.0f};
+  fixture.camera = camera_state(0.5f, -0.25f, 1.0f);
   fixture.current.player.night_vision_on = 1;
   const WorldState& current = fixture.current;
   const FrameWorldStates states{&current};
@@ -28,7 +29,7 @@ TEST(FrameBuilder, WithoutLevelOrGameOnlyTheHeaderDefaultsAreSet) {
     frame.sprites.resize(3);
     frame.map_number = 9;
     FrameBuildScratch scratch;
-    build_frame_description(fixture.switches, fixture.camera, fixture.params, level, 0.5f, world, frame, scratch);
+    build_frame_description(fixture.settings, fixture.camera, fixture.params, level, 0.5f, world, frame, scratch);
     FrameDescription expected;
     expected.camera_yaw = 0.5f;
     expected.camera_pitch = -0.25f;
@@ -45,7 +46,7 @@ TEST(FrameBuilder, HeaderAndCopiedListsFollowTheLevelAndTheCurrentState) {
   fixture.current.tick = 4100;
   fixture.current.disabled_polygons.words = {0, 0x80000001u};
   fixture.current.player.position = {100, 200, 300};
-  fixture.camera = FrameCamera{0, 0, 0.5f};
+  fixture.camera = camera_state(0, 0, 0.5f);
   fixture.f = 0.25f;
 
   const FrameDescription frame = fixture.build();
@@ -66,7 +67,7 @@ TEST(FrameBuilder, CameraLooksAlongTheViewDirectionFromBehindTheEye) {
   FrameFixture fixture;
   fixture.current.player.position = {0, 0, 52};
   fixture.current.player.crouch = 1;  // the eye drops by 32.5
-  fixture.camera = FrameCamera{1.5707964f, 0.5f, 0};
+  fixture.camera = camera_state(1.5707964f, 0.5f, 0);
   const FrameDescription frame = fixture.build();
   // View direction (-sin a cos b, cos a cos b, sin b) = (-cos 0.5, 0, sin 0.5).
   expect_vec(frame.camera_position, {8.0f * std::cos(0.5f), 0, 32.5f - 8.0f * std::sin(0.5f)});
@@ -188,7 +189,7 @@ TEST(FrameBuilder, ActorsBlendByIndexWhileActive) {
 
 TEST(FrameBuilder, DeathViewTurnsTheShortWayAndRolls) {
   FrameFixture fixture;
-  fixture.camera = FrameCamera{1, 1, 0};
+  fixture.camera = camera_state(1, 1, 0);
   fixture.f = 0.5f;
   fixture.current.player.death_view = DeathView{0, -3.1f, 0.2f, -1.0f, 0};
   FrameDescription frame = fixture.build();
@@ -229,7 +230,7 @@ TEST_P(BlendColour, LaysTheLayersInOrder) {
   fixture.current.player.night_vision_on = c.night;
   fixture.current.player.infrared_on = c.infrared;
   fixture.current.player.damage_flash = c.flash;
-  fixture.switches.blood_enabled = c.blood;
+  fixture.settings.g_blood_enabled = c.blood;
   EXPECT_EQ(fixture.build().blend_colour, c.expected);
 }
 
@@ -351,9 +352,65 @@ TEST(FrameBuilder, RebuildingIntoTheSameDescriptionStartsFromEmptyLists) {
   const FrameWorldStates states{&fixture.current};
   FrameDescription frame;
   FrameBuildScratch scratch;
-  build_frame_description(fixture.switches, fixture.camera, fixture.params, &fixture.level, 0, &states, frame, scratch);
-  build_frame_description(fixture.switches, fixture.camera, fixture.params, &fixture.level, 0, &states, frame, scratch);
+  build_frame_description(fixture.settings, fixture.camera, fixture.params, &fixture.level, 0, &states, frame, scratch);
+  build_frame_description(fixture.settings, fixture.camera, fixture.params, &fixture.level, 0, &states, frame, scratch);
   EXPECT_EQ(frame, fixture.build());
+}
+
+// The session's parts as prepare_frame_view hands them on.
+struct SessionFixture {
+  FrameFixture fixture;
+  GameSession session;
+
+  SessionFixture() {
+    session.settings = std::make_shared<SharedSettings>();
+    session.resources.game_params = std::make_shared<GameParams>(fixture.params);
+    session.level = fixture.level;
+    session.current_world = fixture.current;
+  }
+};
+
+TEST(PrepareFrameView, HandsOnTheSessionsStatesCameraAndClockFraction) {
+  SessionFixture s;
+  s.session.logic_clock = 7.25f;
+  s.session.camera = camera_state(0, 0.5f, 0.25f);
+  s.session.current_world->player.position = {100, 0, 0};
+  s.session.extrapolated_a = s.session.current_world;
+  s.session.extrapolated_a->player.position[0] = 200;
+  s.session.extrapolated_b = s.session.current_world;
+  s.session.extrapolated_b->player.position[0] = 120;
+  s.session.settings->borrow_exclusive()->g_debug_show_entity_bounding_boxes = true;
+  s.session.current_world->entity_boxes.push_back(EntityBox{});
+
+  FrameDescription frame = prepare_frame_view(s.session);
+  EXPECT_FALSE(s.session.settings->is_borrowed());
+  EXPECT_FLOAT_EQ(frame.time, (4096 + 0.25f) / 30);
+  EXPECT_FLOAT_EQ(frame.camera_position[0], 120 * 0.75f + 200 * 0.25f);
+  EXPECT_EQ(frame.camera_pitch, 0.5f);
+  EXPECT_FLOAT_EQ(frame.field_of_view, 1.7877599f * (1 - 0.7f * 0.25f));
+  EXPECT_EQ(frame.debug_lines.size(), 12u);
+
+  // A description kept from frame to frame comes out the same.
+  FrameBuildScratch scratch;
+  FrameDescription kept;
+  prepare_frame_view(s.session, kept, scratch);
+  prepare_frame_view(s.session, kept, scratch);
+  EXPECT_EQ(kept, frame);
+}
+
+TEST(PrepareFrameView, WithoutLevelOrGameOnlyTheCameraShows) {
+  SessionFixture s;
+  s.session.camera = camera_state(1, 0, 0);
+  s.session.level.reset();
+  FrameDescription frame = prepare_frame_view(s.session);
+  EXPECT_EQ(frame.map_number, 0u);
+  EXPECT_EQ(frame.camera_yaw, 1.0f);
+  s.session.level = s.fixture.level;
+  s.session.current_world.reset();
+  s.session.extrapolated_a = s.fixture.current;  // not read while no game is active
+  frame = prepare_frame_view(s.session);
+  EXPECT_EQ(frame.map_number, 0u);
+  EXPECT_EQ(frame.camera_position, (Vec3{0, 0, 0}));
 }
 
 }  // namespace

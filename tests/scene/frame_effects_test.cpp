@@ -95,7 +95,7 @@ TEST(FrameEffects, BloodNeedsTheBloodSetting) {
   FrameDescription frame = fixture.build();
   EXPECT_THAT(sprite_numbers(frame), ::testing::ElementsAre(142));
   EXPECT_EQ(frame.decals.size(), 1u);
-  fixture.switches.blood_enabled = false;
+  fixture.settings.g_blood_enabled = false;
   frame = fixture.build();
   EXPECT_TRUE(frame.sprites.empty());
   EXPECT_TRUE(frame.decals.empty());

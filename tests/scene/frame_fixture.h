@@ -17,6 +17,14 @@ inline void expect_vec(const Vec3& actual, const Vec3& expected, float tolerance
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "axis " << i;
 }
 
+inline CameraControllerState camera_state(float yaw, float pitch, float zoom) {
+  CameraControllerState camera;
+  camera.yaw = yaw;
+  camera.pitch = pitch;
+  camera.zoom = zoom;
+  return camera;
+}
+
 // A level and world states built in memory for the frame builder: an entity description that
 // tests fill, no map until use_map, and a fresh current state.
 struct FrameFixture {
@@ -27,8 +35,8 @@ struct FrameFixture {
   std::optional<WorldState> previous;
   std::optional<WorldState> extrapolated;
   std::optional<WorldState> former;
-  FrameSwitches switches;
-  FrameCamera camera;
+  Settings settings;
+  CameraControllerState camera;
   float f = 0;
 
   FrameFixture() {
@@ -43,7 +51,7 @@ struct FrameFixture {
                             former ? &*former : nullptr};
     FrameDescription frame;
     FrameBuildScratch scratch;
-    build_frame_description(switches, camera, params, &level, f, &states, frame, scratch);
+    build_frame_description(settings, camera, params, &level, f, &states, frame, scratch);
     return frame;
   }
 

@@ -162,8 +162,8 @@ std::unique_ptr<PictureDrawer> make_recording_picture_drawer(std::shared_ptr<Rec
 }
 std::unique_ptr<HudIconDrawer> make_recording_hud_icon_drawer(std::shared_ptr<RecordingState> state) {
   const PixelSize size = state->window_size;
-  return std::make_unique<RecordingHudIconDrawer>(
-      std::move(state), HudIconDrawerData{size.width, size.height, hud_scale_for_width(size.width)});
+  HudIconDrawerData data{size.width, size.height, hud_scale_for_width(size.width), state->settings};
+  return std::make_unique<RecordingHudIconDrawer>(std::move(state), data);
 }
 std::unique_ptr<TextPrinter> make_recording_text_printer(std::shared_ptr<RecordingState> state) {
   return std::make_unique<RecordingTextPrinter>(std::move(state));

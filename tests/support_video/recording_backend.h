@@ -25,6 +25,7 @@ struct RecordingState {
   std::map<std::string, PixelSize> readable_pictures;  // names load_picture finds
   RgbaImage screenshot;
   FrameStatistics statistics;  // returned by every world draw
+  std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();  // the HUD drawer's
 
   // What loading did: every name tried, with its size when it loaded.
   std::map<std::string, std::optional<PixelSize>> picture_cache;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+
+#include "host/session/settings.h"
 
 namespace vb {
 
@@ -16,11 +19,12 @@ constexpr std::uint32_t hud_scale_for_width(std::uint32_t window_width) {
 }
 
 // What every HUD drawer carries for the status bar to read: the window size when the back end
-// was created and the scale derived from it.
+// was created, the scale derived from it, and the settings (for the bar's position).
 struct HudIconDrawerData {
   std::uint32_t window_width = 0;
   std::uint32_t window_height = 0;
   std::uint32_t hud_scale = 1;
+  std::shared_ptr<SharedSettings> settings;
 };
 
 // The icons and digits of the status bar; queued cells are drawn only by flush.

@@ -73,7 +73,7 @@ std::optional<Carried> carried_point(const FrameBuild& b, std::uint32_t owner, c
 FrameBlend pose(std::uint32_t a, std::uint32_t b) { return FrameBlend{a, b, 0.5f}; }
 
 std::uint8_t wound_level(const FrameBuild& b, const ActorDescription& description, const ActorState& actor) {
-  if (((description.flags & static_cast<std::uint8_t>(b.switches.blood_enabled ? 1 : 0)) & 1) == 0) return 0;
+  if (((description.flags & static_cast<std::uint8_t>(b.settings.g_blood_enabled ? 1 : 0)) & 1) == 0) return 0;
   const bool has_wound_skins = std::any_of(description.operations.begin(), description.operations.end(),
                                            [](const ActorOperation& op) { return op.zabron_podnoszenia == 1; });
   if (!has_wound_skins) return 0;

@@ -23,7 +23,7 @@ inline constexpr std::uint32_t kFlashlightColour = 11;
 
 // Everything one build reads, and what it writes into.
 struct FrameBuild {
-  const FrameSwitches& switches;
+  const Settings& settings;
   const GameParams& params;
   const LoadedLevel& level;
   const EntitiesDescription& entities;

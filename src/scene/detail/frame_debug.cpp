@@ -54,19 +54,19 @@ void add_route(FrameBuild& b, const ActorState& actor, const GlobalNavigationGra
 void add_actor_views(FrameBuild& b, const GlobalNavigationGraph& graph) {
   const WorldState& state = b.current;
   DebugLineList& lines = b.frame.debug_lines;
-  const FrameSwitches& on = b.switches;
-  if (on.highlight_enemies_seeing_player) {
+  const Settings& on = b.settings;
+  if (on.g_debug_highlight_enemies_seeing_player) {
     for (const ActorState& actor : state.actors) {
       if (actor.active != 1 || actor.sees_target != 1) continue;
       if (const EntityBox* box = actor_box(state, actor)) add_debug_box(make_box(box->min, box->max), kSeeingColour, lines);
     }
   }
-  if (on.show_entity_target_navigation_graph_nodes) {
+  if (on.g_debug_show_entity_target_navigation_graph_nodes) {
     for (const ActorState& actor : state.actors) {
       if (actor.active == 1 && actor.route_index < state.actor_routes.size()) add_route(b, actor, graph);
     }
   }
-  if (on.show_entity_attack_targets) {
+  if (on.g_debug_show_entity_attack_targets) {
     for (const ActorState& actor : state.actors) {
       const EntityBox* box = actor_box(state, actor);
       if (actor.active != 1 || actor.alerted == 0 || box == nullptr) continue;
@@ -77,7 +77,7 @@ void add_actor_views(FrameBuild& b, const GlobalNavigationGraph& graph) {
       }
     }
   }
-  if (on.show_entity_pickup_targets) {
+  if (on.g_debug_show_entity_pickup_targets) {
     for (const ActorState& actor : state.actors) {
       const EntityBox* box = actor_box(state, actor);
       if (actor.active != 1 || actor.alerted != 1 || box == nullptr || !actor_active(state, actor.item_goal)) continue;
@@ -89,10 +89,10 @@ void add_actor_views(FrameBuild& b, const GlobalNavigationGraph& graph) {
 void add_graph_views(FrameBuild& b, const GlobalNavigationGraph& graph) {
   DebugLineList& lines = b.frame.debug_lines;
   const auto node_count = static_cast<std::uint32_t>(graph.nodes.size());
-  if (b.switches.show_global_navigation_graph) {
+  if (b.settings.g_debug_show_global_navigation_graph) {
     for (std::uint32_t n = 0; n < node_count; ++n) draw_navgraph_debug(graph, n, lines);
   }
-  if (b.switches.show_global_navigation_graph_around_player && node_count != 0) {
+  if (b.settings.g_debug_show_global_navigation_graph_around_player && node_count != 0) {
     const Vec3& player = b.current.player.position;
     std::uint32_t nearest = 0;
     float best = 0;
@@ -106,7 +106,7 @@ void add_graph_views(FrameBuild& b, const GlobalNavigationGraph& graph) {
     }
     draw_navgraph_debug(graph, nearest, lines);
   }
-  if (b.switches.show_global_navigation_graph_patrolling_points) {
+  if (b.settings.g_debug_show_global_navigation_graph_patrolling_points) {
     for (const PatrolNavigationInfo& patrol : graph.patrol_infos) {
       const NavNode* previous = nullptr;
       for (const std::uint16_t index : patrol.nodes) {
@@ -127,7 +127,7 @@ void add_graph_views(FrameBuild& b, const GlobalNavigationGraph& graph) {
 
 void add_debug_shapes(FrameBuild& b) {
   DebugLineList& lines = b.frame.debug_lines;
-  if (b.switches.show_entity_bounding_boxes) {
+  if (b.settings.g_debug_show_entity_bounding_boxes) {
     for (const EntityBox& box : b.current.entity_boxes) add_debug_box(make_box(box.min, box.max), kEntityBoxColour, lines);
     for (const MovingObjectBox& box : b.current.moving_object_boxes) {
       add_debug_box(make_box(box.min, box.max), kEntityBoxColour, lines);
@@ -135,14 +135,14 @@ void add_debug_shapes(FrameBuild& b) {
   }
   const GlobalNavigationGraph& graph = b.level.navigation_graph;
   add_actor_views(b, graph);
-  const std::uint64_t level = b.switches.bounding_boxes_hierarchy_level_to_show;
-  if (b.switches.show_quads_hierarchy && b.level.polygon_tree != nullptr) {
+  const std::uint64_t level = b.settings.g_debug_bounding_boxes_hierarchy_level_to_show;
+  if (b.settings.g_debug_show_quads_hierarchy && b.level.polygon_tree != nullptr) {
     draw_bbox_tree_level_debug(*b.level.polygon_tree, level, lines);
   }
-  if (b.switches.show_room_clusters_hierarchy && b.level.object_tree != nullptr) {
+  if (b.settings.g_debug_show_room_clusters_hierarchy && b.level.object_tree != nullptr) {
     draw_bbox_tree_level_debug(*b.level.object_tree, level, lines);
   }
-  if (b.switches.show_player_position_in_quads_hierarchy && b.level.polygon_tree != nullptr) {
+  if (b.settings.g_debug_show_player_position_in_quads_hierarchy && b.level.polygon_tree != nullptr) {
     draw_bbox_tree_point_debug(*b.level.polygon_tree, b.current.player.position, lines);
   }
   add_graph_views(b, graph);

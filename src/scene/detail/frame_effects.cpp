@@ -136,7 +136,7 @@ void add_free_effects(FrameBuild& b) {
     b.frame.particles.push_back(
         ParticleSprite{ripple.position, 4.0f + 60.0f * u, 0.35f * (u <= 0.2f ? u / 0.2f : (1.0f - u) / 0.8f)});
   });
-  if (b.switches.blood_enabled) {
+  if (b.settings.g_blood_enabled) {
     for_each_taken(b, &WorldState::blood_drops, [&](std::uint32_t index, const Particle&) {
       const TakenRecord<Particle> taken = take_by_rule_r(b, &WorldState::blood_drops, index);
       add_sprite(b, SpriteKind::Facing, 139 + (taken.record.age / 2) % 4, taken.blend(&Particle::position, b.f), 8,
@@ -199,7 +199,7 @@ void add_decals(FrameBuild& b) {
     b.frame.decals.push_back(Decal{footprint.position, 10, footprint.yaw, kPi, kNoIndex, DecalType::LargeMark,
                                    static_cast<std::uint8_t>(1 - (footprint.foot & 1))});
   });
-  if (!b.switches.blood_enabled) return;
+  if (!b.settings.g_blood_enabled) return;
   for_each_mark(b.current.blood_marks, [&](const WallMark& mark) {
     const Vec3& o = mark.position;
     const float g = f32_fmod(f32_abs(o[0] + 1.3f * o[1] + 1.5f * o[2]), 1.0f);
