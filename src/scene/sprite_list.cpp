@@ -1,5 +1,7 @@
 #include "scene/sprite_list.h"
 
+#include <algorithm>
+
 #include "common/f32_math.h"
 
 namespace vb {
@@ -147,13 +149,19 @@ std::uint32_t build_sprite_list(std::span<const SpriteInstance> sprites,
     const auto w = static_cast<float>(half_width);
     const auto h = static_cast<float>(half_height);
     const std::uint8_t grey = grey_level(sprite.alpha);
-    vertices.push_back(sprite_vertex(corner(p, -w, axes.right, -h, axes.up), ul, vt, grey, layer.layer));
-    vertices.push_back(sprite_vertex(corner(p, w, axes.right, -h, axes.up), ur, vt, grey, layer.layer));
-    vertices.push_back(sprite_vertex(corner(p, -w, axes.right, h, axes.up), ul, vb, grey, layer.layer));
-    vertices.push_back(sprite_vertex(corner(p, w, axes.right, h, axes.up), ur, vb, grey, layer.layer));
-    for (const std::uint32_t offset : {0u, 1u, 2u, 3u, 2u, 1u}) {
-      indices.push_back(static_cast<std::uint16_t>(base + offset));
-    }
+    vertices.resize(base + 4);
+    SceneVertex* quad = &vertices[base];
+    quad[0] = sprite_vertex(corner(p, -w, axes.right, -h, axes.up), ul, vt, grey, layer.layer);
+    quad[1] = sprite_vertex(corner(p, w, axes.right, -h, axes.up), ur, vt, grey, layer.layer);
+    quad[2] = sprite_vertex(corner(p, -w, axes.right, h, axes.up), ul, vb, grey, layer.layer);
+    quad[3] = sprite_vertex(corner(p, w, axes.right, h, axes.up), ur, vb, grey, layer.layer);
+    const std::size_t first_index = indices.size();
+    indices.resize(first_index + 6);
+    const auto b = static_cast<std::uint16_t>(base);
+    const std::array<std::uint16_t, 6> quad_indices{b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 2),
+                                                    static_cast<std::uint16_t>(b + 3), static_cast<std::uint16_t>(b + 2),
+                                                    static_cast<std::uint16_t>(b + 1)};
+    std::copy(quad_indices.begin(), quad_indices.end(), indices.begin() + static_cast<std::ptrdiff_t>(first_index));
     ++quads;
   }
   return quads;

@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "level/bbox_tree_builders.h"
 #include "scene/frame_builder.h"
-#include "support/generated_level.h"
-#include "support/level_builder.h"
+#include "support/frame_scene.h"
 
 namespace vb::test {
 
@@ -58,24 +56,9 @@ struct FrameFixture {
   // The map's objects and polygons with both trees, after `adjust` has changed the objects.
   template <class Adjust>
   void use_map(const LevelBuilder& map, Adjust&& adjust) {
-    auto zvox = std::make_shared<ZvoxAnt>(map.zvox());
-    adjust(zvox->objects);
-    auto zmap = std::make_shared<ZmapAnt>(map.zmap());
-    auto polygon_tree = std::make_shared<PolygonTree>();
-    std::vector<std::uint32_t> ids = polygon_tree_ids(map);
-    build_polygon_tree(*polygon_tree, ids, zvox->objects, zmap->polygons);
-    auto object_tree = std::make_shared<MapBoxTree>();
-    std::vector<std::uint16_t> objects;
-    for (std::size_t i = 0; i < zvox->objects.size(); ++i) objects.push_back(static_cast<std::uint16_t>(i));
-    build_map_box_tree(*object_tree, objects, zvox->objects);
-    level.map_objects = zvox;
-    level.polygons = zmap;
-    level.polygon_tree = polygon_tree;
-    level.object_tree = object_tree;
+    attach_map(level, map, adjust);
   }
-  void use_map(const LevelBuilder& map) {
-    use_map(map, [](std::vector<MapObject>&) {});
-  }
+  void use_map(const LevelBuilder& map) { attach_map(level, map); }
 
   // An animation file entry; returns its number.
   std::uint32_t add_animation(std::string_view file) {
