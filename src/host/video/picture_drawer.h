@@ -11,7 +11,9 @@
 namespace vb {
 
 // BMP pictures of the game data, cached by name for the whole run, and caller-owned images.
-// Pictures appear at the moment they are drawn; positions are the lower-left corner.
+// Pictures appear at the moment they are drawn; positions are the lower-left corner and may be
+// negative (what lies outside the window is clipped). A picture, image or region of no pixels,
+// and a scale that is 0, negative or not finite, draw nothing.
 class PictureDrawer {
  public:
   virtual ~PictureDrawer() = default;
