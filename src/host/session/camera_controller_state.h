@@ -14,4 +14,7 @@ struct CameraControllerState {
   friend bool operator==(const CameraControllerState&, const CameraControllerState&) = default;
 };
 
+// The field of view in radians at this zoom: the frame's camera and the mouse scale use it.
+inline float camera_field_of_view(float zoom) { return 1.7877599f * (1.0f - 0.7f * zoom); }
+
 }  // namespace vb

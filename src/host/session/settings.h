@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/borrow_cell.h"
@@ -26,7 +27,7 @@ struct Settings {
   std::uint32_t r_max_fps = 240;  // the main loop clamps it to 10..500 and stores that
   std::uint32_t r_screen_width = 0;  // 0: the display's; stored as read, window set-up checks it
   std::uint32_t r_screen_height = 0;  // 0: the display's; stored as read, window set-up checks it
-  std::uint32_t r_display_index = 0;
+  std::uint32_t r_display_index = 0;  // stored as read; the display choice checks it
   bool r_high_dpi_enabled = true;
   bool r_fullbright = false;
   bool r_show_fps = false;
