@@ -153,7 +153,9 @@ void add_object_offsets(FrameBuild& b) {
   const std::vector<MovingObjectBox>& boxes = b.current.moving_object_boxes;
   for (std::size_t i = 0; i < b.current.moving_objects.size() && i < boxes.size(); ++i) {
     const std::uint32_t map_object = boxes[i].map_object;
-    if (map_object >= b.map_objects.objects.size()) continue;
+    // Decals name their box by its place in this list: a box naming no map object ends the list
+    // rather than shift every later place (decals beyond the end lie on the static map).
+    if (map_object >= b.map_objects.objects.size()) break;
     const Vec3 centre = blend_by_rule_e(b, [i](const WorldState& state) -> std::optional<Vec3> {
       if (i >= state.moving_object_boxes.size()) return std::nullopt;
       const MovingObjectBox& box = state.moving_object_boxes[i];

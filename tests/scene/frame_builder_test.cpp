@@ -341,9 +341,14 @@ TEST(FrameBuilder, MovingObjectsGetTheirDisplacementFromTheStoredCentre) {
   EXPECT_EQ(frame.object_offsets[0].map_box, 1u);
   expect_vec(frame.object_offsets[0].displacement, {0, 0, -50});
 
-  // A box naming no map object is left out.
+  // A box naming no map object ends the list, so that later boxes do not take its place.
+  fixture.current.moving_objects.resize(2);
+  fixture.current.moving_object_boxes.push_back(fixture.current.moving_object_boxes[0]);
   fixture.current.moving_object_boxes[0].map_object = 7;
   EXPECT_TRUE(fixture.build().object_offsets.empty());
+  fixture.current.moving_object_boxes[0].map_object = 1;
+  fixture.current.moving_object_boxes[1].map_object = 7;
+  EXPECT_EQ(fixture.build().object_offsets.size(), 1u);
 }
 
 TEST(FrameBuilder, RebuildingIntoTheSameDescriptionStartsFromEmptyLists) {
