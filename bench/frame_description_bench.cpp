@@ -3,16 +3,16 @@
 // frame: the loops count allocations and fail when there is any.
 #include <benchmark/benchmark.h>
 
+#include "allocation_counter.h"
 #include "scene/frame_builder.h"
 #include "scene/sprite_list.h"
-#include "support/allocation_counter.h"
 #include "support/frame_scene.h"
 
 namespace vb {
 namespace {
 
 void report_allocations(benchmark::State& state, std::uint64_t before) {
-  const std::uint64_t allocations = test::allocation_count() - before;
+  const std::uint64_t allocations = bench::allocation_count() - before;
   state.counters["allocations"] = static_cast<double>(allocations);
   if (allocations != 0) state.SkipWithError("the loop allocated");
 }
@@ -32,7 +32,7 @@ void BM_BuildFrameDescription(benchmark::State& state) {
     f = f >= 0.875f ? 0 : f + 0.125f;
   };
   build();
-  const std::uint64_t before = test::allocation_count();
+  const std::uint64_t before = bench::allocation_count();
   for (auto _ : state) {
     build();
     benchmark::DoNotOptimize(frame.sprites.data());
@@ -76,7 +76,7 @@ void BM_BuildSpriteList(benchmark::State& state) {
     quads = build_sprite_list(sprites, billboards, {0, 0, 0}, planes, 1.5707964f, bounds, vertices, indices);
   };
   build();
-  const std::uint64_t before = test::allocation_count();
+  const std::uint64_t before = bench::allocation_count();
   for (auto _ : state) {
     build();
     benchmark::DoNotOptimize(vertices.data());

@@ -3,10 +3,10 @@
 // and fails when there is any.
 #include <benchmark/benchmark.h>
 
+#include "allocation_counter.h"
 #include "level/bbox_tree_builders.h"
 #include "level/box_sweep.h"
 #include "level/ray_queries.h"
-#include "support/allocation_counter.h"
 #include "support/generated_level.h"
 
 namespace vb {
@@ -55,13 +55,13 @@ const Level& level() {
 template <class Query>
 void run(benchmark::State& state, const std::vector<test::GeneratedMove>& moves, Query&& query) {
   std::size_t next = 0;
-  const std::uint64_t allocations_before = test::allocation_count();
+  const std::uint64_t allocations_before = bench::allocation_count();
   for (auto _ : state) {
     const test::GeneratedMove& move = moves[next];
     next = next + 1 == moves.size() ? 0 : next + 1;
     benchmark::DoNotOptimize(query(move));
   }
-  const std::uint64_t allocations = test::allocation_count() - allocations_before;
+  const std::uint64_t allocations = bench::allocation_count() - allocations_before;
   state.SetItemsProcessed(state.iterations());
   state.counters["polygons"] = static_cast<double>(level().builder.polygons().size());
   state.counters["allocations"] = static_cast<double>(allocations);

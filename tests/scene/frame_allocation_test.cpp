@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "scene/frame_builder.h"
-#include "support/allocation_counter.h"
 #include "support/frame_scene.h"
+// The benchmarks' counting replacement of the global allocation functions.
+#include "../../bench/allocation_counter.h"
 
 namespace vb {
 namespace {
@@ -19,18 +20,18 @@ TEST(FrameAllocation, WarmedUpBuildAllocatesNothing) {
   const auto build = [&](float f) {
     build_frame_description(scene.settings, scene.camera, scene.params, &scene.level, f, &states, frame, scratch);
   };
-  const std::size_t cold = test::allocation_count();
+  const std::size_t cold = bench::allocation_count();
   build(0.25f);
-  EXPECT_GT(test::allocation_count(), cold);  // the count sees the lists grow
+  EXPECT_GT(bench::allocation_count(), cold);  // the count sees the lists grow
   build(0.5f);
   ASSERT_GT(frame.sprites.size(), 2000u);
   ASSERT_GT(frame.models.size(), 400u);
   ASSERT_FALSE(frame.dynamic_lights.empty());
 
-  const std::size_t before = test::allocation_count();
+  const std::size_t before = bench::allocation_count();
   build(0.75f);
   build(0.125f);
-  EXPECT_EQ(test::allocation_count() - before, 0u);
+  EXPECT_EQ(bench::allocation_count() - before, 0u);
 }
 
 }  // namespace
