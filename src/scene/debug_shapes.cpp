@@ -49,20 +49,6 @@ void point_walk(const std::vector<BBoxTreeNode>& nodes, std::uint32_t index, std
 
 }  // namespace
 
-void add_debug_box(const Box3& box, const DebugColour& colour, DebugLineList& lines) {
-  const float x0 = box.min_x, y0 = box.min_y, z0 = box.min_z;
-  const float x1 = box.max_x, y1 = box.max_y, z1 = box.max_z;
-  for (const auto& [y, z] : {std::array<float, 2>{y0, z0}, {y1, z0}, {y0, z1}, {y1, z1}}) {
-    add_line(lines, Vec3{x0, y, z}, Vec3{x1, y, z}, colour);
-  }
-  for (const auto& [x, z] : {std::array<float, 2>{x0, z0}, {x1, z0}, {x0, z1}, {x1, z1}}) {
-    add_line(lines, Vec3{x, y0, z}, Vec3{x, y1, z}, colour);
-  }
-  for (const auto& [x, y] : {std::array<float, 2>{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}) {
-    add_line(lines, Vec3{x, y, z0}, Vec3{x, y, z1}, colour);
-  }
-}
-
 template <class Item>
 void draw_bbox_tree_level_debug(const BBoxTree<Item>& tree, std::uint64_t level, DebugLineList& lines) {
   if (!tree.nodes.empty()) level_walk(tree.nodes, 0, 0, level, lines);

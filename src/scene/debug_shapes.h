@@ -7,7 +7,7 @@
 #include "common/box3.h"
 #include "level/bbox_tree.h"
 #include "level/global_navigation_graph.h"
-#include "scene/frame_records.h"
+#include "scene/debug_line.h"
 
 namespace vb {
 
@@ -27,9 +27,6 @@ inline constexpr std::array<DebugColour, 9> kDebugColourTable{{{255, 0, 0},
 inline constexpr DebugColour kNavNodeColour{32, 200, 32};
 inline constexpr DebugColour kLargeNavNodeColour{16, 144, 16};
 inline constexpr DebugColour kNavLinkColour{200, 200, 32};
-
-// The twelve edges of a box: along x, then y, then z, each from the lower to the upper bound.
-void add_debug_box(const Box3& box, const DebugColour& colour, DebugLineList& lines);
 
 // The boxes of the nodes at depth `level` and their children, with lines from each such
 // node's centre to its children's centres.

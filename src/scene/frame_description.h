@@ -6,9 +6,14 @@
 
 #include "common/vec3.h"
 #include "level/loaded_level.h"
+#include "scene/decal.h"
+#include "scene/debug_line.h"
 #include "scene/frame_records.h"
+#include "scene/map_object_offset.h"
 #include "scene/model_instance.h"
+#include "scene/particle_sprite.h"
 #include "scene/sprite_instance.h"
+#include "scene/surface_mark.h"
 
 namespace vb {
 

@@ -4,53 +4,12 @@
 #include <cstdint>
 
 #include "common/vec3.h"
+#include "scene/debug_line.h"
 
 namespace vb {
 
-// The small records of a frame's lists besides models and sprites.
-
-// Where a moving map object stands this frame: every vertex of its polygons moves by this.
-struct MapObjectOffset {
-  std::uint32_t map_box = 0;  // map object index
-  Vec3 displacement{};        // current centre minus the stored integer centre
-
-  friend bool operator==(const MapObjectOffset&, const MapObjectOffset&) = default;
-};
-
-enum class DecalType : std::uint8_t { SmallMark = 0, Blood = 1, LargeMark = 2 };
-
-// A square mark projected onto the map.
-struct Decal {
-  Vec3 position{};  // already moved with its moving box this frame
-  float size = 0;   // half the side
-  float yaw = 0;
-  float pitch = 0;
-  // Index into the frame's object offsets; one at or beyond their count means the static map.
-  std::uint32_t moving_box = 0;
-  DecalType decal_type = DecalType::SmallMark;
-  std::uint8_t side = 0;  // 1 mirrors the image
-
-  friend bool operator==(const Decal&, const Decal&) = default;
-};
-
-// A polygon breaking up.
-struct SurfaceMark {
-  Vec3 position{};  // the break point
-  std::uint32_t map_box = 0;
-  std::uint32_t polygon = 0;
-  float age = 0;  // 0 <= age < 1 of its life
-
-  friend bool operator==(const SurfaceMark&, const SurfaceMark&) = default;
-};
-
-// A flat square particle.
-struct ParticleSprite {
-  Vec3 position{};
-  float half_size = 0;
-  float brightness = 0;  // grey level 0..0.35
-
-  friend bool operator==(const ParticleSprite&, const ParticleSprite&) = default;
-};
+// Small records of a frame's lists: lights and the debug shapes of an implementer's own (the
+// decals, surface marks, particles, object offsets and debug lines have headers of their own).
 
 // A point light; its colour is an index into the game's light colour table (low 5 bits used).
 struct DynamicLight {
@@ -60,9 +19,6 @@ struct DynamicLight {
 
   friend bool operator==(const DynamicLight&, const DynamicLight&) = default;
 };
-
-// R, G, B of a debug shape.
-using DebugColour = std::array<std::uint8_t, 3>;
 
 struct DebugPoint {
   Vec3 position{};
@@ -75,14 +31,6 @@ struct DebugTriangle {
   DebugColour colour{};
 
   friend bool operator==(const DebugTriangle&, const DebugTriangle&) = default;
-};
-
-struct DebugLine {
-  Vec3 from{};
-  Vec3 to{};
-  DebugColour colour{};
-
-  friend bool operator==(const DebugLine&, const DebugLine&) = default;
 };
 
 }  // namespace vb

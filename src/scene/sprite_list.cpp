@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "common/f32_math.h"
+#include "scene/billboard_layer.h"
+#include "scene/detail/scene_vertex_fill.h"
+#include "scene/vertex_budget.h"
 
 namespace vb {
 namespace {
@@ -55,41 +58,12 @@ QuadAxes quad_axes(const SpriteInstance& sprite, const Vec3& to_sprite, float fi
   }
 }
 
-SceneVertex sprite_vertex(const Vec3& p, float u, float v, std::uint8_t grey, float layer) {
-  SceneVertex vertex;
-  vertex.x = p[0];
-  vertex.y = p[1];
-  vertex.z = p[2];
-  vertex.light_red = vertex.light_green = vertex.light_blue = vertex.light_alpha = grey;
-  vertex.u = u;
-  vertex.v = v;
-  vertex.layer = layer;
-  return vertex;
-}
-
 // P + a A + b B, in that order.
 Vec3 corner(const Vec3& p, float a, const Vec3& right, float b, const Vec3& up) {
   return Vec3{p[0] + a * right[0] + b * up[0], p[1] + a * right[1] + b * up[1], p[2] + a * right[2] + b * up[2]};
 }
 
 }  // namespace
-
-BillboardLayer billboard_layer(std::uint32_t page, std::uint32_t x0, std::uint32_t y0) {
-  const std::uint32_t quadrant = (x0 >> 7) + 2 * (y0 >> 7);
-  if (page >= 801 && page <= 804) return {static_cast<float>(page - 653), 2};
-  if (page >= 805 && page <= 812) return {0, 2};
-  if (page >= 813 && page <= 816) return {static_cast<float>(page - 661), 2};
-  std::uint32_t first = 0;
-  switch (page) {
-    case 997: first = 120; break;
-    case 998: first = 124; break;
-    case 818: first = 136; break;
-    case 621: first = 140; break;
-    case 721: first = 144; break;
-    default: break;
-  }
-  return {static_cast<float>(first + quadrant), 0};
-}
 
 std::uint32_t build_sprite_list(std::span<const SpriteInstance> sprites,
                                 std::span<const BillboardDescription> billboards, const Vec3& camera,
@@ -128,7 +102,7 @@ std::uint32_t build_sprite_list(std::span<const SpriteInstance> sprites,
 
     const auto base = static_cast<std::uint32_t>(vertices.size());
     // Indices are 16 bits: a quad that would reach past them ends the list instead of wrapping.
-    if (vertices.size() + 4 > kMaxListVertices) break;
+    if (!vertex_budget_allows(vertices, 4)) break;
 
     const std::uint32_t x0 = billboard[2];
     const std::uint32_t y0 = billboard[3];
@@ -149,12 +123,13 @@ std::uint32_t build_sprite_list(std::span<const SpriteInstance> sprites,
     const auto w = static_cast<float>(half_width);
     const auto h = static_cast<float>(half_height);
     const std::uint8_t grey = grey_level(sprite.alpha);
+    const detail::LightBytes light{grey, grey, grey, grey};
     vertices.resize(base + 4);
     SceneVertex* quad = &vertices[base];
-    quad[0] = sprite_vertex(corner(p, -w, axes.right, -h, axes.up), ul, vt, grey, layer.layer);
-    quad[1] = sprite_vertex(corner(p, w, axes.right, -h, axes.up), ur, vt, grey, layer.layer);
-    quad[2] = sprite_vertex(corner(p, -w, axes.right, h, axes.up), ul, vb, grey, layer.layer);
-    quad[3] = sprite_vertex(corner(p, w, axes.right, h, axes.up), ur, vb, grey, layer.layer);
+    quad[0] = detail::scene_vertex(corner(p, -w, axes.right, -h, axes.up), light, ul, vt, layer.layer);
+    quad[1] = detail::scene_vertex(corner(p, w, axes.right, -h, axes.up), light, ur, vt, layer.layer);
+    quad[2] = detail::scene_vertex(corner(p, -w, axes.right, h, axes.up), light, ul, vb, layer.layer);
+    quad[3] = detail::scene_vertex(corner(p, w, axes.right, h, axes.up), light, ur, vb, layer.layer);
     const std::size_t first_index = indices.size();
     indices.resize(first_index + 6);
     const auto b = static_cast<std::uint16_t>(base);

@@ -34,7 +34,7 @@ class FrameDumper {
       line("", static_cast<unsigned>(s.kind), s.sprite, s.position, s.axis, s.scale, s.alpha);
     });
     list("decals", frame.decals, [&](const Decal& d) {
-      line("", d.position, d.size, d.yaw, d.pitch, d.moving_box, static_cast<unsigned>(d.decal_type), d.side);
+      line("", d.position, d.size, d.yaw, d.pitch, d.moving_box, d.decal_type, d.side);
     });
     list("surface_marks", frame.surface_marks,
          [&](const SurfaceMark& m) { line("", m.position, m.map_box, m.polygon, m.age); });

@@ -116,7 +116,7 @@ TEST(FrameDecals, MarksRideOnTheirMovingObject) {
   push_ring_record(fixture.current.wall_marks, WallMark{{1, 1, 1}, 0, 0, kNoIndex});
   const FrameDescription frame = fixture.build();
   ASSERT_EQ(frame.decals.size(), 3u);
-  EXPECT_EQ(frame.decals[0], (Decal{{6, 11, 16}, 3, 0.5f, 0.25f, 0, DecalType::SmallMark, 0}));
+  EXPECT_EQ(frame.decals[0], (Decal{{6, 11, 16}, 3, 0.5f, 0.25f, 0, kSmallMarkDecal, 0}));
   EXPECT_EQ(frame.decals[1].position, (Vec3{1, 1, 1}));
   EXPECT_EQ(frame.decals[1].moving_box, 1u);
   EXPECT_EQ(frame.decals[2].moving_box, kNoIndex);
@@ -136,9 +136,9 @@ TEST(FrameDecals, FootprintsAndBloodSplats) {
   push_ring_record(fixture.current.blood_marks, WallMark{{0.05f, 0, 0}, 0, 0, kNoIndex});
   const FrameDescription frame = fixture.build();
   ASSERT_EQ(frame.decals.size(), 4u);
-  EXPECT_EQ(frame.decals[0], (Decal{{1, 2, 3}, 10, 0.5f, 3.1415927f, kNoIndex, DecalType::LargeMark, 1}));
+  EXPECT_EQ(frame.decals[0], (Decal{{1, 2, 3}, 10, 0.5f, 3.1415927f, kNoIndex, kLargeMarkDecal, 1}));
   EXPECT_EQ(frame.decals[1].side, 0);
-  EXPECT_EQ(frame.decals[2].decal_type, DecalType::Blood);
+  EXPECT_EQ(frame.decals[2].decal_type, kBloodDecal);
   EXPECT_FLOAT_EQ(frame.decals[2].size, 9);
   EXPECT_EQ(frame.decals[2].side, 0);  // 0.1 mod 0.125 is not below 0.0625
   EXPECT_EQ(frame.decals[3].side, 1);

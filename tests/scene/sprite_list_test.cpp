@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "scene/vertex_budget.h"
+
 namespace vb {
 namespace {
 
@@ -254,18 +256,18 @@ TEST(SpriteList, IndicesCountFromTheVerticesAlreadyInTheList) {
 TEST(SpriteList, StopsAtTheQuadThatWouldPassTheSixteenBitIndices) {
   const std::vector<SpriteInstance> sprites(3, sprite(SpriteKind::Facing, {100, 0, 0}));
   const std::vector<BillboardDescription> billboards{billboard(1, 1)};
-  SceneVertexList vertices(kMaxListVertices - 4);
+  SceneVertexList vertices(kSceneVertexLimit - 4);
   SceneIndexList indices;
   EXPECT_EQ(build_sprite_list(sprites, billboards, {0, 0, 0}, kOpenPlanes, kRightAngle, kEverywhere, vertices, indices),
             1u);
-  EXPECT_EQ(vertices.size(), kMaxListVertices);
-  EXPECT_THAT(indices, ElementsAre(65532, 65533, 65534, 65535, 65534, 65533));
+  EXPECT_EQ(vertices.size(), kSceneVertexLimit);
+  EXPECT_THAT(indices, ElementsAre(65531, 65532, 65533, 65534, 65533, 65532));
 
-  SceneVertexList full(kMaxListVertices - 3);
+  SceneVertexList full(kSceneVertexLimit - 3);
   indices.clear();
   EXPECT_EQ(build_sprite_list(sprites, billboards, {0, 0, 0}, kOpenPlanes, kRightAngle, kEverywhere, full, indices),
             0u);
-  EXPECT_EQ(full.size(), kMaxListVertices - 3);
+  EXPECT_EQ(full.size(), kSceneVertexLimit - 3);
   EXPECT_TRUE(indices.empty());
 }
 

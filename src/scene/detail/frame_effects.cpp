@@ -193,10 +193,10 @@ void add_birds_and_rats(FrameBuild& b) {
 void add_decals(FrameBuild& b) {
   for_each_mark(b.current.wall_marks, [&](const WallMark& mark) {
     b.frame.decals.push_back(
-        Decal{carried_mark_position(b, mark), 3, mark.yaw, mark.pitch, mark.box_index, DecalType::SmallMark, 0});
+        Decal{carried_mark_position(b, mark), 3, mark.yaw, mark.pitch, mark.box_index, kSmallMarkDecal, 0});
   });
   for_each_mark(b.current.footprints, [&](const Footprint& footprint) {
-    b.frame.decals.push_back(Decal{footprint.position, 10, footprint.yaw, kPi, kNoIndex, DecalType::LargeMark,
+    b.frame.decals.push_back(Decal{footprint.position, 10, footprint.yaw, kPi, kNoIndex, kLargeMarkDecal,
                                    static_cast<std::uint8_t>(1 - (footprint.foot & 1))});
   });
   if (!b.settings.g_blood_enabled) return;
@@ -204,7 +204,7 @@ void add_decals(FrameBuild& b) {
     const Vec3& o = mark.position;
     const float g = f32_fmod(f32_abs(o[0] + 1.3f * o[1] + 1.5f * o[2]), 1.0f);
     b.frame.decals.push_back(Decal{carried_mark_position(b, mark), 8.0f + 10.0f * g, mark.yaw, mark.pitch,
-                                   mark.box_index, DecalType::Blood,
+                                   mark.box_index, kBloodDecal,
                                    static_cast<std::uint8_t>(f32_fmod(g, 0.125f) < 0.0625f ? 1 : 0)});
   });
 }
