@@ -6,7 +6,7 @@
 #include "allocation_counter.h"
 #include "scene/frame_builder.h"
 #include "scene/sprite_list.h"
-#include "support/frame_scene.h"
+#include "support/busy_frame_scene.h"
 
 namespace vb {
 namespace {

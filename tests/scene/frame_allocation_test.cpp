@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "scene/frame_builder.h"
-#include "support/frame_scene.h"
+#include "support/busy_frame_scene.h"
 // The benchmarks' counting replacement of the global allocation functions.
 #include "../../bench/allocation_counter.h"
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "scene/frame_builder.h"
-#include "support/frame_scene.h"
+#include "support/busy_frame_scene.h"
 
 namespace vb::test {
 
