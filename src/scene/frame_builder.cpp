@@ -234,6 +234,9 @@ void prepare_frame_view(const GameSession& session, FrameDescription& frame, Fra
                           session.resources.game_params ? *session.resources.game_params : kNoParams,
                           session.level ? &*session.level : nullptr, logic_clock_fraction(session.logic_clock),
                           session.game_active() ? &states : nullptr, frame, scratch);
+  for (const NavDebugBox& entry : session.navigation.nearby_nodes) {
+    add_debug_box(entry.box, entry.colour, frame.debug_lines);
+  }
 }
 
 FrameDescription prepare_frame_view(const GameSession& session) {

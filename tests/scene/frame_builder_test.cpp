@@ -418,5 +418,24 @@ TEST(PrepareFrameView, WithoutLevelOrGameOnlyTheCameraShows) {
   EXPECT_EQ(frame.camera_position, (Vec3{0, 0, 0}));
 }
 
+TEST(PrepareFrameView, NearbyNodeBoxesFollowTheWorldsLinesAlsoWithoutALevel) {
+  SessionFixture s;
+  s.session.settings->borrow_exclusive()->g_debug_show_entity_bounding_boxes = true;
+  s.session.current_world->entity_boxes.push_back(EntityBox{});
+  const Box3 node{0, 0, 0, 1, 2, 3};
+  std::vector<DebugLine> expected = prepare_frame_view(s.session).debug_lines;
+  s.session.navigation.nearby_nodes = {NavDebugBox{node, {255, 0, 255}}, NavDebugBox{node, {0, 0, 255}}};
+  const std::size_t world_lines = expected.size();
+  add_debug_box(node, {255, 0, 255}, expected);
+  add_debug_box(node, {0, 0, 255}, expected);
+  FrameDescription frame = prepare_frame_view(s.session);
+  ASSERT_EQ(world_lines, 12u);
+  EXPECT_EQ(frame.debug_lines, expected);
+
+  s.session.level.reset();
+  s.session.current_world.reset();
+  EXPECT_EQ(prepare_frame_view(s.session).debug_lines.size(), 24u);
+}
+
 }  // namespace
 }  // namespace vb

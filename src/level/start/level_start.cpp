@@ -17,11 +17,11 @@ bool fast_reachability(const GameSession& session) {
 }
 
 // Loads the level and builds its graph; false when the session is left without a level.
-bool load_new_level(GameSession& session, const NavigationWorkArea& navigation, std::uint32_t map) {
+bool load_new_level(GameSession& session, std::uint32_t map) {
   load_level(*session.loader, session.level, map);
   if (!session.level) return false;
   std::optional<GlobalNavigationGraph> graph = build_global_navigation_graph(
-      navigation_level(*session.level), fast_reachability(session), *session.log, navigation.counter_frequency);
+      navigation_level(*session.level), fast_reachability(session), *session.log, session.navigation.counter_frequency);
   if (!graph) {
     // Node numbers would not fit in 16 bits: the level cannot be played.
     console_log_line(*session.log, "Map " + std::to_string(map) + " has too many navigation nodes to be played!");
@@ -34,7 +34,7 @@ bool load_new_level(GameSession& session, const NavigationWorkArea& navigation, 
 
 }  // namespace
 
-void go_to_map(GameSession& session, NavigationWorkArea& navigation, std::uint32_t map, std::uint32_t skill,
+void go_to_map(GameSession& session, std::uint32_t map, std::uint32_t skill,
                const PlayerState* carried, LevelStartAudio& audio) {
   if (map == 0) {
     console_log_line(*session.log, "Can't go to map 0!");
@@ -45,7 +45,7 @@ void go_to_map(GameSession& session, NavigationWorkArea& navigation, std::uint32
   audio.stop_all_sounds();
   audio.stop_music();
   if (!session.level || session.level->level_index != map) {
-    if (!load_new_level(session, navigation, map)) return;
+    if (!load_new_level(session, map)) return;
   }
   session.logic_clock = 0;
 
@@ -68,7 +68,7 @@ void go_to_map(GameSession& session, NavigationWorkArea& navigation, std::uint32
   session.settings->borrow_exclusive()->g_last_played_map_index = map;
 }
 
-void warm_up_level(GameSession& session, NavigationWorkArea& navigation) {
+void warm_up_level(GameSession& session) {
   if (!session.level || !session.current_world) return;
   PlayerCommand command;
   command.yaw = session.camera.yaw;
@@ -76,15 +76,15 @@ void warm_up_level(GameSession& session, NavigationWorkArea& navigation) {
   WorldState& world = *session.current_world;
   world.player.invisible = 1;
   for (std::uint32_t i = 0; i < kWarmUpTicks; ++i) {
-    world_tick(session.resources, *session.level, command, world, navigation.route_search);
+    world_tick(session.resources, *session.level, command, world, session.navigation.route_search);
   }
   world.player.invisible = 0;
 }
 
-void console_change_map(GameSession& session, NavigationWorkArea& navigation, std::uint32_t map,
+void console_change_map(GameSession& session, std::uint32_t map,
                         std::uint32_t skill, LevelStartAudio& audio) {
-  go_to_map(session, navigation, map, skill, nullptr, audio);
-  warm_up_level(session, navigation);
+  go_to_map(session, map, skill, nullptr, audio);
+  warm_up_level(session);
   session.spectator = false;
 }
 

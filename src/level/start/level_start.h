@@ -16,19 +16,19 @@ namespace vb {
 // and remembers the map as the last played one. Map 0 is refused with a line and changes
 // nothing; a map that cannot be loaded, or whose navigation graph cannot be built, leaves the
 // session without a level and everything else as it was.
-void go_to_map(GameSession& session, NavigationWorkArea& navigation, std::uint32_t map, std::uint32_t skill,
+void go_to_map(GameSession& session, std::uint32_t map, std::uint32_t skill,
                const PlayerState* carried, LevelStartAudio& audio);
 
 // The ticks that settle a freshly started world before the player sees it: 12 world ticks
 // with the camera's view and nothing pressed, the player invisible meanwhile (and visible
 // afterwards). Nothing without a level and a game.
-void warm_up_level(GameSession& session, NavigationWorkArea& navigation);
+void warm_up_level(GameSession& session);
 
 inline constexpr std::uint32_t kWarmUpTicks = 12;
 
 // The console's map command: the map at the skill with nothing carried, its warm-up, and
 // spectator mode ends (also when the map could not be started).
-void console_change_map(GameSession& session, NavigationWorkArea& navigation, std::uint32_t map,
+void console_change_map(GameSession& session, std::uint32_t map,
                         std::uint32_t skill, LevelStartAudio& audio);
 
 }  // namespace vb

@@ -73,7 +73,8 @@ std::string format_search_duration(std::uint32_t microseconds) {
   return "Search duration is " + std::to_string(microseconds) + " microseconds";
 }
 
-void show_nearby_navigation_nodes(const GameSession& session, NavigationWorkArea& navigation) {
+void show_nearby_navigation_nodes(GameSession& session) {
+  NavigationWorkArea& navigation = session.navigation;
   navigation.nearby_nodes.clear();
   if (!session.level || !session.current_world) return;
   const GlobalNavigationGraph& graph = session.level->navigation_graph;
@@ -154,7 +155,8 @@ std::vector<std::uint16_t> find_debug_route(RouteSearchContext& context, const G
   return {};
 }
 
-void run_debug_route_search(const GameSession& session, NavigationWorkArea& navigation) {
+void run_debug_route_search(GameSession& session) {
+  NavigationWorkArea& navigation = session.navigation;
   navigation.nearby_nodes.clear();
   if (!session.level || !session.current_world || !navigation.target) return;
   const GlobalNavigationGraph& graph = session.level->navigation_graph;

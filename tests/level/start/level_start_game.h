@@ -57,6 +57,7 @@ inline GameSession make_session(const TestGame& game) {
   session.loader = game.shared_loader();
   session.log = session.loader->log;
   session.resources = game.resources();
+  session.navigation.counter_frequency = 1000000000u;
   return session;
 }
 

@@ -26,12 +26,11 @@ struct StartCase {
     return setup;
   }()};
   GameSession session = test::make_session(game);
-  NavigationWorkArea navigation{1000000000u, {}, {}, {}};
   RecordingAudio audio;
   test::CapturedStdout quiet;
 
   void go(std::uint32_t map, std::uint32_t skill = 1, const PlayerState* carried = nullptr) {
-    go_to_map(session, navigation, map, skill, carried, audio);
+    go_to_map(session, map, skill, carried, audio);
   }
   std::uint32_t last_played() const { return session.settings->borrow()->g_last_played_map_index; }
   bool logged_graph_lines() {
@@ -147,14 +146,13 @@ TEST(GoToMap, ALevelWithTooManyNavigationNodesIsRefused) {
                 {overcrowded_floor(), "", "cd_tracks_range 7 8\n"}};
   test::TestGame game(setup);
   GameSession session = test::make_session(game);
-  NavigationWorkArea navigation{1000000000u, {}, {}, {}};
   RecordingAudio audio;
   test::CapturedStdout quiet;
-  go_to_map(session, navigation, 1, 0, nullptr, audio);
+  go_to_map(session, 1, 0, nullptr, audio);
   const WorldState before = *session.current_world;
   game.take_log();
   audio.calls.clear();
-  go_to_map(session, navigation, 2, 0, nullptr, audio);
+  go_to_map(session, 2, 0, nullptr, audio);
   EXPECT_FALSE(session.level_present());
   EXPECT_EQ(*session.current_world, before);
   EXPECT_EQ(audio.calls, (std::vector<std::string>{"stop sounds", "stop music"}));
@@ -182,32 +180,32 @@ TEST(WarmUpLevel, TwelveTicksWithThePlayerInvisibleMeanwhile) {
   c.go(2);
   c.session.current_world->player.invisible = 1;  // cleared afterwards whatever it was
   c.session.camera.yaw = 0.5f;
-  warm_up_level(c.session, c.navigation);
+  warm_up_level(c.session);
   EXPECT_EQ(c.session.current_world->tick, 4096u + 12);
   EXPECT_EQ(c.session.current_world->player.invisible, 0);
 }
 
 TEST(WarmUpLevel, NothingWithoutALevelOrAGame) {
   StartCase c;
-  warm_up_level(c.session, c.navigation);  // no game
+  warm_up_level(c.session);  // no game
   EXPECT_FALSE(c.session.game_active());
   c.go(2);
   c.go(3);  // the level is gone, the game goes on
   const WorldState before = *c.session.current_world;
-  warm_up_level(c.session, c.navigation);
+  warm_up_level(c.session);
   EXPECT_EQ(*c.session.current_world, before);
 }
 
 TEST(ConsoleChangeMap, StartsWarmsUpAndLeavesSpectatorModeEvenOnFailure) {
   StartCase c;
   c.session.spectator = true;
-  console_change_map(c.session, c.navigation, 2, 0, c.audio);
+  console_change_map(c.session, 2, 0, c.audio);
   EXPECT_FALSE(c.session.spectator);
   EXPECT_EQ(c.session.current_world->tick, 4096u + 12);
   EXPECT_EQ(c.session.current_world->skill, 0u);
 
   c.session.spectator = true;
-  console_change_map(c.session, c.navigation, 3, 0, c.audio);
+  console_change_map(c.session, 3, 0, c.audio);
   EXPECT_FALSE(c.session.spectator);
   EXPECT_FALSE(c.session.level_present());
 }

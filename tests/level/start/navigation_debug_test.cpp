@@ -17,7 +17,7 @@ struct DebugCase {
     return setup;
   }()};
   GameSession session = test::make_session(game);
-  NavigationWorkArea navigation{1000000000u, {}, {}, {}};
+  NavigationWorkArea& navigation = session.navigation;
   test::CapturedStdout quiet;
 
   DebugCase() {
@@ -61,7 +61,7 @@ TEST(ShowNearbyNavigationNodes, FloodsUpTo1024AndShowsThePathToTheLastNode) {
   DebugCase c;
   c.chain({100, 200, 300, 400, 500, 600}, 300);
   c.player_at(110);
-  show_nearby_navigation_nodes(c.session, c.navigation);
+  show_nearby_navigation_nodes(c.session);
   // Costs 0, 300, 600, 900 are shown; 1200 ends the flood (counted, not shown).
   const std::vector<NavDebugBox> expected = {
       {c.node_box(0), {255, 255, 255}},
@@ -92,7 +92,7 @@ TEST(ShowNearbyNavigationNodes, AStartWhoseLinksCostTooMuchShowsOnlyItself) {
     DebugCase c;
     c.chain(linked ? std::vector<float>{100, 300} : std::vector<float>{100}, 2000);
     c.player_at(110);
-    show_nearby_navigation_nodes(c.session, c.navigation);
+    show_nearby_navigation_nodes(c.session);
     EXPECT_EQ(c.navigation.nearby_nodes, (std::vector<NavDebugBox>{{c.node_box(0), {255, 255, 255}}}));
     EXPECT_EQ(c.game.take_log().front(), linked ? "Visited 2 nodes" : "Visited 1 nodes");
   }
@@ -103,7 +103,7 @@ TEST(RunDebugRouteSearch, ShowsTheRouteFromRedToYellowAndTheStartInBlue) {
   c.chain({100, 200, 300, 400, 500}, 100);
   c.player_at(110);
   c.navigation.target = Vec3{490, 512, 128};
-  run_debug_route_search(c.session, c.navigation);
+  run_debug_route_search(c.session);
   const std::vector<NavDebugBox>& boxes = c.navigation.nearby_nodes;
   ASSERT_EQ(boxes.size(), 10u);  // five expanded, four on the route, the start
   for (std::uint16_t i = 0; i < 5; ++i) {
@@ -124,7 +124,7 @@ TEST(RunDebugRouteSearch, NoRouteAndNothingToSearch) {
   c.graph().links[2] = make_nav_link(0, 100);  // node 1 no longer leads on to node 2
   c.player_at(110);
   c.navigation.target = Vec3{290, 512, 128};
-  run_debug_route_search(c.session, c.navigation);
+  run_debug_route_search(c.session);
   const std::vector<std::string> log = c.game.take_log();
   ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[0], "Visited 2 nodes");
@@ -138,11 +138,11 @@ TEST(RunDebugRouteSearch, TheSameNearestNodeOrNoTargetShowsAndLogsNothing) {
   c.chain({100, 200}, 100);
   c.player_at(110);
   c.navigation.nearby_nodes.push_back(NavDebugBox{});
-  run_debug_route_search(c.session, c.navigation);  // no target
+  run_debug_route_search(c.session);  // no target
   EXPECT_TRUE(c.navigation.nearby_nodes.empty());
   c.navigation.target = Vec3{120, 512, 128};
   c.navigation.nearby_nodes.push_back(NavDebugBox{});
-  run_debug_route_search(c.session, c.navigation);
+  run_debug_route_search(c.session);
   EXPECT_TRUE(c.navigation.nearby_nodes.empty());
   EXPECT_TRUE(c.game.take_log().empty());
   EXPECT_EQ(c.navigation.route_search.stamp, 1u);
@@ -153,10 +153,10 @@ TEST(NavigationDebug, WithoutAGameTheListIsEmptiedAndNothingElseHappens) {
   c.session.current_world.reset();
   c.navigation.target = Vec3{};
   c.navigation.nearby_nodes.push_back(NavDebugBox{});
-  show_nearby_navigation_nodes(c.session, c.navigation);
+  show_nearby_navigation_nodes(c.session);
   EXPECT_TRUE(c.navigation.nearby_nodes.empty());
   c.navigation.nearby_nodes.push_back(NavDebugBox{});
-  run_debug_route_search(c.session, c.navigation);
+  run_debug_route_search(c.session);
   EXPECT_TRUE(c.navigation.nearby_nodes.empty());
   EXPECT_TRUE(c.game.take_log().empty());
 }
