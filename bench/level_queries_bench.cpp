@@ -3,32 +3,11 @@
 // and fails when there is any.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "allocation_counter.h"
 #include "level/bbox_tree_builders.h"
 #include "level/box_sweep.h"
 #include "level/ray_queries.h"
 #include "support/generated_level.h"
-
-namespace {
-
-std::atomic<std::uint64_t> g_allocations{0};
-
-}  // namespace
-
-// Counts every allocation of the program; the pair below is all that a replacement needs.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace vb {
 namespace {
@@ -76,13 +55,13 @@ const Level& level() {
 template <class Query>
 void run(benchmark::State& state, const std::vector<test::GeneratedMove>& moves, Query&& query) {
   std::size_t next = 0;
-  const std::uint64_t allocations_before = g_allocations.load();
+  const std::uint64_t allocations_before = bench::allocation_count();
   for (auto _ : state) {
     const test::GeneratedMove& move = moves[next];
     next = next + 1 == moves.size() ? 0 : next + 1;
     benchmark::DoNotOptimize(query(move));
   }
-  const std::uint64_t allocations = g_allocations.load() - allocations_before;
+  const std::uint64_t allocations = bench::allocation_count() - allocations_before;
   state.SetItemsProcessed(state.iterations());
   state.counters["polygons"] = static_cast<double>(level().builder.polygons().size());
   state.counters["allocations"] = static_cast<double>(allocations);

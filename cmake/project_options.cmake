@@ -18,6 +18,7 @@ if(VB_TSAN)
 endif()
 
 find_package(Threads REQUIRED)
+find_package(SDL2 REQUIRED)
 
 # vb_add_library(<name> [DEPS <lib>...]): one static library from the .cpp files of the
 # calling folder and its detail/ sub-folder.

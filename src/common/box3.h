@@ -22,6 +22,12 @@ inline Box3 make_box(const Vec3& min, const Vec3& max) {
   return Box3{min[0], min[1], min[2], max[0], max[1], max[2]};
 }
 
+// The cube of half side `reach` around `centre` (a point's own box for reach 0).
+inline Box3 box_around(const Vec3& centre, float reach) {
+  return Box3{centre[0] - reach, centre[1] - reach, centre[2] - reach,
+              centre[0] + reach, centre[1] + reach, centre[2] + reach};
+}
+
 inline Vec3 box_centre(const Box3& box) {
   return Vec3{(box.min_x + box.max_x) * 0.5f, (box.min_y + box.max_y) * 0.5f,
               (box.min_z + box.max_z) * 0.5f};

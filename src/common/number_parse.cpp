@@ -170,6 +170,12 @@ std::optional<std::uint32_t> parse_whole_token_u32(std::string_view token) {
   return value;
 }
 
+std::optional<std::uint64_t> parse_whole_token_u64(std::string_view token) {
+  const auto value = parse_u64(token);
+  if (!value || !token.empty()) return std::nullopt;
+  return value;
+}
+
 std::optional<std::int32_t> parse_whole_token_i32(std::string_view token) {
   const auto value = parse_i32(token);
   if (!value || !token.empty()) return std::nullopt;

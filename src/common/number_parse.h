@@ -18,6 +18,7 @@ std::optional<float> parse_f32(std::string_view& view);
 
 // Whole-token parsers: succeed only when the whole token is the number.
 std::optional<std::uint32_t> parse_whole_token_u32(std::string_view token);
+std::optional<std::uint64_t> parse_whole_token_u64(std::string_view token);
 std::optional<std::int32_t> parse_whole_token_i32(std::string_view token);
 // Leading zeros are skipped: 007 gives 7, an all-zero or empty token gives 0.
 std::optional<std::uint32_t> parse_zero_padded_u32(std::string_view token);

@@ -82,6 +82,11 @@ TEST(ParseInteger, WholeTokens) {
   for (const char* bad : {"", "07", "+5", "-5", "12a", "4294967296", " 1"}) {
     EXPECT_EQ(parse_whole_token_u32(bad), std::nullopt) << bad;
   }
+  EXPECT_EQ(parse_whole_token_u64("0"), 0u);
+  EXPECT_EQ(parse_whole_token_u64("18446744073709551615"), 18446744073709551615u);
+  for (const char* bad : {"", "07", "+5", "-5", "12a", "18446744073709551616", "99999999999999999999"}) {
+    EXPECT_EQ(parse_whole_token_u64(bad), std::nullopt) << bad;
+  }
   EXPECT_EQ(parse_whole_token_i32("-12"), -12);
   EXPECT_EQ(parse_whole_token_i32("0"), 0);
   EXPECT_EQ(parse_whole_token_i32("-2147483648"), -2147483647 - 1);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/little_endian.h"
+#include "support/lit_mesh_builder.h"
 
 namespace vb::test {
 namespace {
@@ -158,18 +159,11 @@ Bytes write_zmap_lem(const ZmapLem& lem) {
 }
 
 void add_lit_mesh(ZmapLam& lam, std::uint32_t vertex_count, const std::vector<LitFan>& fans) {
-  lam.meshes.push_back({count(lam.mesh_words.size()), vertex_count});
+  std::vector<LitMeshVertex> vertices;
   for (std::uint32_t n = 0; n < vertex_count; ++n) {
-    for (float v : {float(n), float(2 * n), float(3 * n), 0.5f, 0.25f}) lam.mesh_words.push_back(std::bit_cast<std::uint32_t>(v));
-    lam.mesh_words.push_back(n);
+    vertices.push_back({{float(n), float(2 * n), float(3 * n)}, 0.5f, 0.25f, n});
   }
-  lam.mesh_words.push_back(count(fans.size()));
-  lam.mesh_words.push_back(0);
-  for (const LitFan& fan : fans) {
-    lam.mesh_words.push_back(fan.corners);
-    lam.mesh_words.push_back(0);
-    for (std::int32_t v : fan.vertices) lam.mesh_words.push_back(static_cast<std::uint32_t>(v));
-  }
+  add_lit_mesh(lam, count(lam.meshes.size()), vertices, fans);
 }
 
 MapObject make_map_object(MapIntBox box, std::uint32_t first_polygon, std::int32_t polygon_count, std::uint8_t kind) {
@@ -179,6 +173,15 @@ MapObject make_map_object(MapIntBox box, std::uint32_t first_polygon, std::int32
   object.polygon_count = polygon_count;
   object.kind = kind;
   return object;
+}
+
+SurfacePoint make_surface_point(std::array<float, 3> start, float length, std::uint32_t phase, std::uint32_t polygon) {
+  SurfacePoint point;
+  point.start = start;
+  point.length = length;
+  point.phase = phase;
+  point.polygon = polygon;
+  return point;
 }
 
 MapPolygon make_map_polygon(std::uint16_t texture, std::int16_t size) {

@@ -30,6 +30,9 @@ void add_lit_mesh(ZmapLam& lam, std::uint32_t vertex_count, const std::vector<Li
 // A map object with the given box, polygon range and kind; no lights (range 0..0).
 MapObject make_map_object(MapIntBox box, std::uint32_t first_polygon, std::int32_t polygon_count,
                           std::uint8_t kind = kMapObjectKindRoom);
+// A precipitation path from `start`, `length` long, ending on polygon `polygon`.
+SurfacePoint make_surface_point(std::array<float, 3> start, float length, std::uint32_t phase = 0,
+                                std::uint32_t polygon = 0);
 // A square polygon of the given size around the object's centre.
 MapPolygon make_map_polygon(std::uint16_t texture, std::int16_t size = 16);
 

@@ -9,12 +9,12 @@ namespace vb {
 
 // Records of the effect pools. Ages count ticks from 0; velocities are units per tick.
 
-struct SmokeEmitter {
+struct SmokeEmitterState {
   Vec3 position{};
   Vec3 direction{};  // velocity given to each puff it emits
   std::uint32_t age = 0;
 
-  friend bool operator==(const SmokeEmitter&, const SmokeEmitter&) = default;
+  friend bool operator==(const SmokeEmitterState&, const SmokeEmitterState&) = default;
 };
 
 // Smoke puffs, sparks, droplets and blood drops.
@@ -126,7 +126,7 @@ struct Explosion {
   friend bool operator==(const Explosion&, const Explosion&) = default;
 };
 
-using SmokeEmitterPool = SlotPool<SmokeEmitter, 96>;
+using SmokeEmitterPool = SlotPool<SmokeEmitterState, 96>;
 using SmokePuffPool = SlotPool<Particle, 512>;
 using BrokenSurfacePool = SlotPool<BrokenSurface, 32>;
 using FlamePool = SlotPool<Flame, 192>;
