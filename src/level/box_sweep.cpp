@@ -87,18 +87,20 @@ void sweep_entity_box(const EntityBox& entity, std::uint16_t index, const Box3& 
 }
 
 // The segment test of ray_convex_volume_test over planes already built (more than 3 of them).
+// With `axis_first` (the planes start with the six axis planes, and the start and displacement
+// are finite) those six are computed without the zero terms of the general dot products, which
+// gives the same values; only a plane value that is exactly zero might then differ in the sign
+// of that zero, so where one can arise the general product is taken.
 void ray_planes_test(const Vec3& start, const Vec3& displacement, std::uint16_t polygon,
                      const std::array<float, 4>* planes, std::uint32_t count, std::uint32_t face_mask,
-                     SweepContact& contact) {
+                     bool axis_first, SweepContact& contact) {
   float entry = -kInfinity;
   float exit = kInfinity;
   bool has_entry = false;
   bool has_exit = false;
   Vec3 entry_normal{};
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const Vec3 normal = plane_normal(planes[i]);
-    const float den = dot(normal, displacement);
-    const float dist = plane_value(planes[i], start);
+  // Takes one plane; false when the segment misses the volume.
+  const auto take = [&](const std::array<float, 4>& plane, float den, float dist) {
     if (den > 0) {
       has_exit = true;
       exit = std::min(exit, -dist / den);
@@ -107,13 +109,30 @@ void ray_planes_test(const Vec3& start, const Vec3& displacement, std::uint16_t 
       const float t = -dist / den;
       if (t > entry) {
         entry = t;
-        entry_normal = normal;
+        entry_normal = plane_normal(plane);
       }
     } else if (den == 0 && dist >= 0) {
-      return;  // runs along the outside of this plane
+      return false;  // runs along the outside of this plane
     }
     // The entry only grows and the exit only shrinks: once they cross, the segment misses.
-    if (entry > exit) return;
+    return !(entry > exit);
+  };
+  std::uint32_t first_general = 0;
+  if (axis_first) {
+    for (std::uint32_t i = 0; i < 6; ++i) {
+      // Plane 2k faces -axis k, plane 2k + 1 faces +axis k.
+      const std::size_t axis = i / 2;
+      const float offset = planes[i][3];
+      if (start[axis] == 0 && offset == 0) break;
+      const bool plus = (i & 1) != 0;
+      if (!take(planes[i], plus ? displacement[axis] : -displacement[axis], (plus ? start[axis] : -start[axis]) + offset)) {
+        return;
+      }
+      first_general = i + 1;
+    }
+  }
+  for (std::uint32_t i = first_general; i < count; ++i) {
+    if (!take(planes[i], dot(plane_normal(planes[i]), displacement), plane_value(planes[i], start))) return;
   }
   if (!has_entry || !has_exit) return;
   if (entry >= 0) {
@@ -292,7 +311,7 @@ void ray_convex_volume_test(const Vec3& start, const Vec3& displacement, std::ui
   build_obstacle_planes(vertices, box, planes);
   if (planes.count <= 3) return;
   ray_planes_test(start, displacement, polygon, planes.planes.data(), std::min(planes.count, kMaxObstaclePlanes),
-                  planes.face_mask, contact);
+                  planes.face_mask, false, contact);
 }
 
 void box_overlaps_level(const PolygonTree& tree, std::uint32_t node, const Box3& query_bounds,
@@ -404,7 +423,7 @@ void box_tree_box_test(const PolygonTree& tree, const PolygonPlaneCache& cache, 
           const CachedPolygonPlanes& entry = cache.entries[i];
           if (entry.pane != 0 && polygon_disabled(disabled, entry.polygon)) return;
           ray_planes_test(start, displacement, entry.polygon, cache.planes.data() + entry.first_plane, entry.count,
-                          entry.face_mask, contact);
+                          entry.face_mask, quick, contact);
         });
   };
   detail::walk_polygon_tree_leaves(tree, 0, enter, visit_leaf);

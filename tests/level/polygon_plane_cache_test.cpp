@@ -11,6 +11,7 @@
 #include "level/bbox_tree_builders.h"
 #include "level/box_movement.h"
 #include "level/box_sweep.h"
+#include "query_fixture.h"
 #include "support/generated_level.h"
 #include "support/level_builder.h"
 
@@ -82,6 +83,7 @@ struct RandomSweeps {
     Vec3 s{x(random) * 0.5f, y(random) * 0.5f, z(random) * 0.5f};
     if (still(random) == 0) s[2] = static_cast<float>(test::kGeneratedRoomHeight);
     if (still(random) == 0) s[0] = 0;
+    if (still(random) == 0) s[2] = 0;  // the ceilings' height, where a box plane's offset is 0 too
     return s;
   }
   Vec3 displacement() {
@@ -181,6 +183,27 @@ TEST(PolygonPlaneCache, NonFiniteQueriesAgreeToo) {
     box_overlaps_level(l.tree, cache, everything, c[0], cached_overlap);
     box_overlaps_level(l.tree, 0, everything, kBox, c[0], l.map(), planes, built_overlap);
     EXPECT_EQ(cached_overlap, built_overlap);
+  }
+}
+
+// A box whose side lies at -0 touching a wall at 0 from a start at -0: the plane's value is a
+// zero whose sign the general product decides, and the contact's fraction keeps that sign.
+TEST(PolygonPlaneCache, ZeroPlaneValuesKeepTheSignOfTheGeneralProduct) {
+  test::QueryMap map;
+  map.add(test::wall_x(0, -100, 100, -100, 100));
+  map.single_leaf_tree();
+  const Box3 box{-0.0f, -5, -5, 10, 5, 5};
+  const PolygonPlaneCache cache = build_polygon_plane_cache(map.tree, map.view(), box);
+  const DisabledPolygonMask disabled = make_disabled_polygon_mask(map.polygons.size());
+  for (const Vec3& start : {Vec3{-0.0f, 3, -2}, Vec3{0.0f, -3, 2}}) {
+    const Vec3 displacement{-4, 1, 0};
+    const Box3 bounds = sweep_bounds(box, start, displacement);
+    SweepContact cached, built;
+    box_tree_box_test(map.tree, cache, bounds, start, displacement, disabled, cached);
+    ObstaclePlanes planes;
+    box_tree_box_test(map.tree, 0, bounds, box, start, displacement, map.view(), disabled, planes, built);
+    EXPECT_EQ(built.fraction, 0.0f);
+    expect_same_contact(cached, built);
   }
 }
 
