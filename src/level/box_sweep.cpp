@@ -347,6 +347,7 @@ PolygonPlaneCache build_polygon_plane_cache(const PolygonTree& tree, const Level
   cache.entries.resize(count);
   cache.axis_row = count + kAxisRowSpare;
   cache.axis_offsets.assign(6 * cache.axis_row, kInfinity);
+  cache.nested_boxes = polygon_tree_boxes_nested(tree);
   ObstaclePlanes scratch;
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t object = tree.items[i] >> 16;
@@ -395,11 +396,22 @@ void test_leaf_entries(const PolygonPlaneCache& cache, std::size_t first, std::s
 
 }  // namespace
 
+// Walks the tree for the query, through the caller's nearby leaves when it has them.
+template <class VisitLeaf>
+void walk_cached_leaves(const PolygonTree& tree, const PolygonPlaneCache& cache, NearbyPolygonLeaves* nearby,
+                        const Box3& query, VisitLeaf&& visit_leaf) {
+  if (nearby != nullptr && cache.nested_boxes && &nearby->tree() == &tree) {
+    nearby->walk(query, visit_leaf);
+    return;
+  }
+  const auto enter = [&](const Box3& node_box) { return !boxes_separated(node_box, query); };
+  detail::walk_polygon_tree_leaves(tree, 0, enter, visit_leaf);
+}
+
 void box_overlaps_level(const PolygonTree& tree, const PolygonPlaneCache& cache, const Box3& query_bounds,
-                        const Vec3& point, bool& overlaps) {
+                        const Vec3& point, bool& overlaps, NearbyPolygonLeaves* nearby) {
   const bool quick = finite_vector(point);
-  const auto enter = [&](const Box3& node_box) { return !boxes_separated(node_box, query_bounds); };
-  const auto visit_leaf = [&](std::size_t first, std::size_t end) {
+  const auto visit_leaf = [&](const Box3&, std::size_t first, std::size_t end) {
     test_leaf_entries(
         cache, first, end, quick, [&](std::size_t group) { return AxisPlaneRows(cache, group).point_outside(point); },
         [&](std::size_t i) {
@@ -407,15 +419,14 @@ void box_overlaps_level(const PolygonTree& tree, const PolygonPlaneCache& cache,
           if (inside_planes(cache.planes.data() + entry.first_plane, entry.count, point)) overlaps = true;
         });
   };
-  detail::walk_polygon_tree_leaves(tree, 0, enter, visit_leaf);
+  walk_cached_leaves(tree, cache, nearby, query_bounds, visit_leaf);
 }
 
 void box_tree_box_test(const PolygonTree& tree, const PolygonPlaneCache& cache, const Box3& sweep_bounds,
                        const Vec3& start, const Vec3& displacement, const DisabledPolygonMask& disabled,
-                       SweepContact& contact) {
+                       SweepContact& contact, NearbyPolygonLeaves* nearby) {
   const bool quick = finite_vector(start) && finite_vector(displacement);
-  const auto enter = [&](const Box3& node_box) { return !boxes_separated(node_box, sweep_bounds); };
-  const auto visit_leaf = [&](std::size_t first, std::size_t end) {
+  const auto visit_leaf = [&](const Box3&, std::size_t first, std::size_t end) {
     test_leaf_entries(
         cache, first, end, quick,
         [&](std::size_t group) { return AxisPlaneRows(cache, group).sweep_misses(start, displacement); },
@@ -426,7 +437,7 @@ void box_tree_box_test(const PolygonTree& tree, const PolygonPlaneCache& cache, 
                           entry.face_mask, quick, contact);
         });
   };
-  detail::walk_polygon_tree_leaves(tree, 0, enter, visit_leaf);
+  walk_cached_leaves(tree, cache, nearby, sweep_bounds, visit_leaf);
 }
 
 namespace {
@@ -494,10 +505,11 @@ SweepContact sweep_box_contacts(const PolygonTree& polygon_tree, const PolygonPl
                                 const LevelPolygons& map, const DisabledPolygonMask& disabled,
                                 std::span<const MovingObjectBox> moving_objects,
                                 std::span<const EntityBox> entity_boxes, const Vec3& start,
-                                const Vec3& displacement) {
+                                const Vec3& displacement, NearbyPolygonLeaves* nearby) {
   return sweep_contacts(map, moving_objects, entity_boxes, cache.box, start, displacement,
                         [&](const Box3& sweep_bounds, SweepContact& contact) {
-                          box_tree_box_test(polygon_tree, cache, sweep_bounds, start, displacement, disabled, contact);
+                          box_tree_box_test(polygon_tree, cache, sweep_bounds, start, displacement, disabled, contact,
+                                            nearby);
                         });
 }
 

@@ -7,6 +7,7 @@
 
 #include "level/bbox_tree.h"
 #include "level/level_polygons.h"
+#include "level/nearby_polygon_leaves.h"
 #include "level/polygon_plane_cache.h"
 
 namespace vb {
@@ -60,12 +61,14 @@ void box_tree_box_test(const PolygonTree& tree, std::uint32_t node, const Box3& 
                        ObstaclePlanes& planes, SweepContact& contact);
 
 // The two walks above with each polygon's planes taken from `cache`, made for this tree and map;
-// the box is the cache's. The results are those of the walks that build the planes.
+// the box is the cache's. The results are those of the walks that build the planes. `nearby`,
+// when given, is the caller's scratch over the same tree, which finds the leaves of a run of
+// queries close together without walking the tree each time.
 void box_overlaps_level(const PolygonTree& tree, const PolygonPlaneCache& cache, const Box3& query_bounds,
-                        const Vec3& point, bool& overlaps);
+                        const Vec3& point, bool& overlaps, NearbyPolygonLeaves* nearby = nullptr);
 void box_tree_box_test(const PolygonTree& tree, const PolygonPlaneCache& cache, const Box3& sweep_bounds,
                        const Vec3& start, const Vec3& displacement, const DisabledPolygonMask& disabled,
-                       SweepContact& contact);
+                       SweepContact& contact, NearbyPolygonLeaves* nearby = nullptr);
 
 // One straight sweep of the box against everything solid: the map polygon tree, the polygons
 // of the moved map objects and the entity boxes. On equal fractions the first found wins, in
@@ -82,7 +85,7 @@ SweepContact sweep_box_contacts(const PolygonTree& polygon_tree, const PolygonPl
                                 const LevelPolygons& map, const DisabledPolygonMask& disabled,
                                 std::span<const MovingObjectBox> moving_objects,
                                 std::span<const EntityBox> entity_boxes, const Vec3& start,
-                                const Vec3& displacement);
+                                const Vec3& displacement, NearbyPolygonLeaves* nearby = nullptr);
 
 // The same over the loaded level's map polygon tree and arrays.
 SweepContact sweep_box_contacts(const LoadedLevel& level, const DisabledPolygonMask& disabled,

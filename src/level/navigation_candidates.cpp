@@ -22,9 +22,10 @@ using vector_math::sub;
 
 constexpr float kStandingSearchDrop = 72.25f;
 
-bool box_overlaps_level_at(const NavigationLevel& level, const PolygonPlaneCache& planes, const Vec3& point) {
+bool box_overlaps_level_at(const NavigationLevel& level, const PolygonPlaneCache& planes, const Vec3& point,
+                           NearbyPolygonLeaves* nearby) {
   bool overlaps = false;
-  box_overlaps_level(level.polygon_tree, planes, detail::box_at(planes.box, point), point, overlaps);
+  box_overlaps_level(level.polygon_tree, planes, detail::box_at(planes.box, point), point, overlaps, nearby);
   return overlaps;
 }
 
@@ -33,6 +34,7 @@ struct StandingSearch {
   const NavigationLevel& level;
   const DisabledPolygonMask& disabled;
   const StandingPlanes& standing;
+  NearbyPolygonLeaves* nearby;
   Vec3 point;
   float best_distance_squared = std::numeric_limits<float>::infinity();
   std::optional<Vec3> best;
@@ -43,15 +45,16 @@ void try_standing_candidate(StandingSearch& search, const Vec3& candidate) {
   const float distance_squared = dot(offset, offset);
   if (!(distance_squared < search.best_distance_squared)) return;
   const PolygonPlaneCache& box = search.standing.box;
-  if (box_overlaps_level_at(search.level, box, candidate)) return;
+  if (box_overlaps_level_at(search.level, box, candidate, search.nearby)) return;
   const Vec3 drop{0.0f, 0.0f, kStandingSearchDrop};
   const Box3 sweep_bounds =
       detail::box_union(detail::box_at(box.box, candidate), detail::box_at(box.box, add(candidate, drop)));
   SweepContact contact;
-  box_tree_box_test(search.level.polygon_tree, box, sweep_bounds, candidate, drop, search.disabled, contact);
+  box_tree_box_test(search.level.polygon_tree, box, sweep_bounds, candidate, drop, search.disabled, contact,
+                    search.nearby);
   if (!(contact.fraction < 1.0f)) return;
   if (!walkable_normal(contact.normal)) return;
-  if (!standing_support_test(search.level, search.standing, candidate)) return;
+  if (!standing_support_test(search.level, search.standing, candidate, search.nearby)) return;
   search.best_distance_squared = distance_squared;
   search.best = candidate;
 }
@@ -71,7 +74,7 @@ Vec3 polygon_normal(const MapPolygon& polygon) {
 }
 
 void sample_polygon(const NavigationLevel& level, const DisabledPolygonMask& disabled, const StandingPlanes& standing,
-                    float grid_size, const MapObject& object, const MapPolygon& polygon,
+                    NearbyPolygonLeaves& nearby, float grid_size, const MapObject& object, const MapPolygon& polygon,
                     std::vector<NavCandidateNode>& candidates) {
   const Vec3 normal = polygon_normal(polygon);
   if (!walkable_normal(normal)) return;
@@ -108,7 +111,7 @@ void sample_polygon(const NavigationLevel& level, const DisabledPolygonMask& dis
         }
       }
       if (!inside) continue;
-      if (const auto position = find_standing_position(level, disabled, standing, sample, grid_size)) {
+      if (const auto position = find_standing_position(level, disabled, standing, sample, grid_size, &nearby)) {
         candidates.push_back(*position);
       }
     }
@@ -146,6 +149,7 @@ std::vector<NavCandidateNode> sample_walkable_floor_nodes(const NavigationLevel&
                                                           const StandingPlanes& standing, float grid_size,
                                                           std::size_t first_object, std::size_t end_object) {
   std::vector<NavCandidateNode> candidates;
+  NearbyPolygonLeaves nearby(level.polygon_tree, standing.box.nested_boxes);
   const std::span<const MapObject> objects = level.map.map_objects;
   end_object = std::min(end_object, objects.size());
   for (std::size_t index = first_object; index < end_object; ++index) {
@@ -156,7 +160,7 @@ std::vector<NavCandidateNode> sample_walkable_floor_nodes(const NavigationLevel&
       const MapPolygon& polygon = level.map.polygons[p];
       // Liquid surfaces and the other special surfaces, which the polygon tree leaves out too.
       if (is_special_surface_texture(polygon.texture)) continue;
-      sample_polygon(level, disabled, standing, grid_size, object, polygon, candidates);
+      sample_polygon(level, disabled, standing, nearby, grid_size, object, polygon, candidates);
     }
   }
   return candidates;
@@ -197,13 +201,16 @@ void add_entity_placement_nodes(const NavigationLevel& level, const DisabledPoly
 }
 
 std::optional<Vec3> find_standing_position(const NavigationLevel& level, const DisabledPolygonMask& disabled,
-                                           const StandingPlanes& standing, const Vec3& point, float grid_size) {
+                                           const StandingPlanes& standing, const Vec3& point, float grid_size,
+                                           NearbyPolygonLeaves* nearby) {
   const Vec3 raised{point[0], point[1], point[2] - 0.125f};
-  if (!box_overlaps_level_at(level, standing.box, raised) && standing_support_test(level, standing, raised)) {
+  if (!box_overlaps_level_at(level, standing.box, raised, nearby) &&
+      standing_support_test(level, standing, raised, nearby)) {
     return point;
   }
 
-  StandingSearch search{level, disabled, standing, point, std::numeric_limits<float>::infinity(), std::nullopt};
+  StandingSearch search{level,  disabled, standing, nearby, point, std::numeric_limits<float>::infinity(),
+                        std::nullopt};
   const float half_cell = grid_size * 0.5f;
   for (int step = 0; step <= 72; step += 6) {
     const Vec3 base{point[0], point[1], point[2] - static_cast<float>(step)};
@@ -219,9 +226,10 @@ std::optional<Vec3> find_standing_position(const NavigationLevel& level, const D
   return search.best;
 }
 
-bool standing_support_test(const NavigationLevel& level, const StandingPlanes& standing, const Vec3& position) {
+bool standing_support_test(const NavigationLevel& level, const StandingPlanes& standing, const Vec3& position,
+                           NearbyPolygonLeaves* nearby) {
   for (const PolygonPlaneCache& strip : standing.support_strips) {
-    if (!box_overlaps_level_at(level, strip, position)) return false;
+    if (!box_overlaps_level_at(level, strip, position, nearby)) return false;
   }
   return true;
 }

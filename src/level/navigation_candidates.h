@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "level/navigation_level.h"
+#include "level/nearby_polygon_leaves.h"
 #include "level/navigation_node_tree.h"
 #include "level/polygon_plane_cache.h"
 
@@ -38,14 +39,17 @@ void add_entity_placement_nodes(const NavigationLevel& level, const DisabledPoly
 // A place near `point` where the standing box stands free with ground under each of its sides: the point
 // itself when it fits, else the nearest of a few positions up to 72 units higher and up to 24
 // aside that fits and has walkable ground within 72.25 units below.
+// `nearby`, when given, is the calling thread's scratch over the level's polygon tree.
 std::optional<Vec3> find_standing_position(const NavigationLevel& level, const DisabledPolygonMask& disabled,
-                                           const StandingPlanes& standing, const Vec3& point, float grid_size);
+                                           const StandingPlanes& standing, const Vec3& point, float grid_size,
+                                           NearbyPolygonLeaves* nearby = nullptr);
 
 // The four strips under the sides of `box` (from a quarter unit above its bottom to 34 units
 // below it), in the order they are tested.
 std::array<Box3, 4> standing_support_strips(const Box3& box);
 
 // Whether the level lies under each of the standing box's four sides within 34 units.
-bool standing_support_test(const NavigationLevel& level, const StandingPlanes& standing, const Vec3& position);
+bool standing_support_test(const NavigationLevel& level, const StandingPlanes& standing, const Vec3& position,
+                           NearbyPolygonLeaves* nearby = nullptr);
 
 }  // namespace vb

@@ -51,8 +51,8 @@ bool box_overlaps_at(const NavLinkInput& input, const PolygonPlaneCache& planes,
   return overlaps;
 }
 
-// The box that stands on the ground at a point of a straight way, when that point has ground.
-const Box3 kGroundProbe{-1.0f, -1.0f, -2.0f, 1.0f, 1.0f, 2.0f};
+// The small box with which the ground check of a straight way looks for the floor.
+constexpr Box3 kGroundProbe{-1.0f, -1.0f, -2.0f, 1.0f, 1.0f, 2.0f};
 
 // A straight sweep that meets nothing and finds ground under every step of the way.
 bool straight_way_test(const NavLinkInput& input, const Box3& walker, const Vec3& from, const Vec3& to) {
@@ -77,11 +77,12 @@ bool straight_way_test(const NavLinkInput& input, const Box3& walker, const Vec3
 
 // Walks the walker toward the neighbour in short steps with gravity; it must keep getting
 // nearer and arrive within a step's height of it.
-Reach walk_reachability_test(const NavLinkInput& input, const Box3& walker, const Vec3& from, const Vec3& to,
-                             float horizontal) {
+Reach walk_reachability_test(const NavLinkInput& input, NearbyPolygonLeaves& nearby, const Box3& walker,
+                             const Vec3& from, const Vec3& to, float horizontal) {
   std::int64_t budget = static_cast<std::int64_t>(std::ceil(horizontal * 0.75f));
   if (budget < 2) budget = 2;
-  const BoxMoveWorld world{input.level.polygon_tree, input.level.map, input.disabled, {}, {}, &input.planes.walker};
+  const BoxMoveWorld world{input.level.polygon_tree, input.level.map, input.disabled, {}, {}, &input.planes.walker,
+                           &nearby};
   Vec3 position = from;
   float vertical_speed = 0;
   float previous = std::numeric_limits<float>::infinity();
@@ -112,10 +113,10 @@ Reach walk_reachability_test(const NavLinkInput& input, const Box3& walker, cons
   }
 }
 
-Reach full_reachability_test(const NavLinkInput& input, const Box3& walker, const Vec3& from, const Vec3& to,
-                             float horizontal) {
+Reach full_reachability_test(const NavLinkInput& input, NearbyPolygonLeaves& nearby, const Box3& walker,
+                             const Vec3& from, const Vec3& to, float horizontal) {
   if (std::fabs(from[2] - to[2]) <= 2.0f && straight_way_test(input, walker, from, to)) return {true, horizontal};
-  return walk_reachability_test(input, walker, from, to, horizontal);
+  return walk_reachability_test(input, nearby, walker, from, to, horizontal);
 }
 
 std::uint16_t link_cost(float cost) {
@@ -172,6 +173,7 @@ NavSliceLinks build_navgraph_links(const NavLinkInput& input, std::size_t first_
   out.first_node = first_node;
   out.ranges.reserve(count);
   const Box3 walker = detail::shrink_box(input.standing_box, 0.25f);
+  NearbyPolygonLeaves nearby(input.level.polygon_tree, input.planes.walker.nested_boxes);
   for (std::size_t index = first_node; index < first_node + count && index < input.nodes.size(); ++index) {
     const auto node = static_cast<std::uint16_t>(index);
     const Vec3& position = input.nodes[node].position;
@@ -195,7 +197,7 @@ NavSliceLinks build_navgraph_links(const NavLinkInput& input, std::size_t first_
       if (same_sector) continue;
       const Reach reach = input.fast_reachability
                               ? fast_reachability_test(input, walker, position, target, horizontal)
-                              : full_reachability_test(input, walker, position, target, horizontal);
+                              : full_reachability_test(input, nearby, walker, position, target, horizontal);
       if (reach.reachable) out.links.push_back(make_nav_link(neighbour, link_cost(reach.cost)));
     }
     out.ranges.push_back(

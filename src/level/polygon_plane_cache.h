@@ -33,6 +33,9 @@ struct PolygonPlaneCache {
   // +infinity, which miss every test.
   std::size_t axis_row = 0;
   std::vector<float> axis_offsets;
+  // Whether the tree's boxes are nested (polygon_tree_boxes_nested), so that its leaves near a
+  // run of queries can be collected once (NearbyPolygonLeaves).
+  bool nested_boxes = false;
 };
 
 inline constexpr std::size_t kAxisRowSpare = 3;

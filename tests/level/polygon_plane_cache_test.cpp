@@ -121,17 +121,28 @@ TEST(PolygonPlaneCache, SweepsAgreeWithPlanesBuiltPerPolygon) {
   RandomSweeps sweeps;
   for (const Box3& box : {kBox, kProbe}) {
     const PolygonPlaneCache cache = build_polygon_plane_cache(l.tree, l.map(), box);
+    ASSERT_TRUE(cache.nested_boxes);
+    NearbyPolygonLeaves nearby(l.tree, cache.nested_boxes);
     int contacts = 0, pushes = 0;
     for (int i = 0; i < 6000; ++i) {
       const Vec3 start = sweeps.start(), displacement = sweeps.displacement();
       const Box3 bounds = sweep_bounds(box, start, displacement);
-      SweepContact cached, built;
+      SweepContact cached, near, built;
       box_tree_box_test(l.tree, cache, bounds, start, displacement, l.disabled, cached);
+      // Each start a little off the last one, as the steps of a walk.
+      const Vec3 next{start[0] + 2, start[1] - 1, start[2]};
+      box_tree_box_test(l.tree, cache, bounds, start, displacement, l.disabled, near, &nearby);
       ObstaclePlanes planes;
       box_tree_box_test(l.tree, 0, bounds, box, start, displacement, l.map(), l.disabled, planes, built);
       SCOPED_TRACE(testing::Message() << i << ": " << start[0] << ' ' << start[1] << ' ' << start[2] << " by "
                                       << displacement[0] << ' ' << displacement[1] << ' ' << displacement[2]);
       expect_same_contact(cached, built);
+      expect_same_contact(near, built);
+      SweepContact near_next, built_next;
+      const Box3 next_bounds = sweep_bounds(box, next, displacement);
+      box_tree_box_test(l.tree, cache, next_bounds, next, displacement, l.disabled, near_next, &nearby);
+      box_tree_box_test(l.tree, 0, next_bounds, box, next, displacement, l.map(), l.disabled, planes, built_next);
+      expect_same_contact(near_next, built_next);
       if (HasFailure()) return;
       contacts += built.fraction <= 1;
       pushes += built.has_push;
@@ -146,14 +157,17 @@ TEST(PolygonPlaneCache, OverlapsAgreeWithPlanesBuiltPerPolygon) {
   RandomSweeps points;
   for (const Box3& box : {kBox, kProbe}) {
     const PolygonPlaneCache cache = build_polygon_plane_cache(l.tree, l.map(), box);
+    NearbyPolygonLeaves nearby(l.tree, cache.nested_boxes);
     int overlapping = 0;
     for (int i = 0; i < 6000; ++i) {
       const Vec3 point = points.start();
-      bool cached = false, built = false;
+      bool cached = false, near = false, built = false;
       box_overlaps_level(l.tree, cache, box_at(box, point), point, cached);
+      box_overlaps_level(l.tree, cache, box_at(box, point), point, near, &nearby);
       ObstaclePlanes planes;
       box_overlaps_level(l.tree, 0, box_at(box, point), box, point, l.map(), planes, built);
       ASSERT_EQ(cached, built) << point[0] << ' ' << point[1] << ' ' << point[2];
+      ASSERT_EQ(near, built) << point[0] << ' ' << point[1] << ' ' << point[2];
       overlapping += built;
     }
     EXPECT_GT(overlapping, 500);
@@ -213,8 +227,10 @@ TEST(PolygonPlaneCache, BoxMovementWithTheCacheMovesTheSame) {
   const CacheLevel l;
   const PolygonPlaneCache cache = build_polygon_plane_cache(l.tree, l.map(), kBox);
   const PolygonPlaneCache other = build_polygon_plane_cache(l.tree, l.map(), kProbe);
+  NearbyPolygonLeaves nearby(l.tree, cache.nested_boxes);
   const BoxMoveWorld plain{l.tree, l.map(), l.disabled, {}, {}};
   const BoxMoveWorld cached{l.tree, l.map(), l.disabled, {}, {}, &cache};
+  const BoxMoveWorld cached_nearby{l.tree, l.map(), l.disabled, {}, {}, &cache, &nearby};
   const BoxMoveWorld mismatched{l.tree, l.map(), l.disabled, {}, {}, &other};
   std::mt19937 random(5);
   std::uniform_real_distribution<float> coordinate(20, 500), stride(-6, 6);
@@ -223,7 +239,7 @@ TEST(PolygonPlaneCache, BoxMovementWithTheCacheMovesTheSame) {
     for (int tick = 0; tick < 60; ++tick) {
       const Vec3 target{position[0] + stride(random), position[1] + stride(random), position[2] + 2};
       const BoxMoveResult expected = sweep_box_against_level(plain, kBox, position, target);
-      for (const BoxMoveWorld* world : {&cached, &mismatched}) {
+      for (const BoxMoveWorld* world : {&cached, &cached_nearby, &mismatched}) {
         const BoxMoveResult moved = sweep_box_against_level(*world, kBox, position, target);
         ASSERT_EQ(moved.position, expected.position) << walker << ' ' << tick;
         ASSERT_EQ(moved.contact_count, expected.contact_count);

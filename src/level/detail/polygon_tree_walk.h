@@ -7,8 +7,8 @@
 namespace vb::detail {
 
 // Walks a polygon tree from `node`: a node is entered when `enter(box)` says so, an inner
-// node's left subtree is walked completely before its right one, and a leaf hands its slice
-// [first, end) of the tree's item list to `visit_leaf(first, end)`. Leaves whose slice leaves the
+// node's left subtree is walked completely before its right one, and a leaf hands its box and its
+// slice [first, end) of the tree's item list to `visit_leaf(box, first, end)`. Leaves whose slice leaves the
 // item list and children that do not follow their parent (no tree built in pre-order has them)
 // are passed over, so a malformed tree can neither read out of bounds nor loop.
 template <class Enter, class VisitLeaf>
@@ -36,7 +36,9 @@ void walk_polygon_tree_leaves(const PolygonTree& tree, std::uint32_t node, Enter
         } else {
           const std::uint64_t first = current.a;
           const std::uint64_t end = first + current.b;
-          if (end <= tree.items.size()) visit_leaf(static_cast<std::size_t>(first), static_cast<std::size_t>(end));
+          if (end <= tree.items.size()) {
+            visit_leaf(current.box, static_cast<std::size_t>(first), static_cast<std::size_t>(end));
+          }
         }
       }
     }
@@ -48,7 +50,7 @@ void walk_polygon_tree_leaves(const PolygonTree& tree, std::uint32_t node, Enter
 // The same walk handing the index of each item of the leaves, in stored order, to `visit(item)`.
 template <class Enter, class Visit>
 void walk_polygon_tree_items(const PolygonTree& tree, std::uint32_t node, Enter&& enter, Visit&& visit) {
-  walk_polygon_tree_leaves(tree, node, enter, [&](std::size_t first, std::size_t end) {
+  walk_polygon_tree_leaves(tree, node, enter, [&](const Box3&, std::size_t first, std::size_t end) {
     for (std::size_t i = first; i < end; ++i) visit(i);
   });
 }
