@@ -33,4 +33,15 @@ constexpr std::int32_t x86_truncate_f32_to_i32(float x) {
 // Floor with the same defined result outside the range.
 inline std::int32_t x86_floor_f32_to_i32(float x) { return x86_truncate_f32_to_i32(::floorf(x)); }
 
+// The nearest integer, halves away from zero, with the same defined result outside the range.
+inline std::int32_t x86_round_f32_to_i32(float x) { return x86_truncate_f32_to_i32(::roundf(x)); }
+
+// The 64-bit x86 truncating conversion: INT64_MIN for NaN or any value outside the i64 range.
+constexpr std::int64_t x86_truncate_f32_to_i64(float x) {
+  if (!(x > -9223373136366403584.0f && x < 9223372036854775808.0f)) {
+    return std::numeric_limits<std::int64_t>::min();
+  }
+  return static_cast<std::int64_t>(x);
+}
+
 }  // namespace vb

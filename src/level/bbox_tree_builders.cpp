@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "common/exact_quicksort.h"
 #include "level/bbox_tree_build.h"
 
 namespace vb {
@@ -30,55 +31,7 @@ void grow_box(Box3& box, const Box3& item) {
 namespace detail {
 
 void sort_keys(SortKey* keys, std::size_t n) {
-  const auto less = [](const SortKey& x, const SortKey& y) { return x.key < y.key; };
-  for (;;) {
-    if (n < 2) return;
-    if (n == 2) {
-      if (!less(keys[0], keys[1])) std::swap(keys[0], keys[1]);
-      return;
-    }
-    const std::size_t last = n - 1;
-    if (n >= 8) {
-      const std::size_t middle = n / 2;
-      const bool b = less(keys[0], keys[last]);
-      const bool c = less(keys[last], keys[middle]);
-      const bool d = less(keys[0], keys[middle]);
-      if (c != d) {
-        std::swap(keys[last], keys[middle]);
-      } else if (d != b) {
-        std::swap(keys[last], keys[0]);
-      }
-    }
-    // Partition around the last entry: [0, r) less than it, [r, last) not.
-    std::size_t l = 0;
-    std::size_t r = last;
-    while (l < r) {
-      if (less(keys[l], keys[last])) {
-        ++l;
-      } else if (l == r - 1) {
-        r = l;
-      } else {
-        std::swap(keys[l], keys[r - 1]);
-        --r;
-      }
-    }
-    if (r != last) std::swap(keys[r], keys[last]);
-    const std::size_t m = r;
-    std::size_t left_end = m;
-    while (left_end > 0 && !less(keys[left_end - 1], keys[m])) --left_end;
-    std::size_t right_begin = m + 1;
-    while (right_begin < n && !less(keys[m], keys[right_begin])) ++right_begin;
-    // Recurse into the shorter part only, so the depth stays logarithmic.
-    const std::size_t right_length = n - right_begin;
-    if (left_end >= right_length) {
-      sort_keys(keys + right_begin, right_length);
-      n = left_end;
-    } else {
-      sort_keys(keys, left_end);
-      keys += right_begin;
-      n = right_length;
-    }
-  }
+  exact_quicksort(keys, n, [](const SortKey& x, const SortKey& y) { return x.key < y.key; });
 }
 
 float overlap_volume(const Box3& a, const Box3& b) {

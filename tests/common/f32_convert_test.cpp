@@ -52,5 +52,23 @@ TEST(F32Convert, X86TruncationGivesIntMinOutsideTheRange) {
   EXPECT_EQ(x86_floor_f32_to_i32(-1.5f), -2);
 }
 
+TEST(F32Convert, X86RoundingAndWideTruncationKeepTheIntMinResult) {
+  constexpr std::int32_t kMin32 = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
+  EXPECT_EQ(x86_round_f32_to_i32(2.5f), 3);  // halves away from zero
+  EXPECT_EQ(x86_round_f32_to_i32(-2.5f), -3);
+  EXPECT_EQ(x86_round_f32_to_i32(-0.4f), 0);
+  EXPECT_EQ(x86_round_f32_to_i32(3e9f), kMin32);
+  EXPECT_EQ(x86_round_f32_to_i32(kNaN), kMin32);
+  EXPECT_EQ(x86_truncate_f32_to_i64(-1.5f), -1);
+  EXPECT_EQ(x86_truncate_f32_to_i64(3e9f), 3000000000);
+  EXPECT_EQ(x86_truncate_f32_to_i64(-9223372036854775808.0f), kMin64);
+  EXPECT_EQ(x86_truncate_f32_to_i64(9223372036854775808.0f), kMin64);
+  EXPECT_EQ(x86_truncate_f32_to_i64(-9223373136366403584.0f), kMin64);
+  EXPECT_EQ(x86_truncate_f32_to_i64(9223371487098961920.0f), 9223371487098961920);
+  EXPECT_EQ(x86_truncate_f32_to_i64(kNaN), kMin64);
+  EXPECT_EQ(x86_truncate_f32_to_i64(kInf), kMin64);
+}
+
 }  // namespace
 }  // namespace vb
