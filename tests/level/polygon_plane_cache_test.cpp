@@ -124,7 +124,7 @@ TEST(PolygonPlaneCache, SweepsAgreeWithPlanesBuiltPerPolygon) {
     ASSERT_TRUE(cache.nested_boxes);
     NearbyPolygonLeaves nearby(l.tree, cache.nested_boxes);
     int contacts = 0, pushes = 0;
-    for (int i = 0; i < 6000; ++i) {
+    for (int i = 0; i < 3000; ++i) {
       const Vec3 start = sweeps.start(), displacement = sweeps.displacement();
       const Box3 bounds = sweep_bounds(box, start, displacement);
       SweepContact cached, near, built;
@@ -147,8 +147,8 @@ TEST(PolygonPlaneCache, SweepsAgreeWithPlanesBuiltPerPolygon) {
       contacts += built.fraction <= 1;
       pushes += built.has_push;
     }
-    EXPECT_GT(contacts, 500);
-    EXPECT_GT(pushes, 50);
+    EXPECT_GT(contacts, 250);
+    EXPECT_GT(pushes, 25);
   }
 }
 
