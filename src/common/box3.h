@@ -39,4 +39,10 @@ inline bool boxes_separated(const Box3& a, const Box3& b) {
          a.max_z < b.min_z || a.min_z > b.max_z;
 }
 
+// Overlap with a volume on every axis: boxes that only touch do not overlap.
+inline bool boxes_overlap_strictly(const Box3& a, const Box3& b) {
+  return a.max_x > b.min_x && b.max_x > a.min_x && a.max_y > b.min_y && b.max_y > a.min_y &&
+         a.max_z > b.min_z && b.max_z > a.min_z;
+}
+
 }  // namespace vb

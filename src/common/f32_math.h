@@ -23,5 +23,6 @@ inline float f32_abs(float x) { return ::fabsf(x); }
 inline float f32_pow(float x, float y) { return ::powf(x, y); }
 inline float f32_exp(float x) { return ::expf(x); }
 inline float f32_log(float x) { return ::logf(x); }
+inline float f32_log2(float x) { return ::log2f(x); }
 
 }  // namespace vb

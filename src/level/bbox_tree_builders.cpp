@@ -68,8 +68,9 @@ Box3 polygon_bounds(std::span<const MapObject> objects, std::span<const MapPolyg
   return box;
 }
 
-Box3 map_object_bounds(const MapObject& object) {
-  const MapIntBox& b = object.box;
+Box3 map_object_bounds(const MapObject& object) { return map_int_box_bounds(object.box); }
+
+Box3 map_int_box_bounds(const MapIntBox& b) {
   const auto low = [&](int axis) { return static_cast<float>(wrapping_sub(b.centre[axis], b.half_extent[axis])); };
   const auto high = [&](int axis) { return static_cast<float>(wrapping_add(b.centre[axis], b.half_extent[axis])); };
   return Box3{low(0), low(1), low(2), high(0), high(1), high(2)};

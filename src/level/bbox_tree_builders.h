@@ -37,6 +37,8 @@ std::array<float, 3> polygon_world_vertex(const MapObject& object, const MapPoly
 Box3 polygon_bounds(std::span<const MapObject> objects, std::span<const MapPolygon> polygons, std::uint32_t id);
 // Centre minus and plus the half extents.
 Box3 map_object_bounds(const MapObject& object);
+// The same for any integer box of the map files (computed in integers, then converted).
+Box3 map_int_box_bounds(const MapIntBox& box);
 
 // The builders over the map's polygons, map objects and the renderers' particles. Each appends
 // to `tree`, returns the index of the node made for these items (0 on an empty tree) and

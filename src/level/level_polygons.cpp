@@ -19,6 +19,23 @@ const PolygonTree& level_polygon_tree(const LoadedLevel& level) {
   return level.polygon_tree ? *level.polygon_tree : empty;
 }
 
+const MapBoxTree& level_map_box_tree(const LoadedLevel& level) {
+  static const MapBoxTree empty;
+  return level.object_tree ? *level.object_tree : empty;
+}
+
+Vec3 polygon_area_vector(const MapPolygon& polygon) {
+  std::int64_t sum[3] = {0, 0, 0};
+  for (std::size_t k = 0; k < 4; ++k) {
+    const auto& a = polygon.vertices[k];
+    const auto& b = polygon.vertices[(k + 1) % 4];
+    sum[0] += std::int64_t{a[1]} * b[2] - std::int64_t{a[2]} * b[1];
+    sum[1] += std::int64_t{a[2]} * b[0] - std::int64_t{a[0]} * b[2];
+    sum[2] += std::int64_t{a[0]} * b[1] - std::int64_t{a[1]} * b[0];
+  }
+  return Vec3{static_cast<float>(sum[0]), static_cast<float>(sum[1]), static_cast<float>(sum[2])};
+}
+
 PolygonVertices map_polygon_vertices(const MapObject& object, const MapPolygon& polygon) {
   // The same corners the tree builder boxed, so that every polygon lies inside its leaf.
   PolygonVertices vertices{};

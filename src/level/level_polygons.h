@@ -28,12 +28,18 @@ struct LoadedLevel;
 // The level's map arrays and polygon tree; empty ones when the level lacks them.
 LevelPolygons level_polygons(const LoadedLevel& level);
 const PolygonTree& level_polygon_tree(const LoadedLevel& level);
+const MapBoxTree& level_map_box_tree(const LoadedLevel& level);
 
 // Glass panes: the only polygons that box sweeps let through once the world has disabled them.
 inline constexpr std::uint16_t kPaneTexture = 1002;
 
 // A polygon of the map as stored: the object's integer centre plus the integer offsets.
 PolygonVertices map_polygon_vertices(const MapObject& object, const MapPolygon& polygon);
+
+// Twice the polygon's area vector: the sum of the cross products of its consecutive vertices
+// in stored order (the fourth followed by the first). It points to the side the polygon faces;
+// summed exactly in integers, then rounded to f32.
+Vec3 polygon_area_vector(const MapPolygon& polygon);
 
 // A polygon of a map object that has moved: its offsets around the object's current centre.
 PolygonVertices polygon_vertices_around(const Vec3& centre, const MapPolygon& polygon);

@@ -12,11 +12,6 @@ bool point_in_box(const Vec3& p, const Box3& b) {
          b.min_z <= p[2] && p[2] <= b.max_z;
 }
 
-bool boxes_overlap_strictly(const Box3& a, const Box3& b) {
-  return a.max_x > b.min_x && b.max_x > a.min_x && a.max_y > b.min_y && b.max_y > a.min_y &&
-         a.max_z > b.min_z && b.max_z > a.min_z;
-}
-
 }  // namespace
 
 void map_box_contains_point(const MapBoxTree& tree, std::uint32_t node, const Vec3& point,

@@ -8,10 +8,10 @@
 
 namespace vb {
 
-// Walks the map box tree from `node`, depth first, left subtree before right: `enter(box)`
-// decides whether a node's subtree is visited, and `visit(object)` sees the map object of
-// every item of the leaves reached. Nodes, item slices and object indices outside the arrays
-// are skipped, and a child must follow its parent, so a damaged tree cannot loop.
+// Walks a map box tree from `node`, depth first, left subtree before right: a node is entered
+// when `enter(node box)` says so, and each object of an entered leaf, in stored order, goes to
+// `visit`. Nodes, item slices and object indices outside the arrays are skipped, and a child
+// must follow its parent, so a damaged tree can neither read out of bounds nor loop.
 template <class Enter, class Visit>
 void walk_map_box_tree(const MapBoxTree& tree, std::uint32_t node, std::span<const MapObject> objects,
                        const Enter& enter, const Visit& visit) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/file_io.h"
+#include "common/performance_counter.h"
 #include "level/box_sweep.h"
 #include "level/detail/navigation_geometry.h"
 #include "level/detail/navigation_workers.h"
@@ -20,15 +21,6 @@
 namespace vb {
 
 namespace {
-
-// The same clock as the host's performance counter, in its ticks.
-std::uint64_t read_performance_counter(std::uint64_t frequency) {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const unsigned __int128 nanoseconds =
-      static_cast<unsigned __int128>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
-  return static_cast<std::uint64_t>(nanoseconds * frequency / 1000000000u);
-}
 
 std::string elapsed_milliseconds(std::uint64_t from, std::uint64_t to, std::uint64_t frequency) {
   if (frequency == 0) return "0";

@@ -7,6 +7,11 @@
 namespace vb {
 
 // A square image projected onto the map's surfaces this frame.
+// Decal types; the decal geometry draws type t with texture 153 + t.
+inline constexpr std::uint8_t kSmallMarkDecal = 0;
+inline constexpr std::uint8_t kBloodDecal = 1;
+inline constexpr std::uint8_t kLargeMarkDecal = 2;
+
 struct Decal {
   Vec3 position{};  // centre; already moved with its box when it sits on a moving one
   float size = 0;   // half the side of the square

@@ -6,6 +6,7 @@
 
 #include "common/f32_math.h"
 #include "level/bbox_tree_walk.h"
+#include "scene/billboard_layer.h"
 #include "scene/detail/scene_vertex_fill.h"
 #include "scene/precipitation.h"
 #include "scene/vertex_budget.h"
@@ -62,21 +63,6 @@ struct RainStreakParameters {
   float layer = 0;
   float clock = 0;
 };
-
-float streak_layer(std::uint32_t code, std::uint32_t x0, std::uint32_t y0) {
-  const std::uint32_t quarter = x0 / 128 + 2 * (y0 / 128);
-  if (code >= 801 && code <= 804) return static_cast<float>(code - 653);
-  if (code >= 805 && code <= 812) return 0;
-  if (code >= 813 && code <= 816) return static_cast<float>(code - 661);
-  switch (code) {
-    case 621: return static_cast<float>(140 + quarter);
-    case 721: return static_cast<float>(144 + quarter);
-    case 818: return static_cast<float>(136 + quarter);
-    case 997: return static_cast<float>(120 + quarter);
-    case 998: return static_cast<float>(124 + quarter);
-    default: return static_cast<float>(quarter);
-  }
-}
 
 void emit_rain_streaks_in_node(const ParticleTree& tree, std::uint32_t node, const Box3& query,
                                const RainStreakParameters& parameters, SceneVertexList& vertices,
@@ -178,7 +164,7 @@ void emit_rain_streaks(const ParticleTree& tree, std::span<const BillboardDescri
   parameters.u_max = parameters.u_min + static_cast<float>(std::int64_t{x1} - std::int64_t{x0}) / 128.0f;
   parameters.v_max = parameters.v_min + static_cast<float>(std::int64_t{y1} - std::int64_t{y0}) / 128.0f;
   parameters.tail_u = (parameters.u_min + parameters.u_max) / 2.0f;
-  parameters.layer = streak_layer(values[7], x0, y0);
+  parameters.layer = billboard_layer(values[7], x0, y0).layer;
   parameters.clock = 384.0f * frame_time;
   emit_rain_streaks_in_node(tree, 0, precipitation_query_box(viewer), parameters, vertices, indices);
 }

@@ -41,6 +41,15 @@ Corners oriented(Corners corners, Facing facing) {
   return corners;
 }
 
+MapIntBox int_box(WorldPoint min, WorldPoint max) {
+  MapIntBox box;
+  for (int axis = 0; axis < 3; ++axis) {
+    box.centre[axis] = (min[axis] + max[axis]) / 2;
+    box.half_extent[axis] = (max[axis] - min[axis]) / 2;
+  }
+  return box;
+}
+
 std::string two_digits(std::size_t n) {
   char text[8];
   std::snprintf(text, sizeof text, "%02zu", n % 100);
@@ -50,12 +59,7 @@ std::string two_digits(std::size_t n) {
 }  // namespace
 
 std::uint32_t LevelBuilder::begin_object(WorldPoint min, WorldPoint max, std::uint8_t kind) {
-  MapIntBox box;
-  for (int axis = 0; axis < 3; ++axis) {
-    box.centre[axis] = (min[axis] + max[axis]) / 2;
-    box.half_extent[axis] = (max[axis] - min[axis]) / 2;
-  }
-  MapObject object = make_map_object(box, static_cast<std::uint32_t>(zmap_.polygons.size()), 0, kind);
+  MapObject object = make_map_object(int_box(min, max), static_cast<std::uint32_t>(zmap_.polygons.size()), 0, kind);
   object.first_light = -1;
   object.light_end = -1;
   zvox_.objects.push_back(object);
@@ -166,14 +170,52 @@ void LevelBuilder::add_light(std::array<std::int32_t, 3> offset, std::uint16_t c
   object.light_end = index + 1;
 }
 
-void LevelBuilder::place(std::uint16_t actor_description, std::array<std::int16_t, 3> position, std::int16_t angle) {
+std::uint32_t LevelBuilder::place(std::uint16_t actor_description, std::array<std::int16_t, 3> position,
+                                  std::int16_t angle, std::int16_t patrol_list) {
   EntityPlacement placement;
   placement.actor_description = actor_description;
   placement.position = position;
   placement.angle = angle;
-  placement.patrol_list = -1;
+  placement.patrol_list = patrol_list;
   placement.in_use = 1;
   zpoz_.placements.push_back(placement);
+  return static_cast<std::uint32_t>(zpoz_.placements.size() - 1);
+}
+
+void LevelBuilder::set_in_use(std::uint32_t placement, std::uint16_t in_use) {
+  zpoz_.placements.at(placement).in_use = in_use;
+}
+
+std::uint32_t LevelBuilder::patrol_area(WorldPoint min, WorldPoint max) {
+  PatrolPointList list;
+  list.area = int_box(min, max);
+  list.area_in_use = 1;
+  zpoz_.patrol_lists.push_back(list);
+  return static_cast<std::uint32_t>(zpoz_.patrol_lists.size() - 1);
+}
+
+std::uint32_t LevelBuilder::patrol_points(const std::vector<WorldPoint>& points) {
+  PatrolPointList list;
+  list.point_count = static_cast<std::uint32_t>(std::min<std::size_t>(points.size(), kMaxPatrolPoints));
+  for (std::uint32_t k = 0; k < list.point_count; ++k) {
+    for (int axis = 0; axis < 3; ++axis) list.points[axis][k] = points[k][axis];
+  }
+  zpoz_.patrol_lists.push_back(list);
+  return static_cast<std::uint32_t>(zpoz_.patrol_lists.size() - 1);
+}
+
+std::uint32_t LevelBuilder::trigger_box(WorldPoint min, WorldPoint max, std::uint32_t kind) {
+  TriggerBox box;
+  box.box = int_box(min, max);
+  box.kind = kind;
+  zvox_.trigger_boxes.push_back(box);
+  return static_cast<std::uint32_t>(zvox_.trigger_boxes.size() - 1);
+}
+
+std::uint32_t LevelBuilder::liquid(WorldPoint min, WorldPoint max, std::uint32_t area_kind) {
+  const std::uint32_t index = begin_object(min, max);
+  zvox_.objects.back().area_kind = area_kind;
+  return index;
 }
 
 ZvoxAnt LevelBuilder::zvox() const {
@@ -218,6 +260,7 @@ LevelGameFiles level_game_files(const std::vector<GameMap>& maps) {
     files.ice_std += "sciany = ZMAP" + nn + ".ANT ZVOX" + nn + ".ANT\n";
     files.ice_std += "pozycje = ZPOZ" + nn + ".ANT\n";
     if (!maps[n].entities_file.empty()) files.ice_std += "info_data " + maps[n].entities_file + "\n";
+    files.ice_std += maps[n].ice_lines;
     const LevelBuilder& level = maps[n].level;
     files.map_files.push_back({"ZMAP" + nn + ".ANT", write_zmap_ant(level.zmap()), {}, {}});
     files.map_files.push_back({"ZVOX" + nn + ".ANT", write_zvox_ant(level.zvox()), {}, {}});

@@ -63,8 +63,20 @@ class LevelBuilder {
 
   // A light of the current object at an offset from its centre.
   void add_light(std::array<std::int32_t, 3> offset, std::uint16_t colour_bits = 0, std::int16_t level = 0);
-  // An entity placement in use.
-  void place(std::uint16_t actor_description, std::array<std::int16_t, 3> position, std::int16_t angle = 0);
+  // An entity placement in use; returns its index.
+  std::uint32_t place(std::uint16_t actor_description, std::array<std::int16_t, 3> position, std::int16_t angle = 0,
+                      std::int16_t patrol_list = -1);
+  void set_in_use(std::uint32_t placement, std::uint16_t in_use);
+  // A patrol point list without points whose area box (in use) spans min..max; returns its
+  // index for placements to name.
+  std::uint32_t patrol_area(WorldPoint min, WorldPoint max);
+  // A patrol point list of up to 16 points without an area box; returns its index.
+  std::uint32_t patrol_points(const std::vector<WorldPoint>& points);
+  // A box of ZVOX.ANT array 2 (kind 4: birds, 6: rats); returns its index.
+  std::uint32_t trigger_box(WorldPoint min, WorldPoint max, std::uint32_t kind);
+  // A map object without polygons whose box is a volume of the area kind (1 water, 2 acid,
+  // 3 lava).
+  std::uint32_t liquid(WorldPoint min, WorldPoint max, std::uint32_t area_kind);
 
   // The map's files, with the derived arrays (lit-mesh table, per-object records) sized to
   // the geometry.
@@ -100,6 +112,7 @@ LevelBuilder sample_level();
 struct GameMap {
   LevelBuilder level;
   std::string entities_file;
+  std::string ice_lines = {};  // further lines of the map's ICE.STD record
 };
 
 struct LevelGameFiles {

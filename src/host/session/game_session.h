@@ -11,6 +11,7 @@
 #include "host/session/movement_input_state.h"
 #include "host/session/settings.h"
 #include "level/loaded_level.h"
+#include "world/navigation_work_area.h"
 #include "world/state/world_state.h"
 
 namespace vb {
@@ -43,6 +44,9 @@ struct GameSession {
   std::optional<WorldState> current_world;   // the state the ticks advance
   std::optional<WorldState> extrapolated_a;  // current_world advanced one extra tick
   std::optional<WorldState> extrapolated_b;  // the former extrapolated_a
+
+  // Route-search scratch of the ticks and what the navigation debug commands show.
+  NavigationWorkArea navigation;
 
   bool spectator = false;
   float logic_clock = 0;  // in ticks; 0 after every level start and save load (see logic_clock.h)

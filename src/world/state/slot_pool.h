@@ -16,7 +16,11 @@ struct PoolSlot {
   // same object in a slot only when both are present with equal generations.
   std::uint32_t generation = 0;
 
-  friend bool operator==(const PoolSlot&, const PoolSlot&) = default;
+  // The record of an absent slot is stale and never read, so it takes no part in the value:
+  // copies leave it behind (see copy_world_state).
+  friend bool operator==(const PoolSlot& a, const PoolSlot& b) {
+    return a.present == b.present && a.generation == b.generation && (a.present == 0 || a.record == b.record);
+  }
 };
 
 // A fixed-capacity pool of short-lived objects: occupancy words (bit s % 32 of word s / 32 set

@@ -18,4 +18,8 @@ inline constexpr std::uint32_t kPlayerOwner = 0xa0000000u;
 // members that start at 0 already hold.
 inline constexpr std::uint32_t kFirstTick = 4096;
 
+// Angles of the map and description files count 1024ths of a turn; this turns them into yaw
+// radians (-2 pi / 1024: the files turn the other way).
+inline constexpr float kRadiansPerAngleUnit = -0.0061359233f;
+
 }  // namespace vb

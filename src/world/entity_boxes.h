@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "common/box3.h"
+#include "entities/actor_operation.h"
+#include "entities/entities_description.h"
+#include "world/state/world_state.h"
+
+namespace vb {
+
+// The box of an actor in `operation` at `position` facing `yaw`: the operation's fixed box
+// (its directional animation's, turned by its own angle) when that is set, else its collision
+// box (the main animation's, turned with the actor). A turn within 45 degrees of a quarter
+// turn swaps the x and y extents. None when the chosen box is incomplete.
+std::optional<Box3> operation_geometry(const Vec3& position, float yaw, const ActorOperation& operation);
+
+// Appends the box of actor `actor` as it stands and points its box index at it; nothing for an
+// inactive actor, a pickup item, a dead combatant without a fixed box, or an operation without
+// a box. Description and operation numbers out of range give no box.
+void update_operation_geometry(const EntitiesDescription& entities, std::uint32_t actor, WorldState& world);
+
+// Appends the player's box (none with noclip): 64 units tall standing, 31.5 crouched, its
+// bottom at the feet, and as wide as the first operation of actor description 0 with a
+// collision box (28 units without one).
+void add_player_entity_box(const EntitiesDescription& entities, WorldState& world);
+
+inline Box3 entity_box_bounds(const EntityBox& box) { return make_box(box.min, box.max); }
+
+}  // namespace vb

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "level/loaded_level.h"
+#include "data/game_resources.h"
+#include "world/route_search.h"
+#include "world/state/player_command.h"
+#include "world/state/world_state.h"
+
+namespace vb {
+
+// What every phase of one world tick works with. Only `world` changes.
+struct TickContext {
+  const GameResources& resources;
+  const LoadedLevel& level;
+  const PlayerCommand& command;
+  WorldState& world;
+  RouteSearchContext& route_search;
+};
+
+// The player counts as alive while his health is not 0; each phase asks at its start, so a
+// player killed in one phase is dead for the later ones of the same tick.
+inline bool player_alive(const WorldState& world) { return world.player.health != 0; }
+
+}  // namespace vb

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "level/loaded_level.h"
+#include "data/game_resources.h"
+#include "world/route_search.h"
+#include "world/state/player_command.h"
+#include "world/state/world_state.h"
+
+namespace vb {
+
+// Advances the world by one step of 1/30 s from the player's command: every phase of the
+// tick in its fixed order, then the tick counter. The same world, level and command always
+// give the same result. Afterwards the host reads `next_map_request` and `game_end_flag`.
+void world_tick(const GameResources& resources, const LoadedLevel& level, const PlayerCommand& command,
+                WorldState& world, RouteSearchContext& route_search);
+
+}  // namespace vb

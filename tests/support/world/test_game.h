@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/game_data_loader.h"
+#include "level/loaded_level.h"
+#include "support/game_directory_builder.h"
+#include "support/level_builder.h"
+#include "data/game_resources.h"
+
+namespace vb::test {
+
+// What a synthetic game holds: its maps (numbered from 0) and the text of its tables.
+struct TestGameSetup {
+  std::vector<GameMap> maps;
+  std::string entities = sample_entities_text();  // ZINF.STD
+  std::string game_params;                        // IC.STD
+  std::string sounds;                             // GLOS.STD
+  std::string strings;                            // TEXT.STD
+  std::vector<std::string> left_out = {};         // map files not written (e.g. "ZMAP03.ANT")
+};
+
+// A synthetic game written to a temporary game directory, with its loader and its tables
+// loaded as the start-up loads them.
+class TestGame {
+ public:
+  explicit TestGame(const TestGameSetup& setup);
+
+  GameDataLoader& loader() { return *loader_; }
+  const std::shared_ptr<GameDataLoader>& shared_loader() const { return loader_; }
+  ConsoleLog& log() { return *loader_->log; }
+  const GameResources& resources() const { return resources_; }
+
+  // The level of map `map` as load_level leaves it (without its navigation graph).
+  LoadedLevel load(std::uint32_t map);
+
+  // The lines logged since the last call.
+  std::vector<std::string> take_log();
+
+ private:
+  GameDirectoryBuilder directory_;
+  std::shared_ptr<GameDataLoader> loader_;
+  GameResources resources_;
+  std::uint64_t log_read_ = 0;
+};
+
+}  // namespace vb::test
