@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <functional>
 #include <string_view>
+
+#include "savegame/save_summary.h"
 
 namespace vb {
 
@@ -12,9 +12,6 @@ struct GameDataLoader;
 struct GameSession;
 struct VideoBackend;
 class VideoFrameDrawer;
-
-// The title stored in a save: 16 bytes, NUL-padded.
-using SaveTitle = std::array<std::uint8_t, 16>;
 
 // What the console and the menu ask of save games and cut-scenes. The program fills the
 // record once; tests put recorders in its place.
