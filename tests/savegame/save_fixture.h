@@ -1,0 +1,144 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/session/game_session.h"
+#include "level/start/level_start.h"
+#include "level/start/level_start_audio.h"
+#include "savegame/detail/save_codec.h"
+#include "savegame/save_file.h"
+#include "sound/audio_processor.h"
+#include "support/capture_output.h"
+#include "support/temp_dir.h"
+#include "support/world/test_game.h"
+
+namespace vb::test {
+
+// Map 1 of this game: the sample level with birds and rats in two trigger boxes, an enemy
+// placed at once and one that waits in a patrol area; map 0 is the plain sample level.
+inline TestGameSetup save_test_game_setup() {
+  LevelBuilder level = sample_level();
+  level.trigger_box({600, 100, 100}, {900, 300, 250}, 4);
+  level.trigger_box({100, 300, 150}, {400, 500, 256}, 6);
+  const std::uint32_t area = level.patrol_area({0, 200, 150}, {200, 320, 256});
+  level.place(1, {150, 250, 256}, 0, static_cast<std::int16_t>(area));
+  level.place(1, {800, 400, 256}, 512);
+  TestGameSetup setup;
+  setup.maps = {{sample_level(), "", ""}, {level, "", "gatunek_gry 1 Saved map\n"}};
+  return setup;
+}
+
+inline constexpr std::uint32_t kSavedMap = 1;
+
+// A game session over a test game, run in a fresh working directory (saves go to ./saves),
+// with a sound front end that has no device.
+struct SaveSession {
+  TempDir directory;
+  ScopedWorkingDirectory working_directory{directory.path()};
+  TestGame game;
+  GameSession session;
+  AudioProcessor audio;
+  SilentLevelStartAudio level_audio;
+
+  explicit SaveSession(const TestGameSetup& setup = save_test_game_setup()) : game(setup) {
+    session.settings = std::make_shared<SharedSettings>();
+    session.loader = game.shared_loader();
+    session.log = game.shared_loader()->log;
+    session.resources = game.resources();
+    audio.settings = session.settings;
+    audio.console_log = session.log;
+  }
+
+  // Starts the map as the console's map command does, then leaves spectator mode.
+  void start(std::uint32_t map = kSavedMap, std::uint32_t skill = 2) {
+    CapturedStdout quiet;
+    console_change_map(session, map, skill, level_audio);
+    game.take_log();
+  }
+
+  std::vector<std::string> take_log() { return game.take_log(); }
+};
+
+// Fills every field that a section stores with random values through the sections' own field
+// lists: booleans 0 or 1, enumerations in range, finite floats, a few elements per list.
+struct RandomFiller {
+  std::mt19937& random;
+  static constexpr bool kReading = true;
+
+  std::uint32_t bits() { return static_cast<std::uint32_t>(random()); }
+  void u8(std::uint8_t& v) { v = static_cast<std::uint8_t>(bits()); }
+  void boolean(std::uint8_t& v) { v = bits() & 1; }
+  void u16(std::uint16_t& v) { v = static_cast<std::uint16_t>(bits()); }
+  void u32(std::uint32_t& v) { v = bits(); }
+  void i32(std::int32_t& v) { v = static_cast<std::int32_t>(bits()); }
+  void f32(float& v) { v = static_cast<float>(static_cast<std::int32_t>(bits())) / 1024.0f; }
+  void u64(std::uint64_t& v) { v = (std::uint64_t{bits()} << 32) | bits(); }
+  void vec(Vec3& v) {
+    for (float& c : v) f32(c);
+  }
+  void sound_slot(SoundSlot& s) {
+    u16(s.stamp);
+    u8(s.sound);
+    u8(s.volume);
+  }
+  template <class E>
+  void enumeration(E& v, std::uint8_t highest) {
+    v = static_cast<E>(bits() % (highest + 1u));
+  }
+  void bytes(std::span<std::uint8_t> b) {
+    for (std::uint8_t& x : b) u8(x);
+  }
+  void chars(std::span<char> c) {
+    for (char& x : c) x = static_cast<char>(bits());
+  }
+  template <class T, class Fields>
+  void optional(std::optional<T>& value, Fields&& fields) {
+    value.reset();
+    if (bits() & 1) fields(value.emplace());
+  }
+  template <class T, class Fields>
+  void list(std::vector<T>& items, std::size_t, Fields&& fields) {
+    items.assign(bits() % 5, T{});
+    for (T& item : items) fields(item);
+  }
+  template <class Record, std::size_t N, class Fields>
+  void pool(SlotPool<Record, N>& pool, Fields&& fields) {
+    for (std::uint32_t& word : pool.occupancy) u32(word);
+    for (PoolSlot<Record>& slot : pool.slots) {
+      u32(slot.generation);
+      slot.present = bits() % 4 == 0 ? 1 : 0;
+      slot.record = Record{};
+      if (slot.present != 0) fields(slot.record);
+    }
+  }
+  template <class Record, std::size_t N, class Fields>
+  void ring(WorldRing<Record, N>& ring, Fields&& fields) {
+    u32(ring.counter);
+    for (Record& record : ring.records) fields(record);
+  }
+  bool ok() const { return true; }
+};
+
+// The bytes of a save file as a plain list.
+inline Bytes file_bytes(const SaveFile& file) {
+  const SaveByteBuffer buffer = write_save_file(file);
+  return Bytes(buffer.bytes().begin(), buffer.bytes().end());
+}
+
+// Where a field lies in the file: the first byte that changes when `change` is applied.
+inline std::size_t offset_of(const SaveFile& file, const std::function<void(SaveFile&)>& change) {
+  const Bytes before = file_bytes(file);
+  SaveFile changed = file;
+  change(changed);
+  const Bytes after = file_bytes(changed);
+  std::size_t i = 0;
+  while (i < before.size() && i < after.size() && before[i] == after[i]) ++i;
+  return i;
+}
+
+}  // namespace vb::test
