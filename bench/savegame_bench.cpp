@@ -1,0 +1,159 @@
+// Writing and reading the game state section of a world at full occupancy (every pool slot
+// live, every optional part present, a few hundred actors, boxes and routes), and a whole
+// save file through save_game's encoding.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "savegame/detail/world_state_items.h"
+#include "savegame/save_game.h"
+#include "savegame/save_slots.h"
+#include "sound/audio_processor.h"
+#include "support/capture_output.h"
+#include "support/temp_dir.h"
+#include "savegame/save_file.h"
+#include "savegame/world_state_section.h"
+
+namespace vb {
+namespace {
+
+// Gives every stored field a value that changes from field to field, every pool slot a live
+// record, every optional part a value and every list `count` elements.
+struct FullOccupancy {
+  std::size_t count = 0;
+  std::uint32_t next = 1;
+  static constexpr bool kReading = true;
+
+  std::uint32_t value() { return next = next * 1103515245u + 12345u; }
+  void u8(std::uint8_t& v) { v = static_cast<std::uint8_t>(value()); }
+  void boolean(std::uint8_t& v) { v = 1; }
+  void u16(std::uint16_t& v) { v = static_cast<std::uint16_t>(value()); }
+  void u32(std::uint32_t& v) { v = value(); }
+  void i32(std::int32_t& v) { v = static_cast<std::int32_t>(value() >> 1); }
+  void f32(float& v) { v = static_cast<float>(value() % 4096); }
+  void vec(Vec3& v) {
+    for (float& c : v) f32(c);
+  }
+  void sound_slot(SoundSlot& s) {
+    u16(s.stamp);
+    u8(s.sound);
+    u8(s.volume);
+  }
+  template <class E>
+  void enumeration(E& v, std::uint8_t highest) {
+    v = static_cast<E>(value() % (highest + 1u));
+  }
+  void bytes(std::span<std::uint8_t> b) {
+    for (std::uint8_t& x : b) u8(x);
+  }
+  void chars(std::span<char> c) {
+    for (char& x : c) x = static_cast<char>('a' + value() % 26);
+  }
+  template <class T, class Fields>
+  void optional(std::optional<T>& v, Fields&& fields) {
+    fields(v.emplace());
+  }
+  template <class T, class Fields>
+  void list(std::vector<T>& items, std::size_t, Fields&& fields) {
+    items.assign(count, T{});
+    for (T& item : items) fields(item);
+  }
+  template <class Record, std::size_t N, class Fields>
+  void pool(SlotPool<Record, N>& pool, Fields&& fields) {
+    pool.occupancy.fill(0xffffffffu);
+    for (PoolSlot<Record>& slot : pool.slots) {
+      slot.present = 1;
+      slot.generation = value();
+      fields(slot.record);
+    }
+  }
+  template <class Record, std::size_t N, class Fields>
+  void ring(WorldRing<Record, N>& ring, Fields&& fields) {
+    u32(ring.counter);
+    for (Record& record : ring.records) fields(record);
+  }
+};
+
+WorldState full_world(std::size_t list_length) {
+  WorldState world;
+  FullOccupancy filler{list_length};
+  save_detail::world_state_items(filler, world);
+  return world;
+}
+
+void BM_WriteWorldState(benchmark::State& state) {
+  const WorldState world = full_world(static_cast<std::size_t>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    SaveByteBuffer buffer;
+    write_world_state(buffer, world);
+    bytes = buffer.length();
+    benchmark::DoNotOptimize(buffer.bytes().data());
+  }
+  state.counters["section_bytes"] = static_cast<double>(bytes);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_WriteWorldState)->Arg(0)->Arg(256)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadWorldState(benchmark::State& state) {
+  SaveByteBuffer buffer;
+  write_world_state(buffer, full_world(static_cast<std::size_t>(state.range(0))));
+  for (auto _ : state) {
+    SaveByteCursor cursor(buffer.bytes());
+    std::optional<WorldState> world = read_world_state(cursor);
+    if (!world) state.SkipWithError("the section did not read back");
+    benchmark::DoNotOptimize(world->tick);
+  }
+  state.counters["section_bytes"] = static_cast<double>(buffer.length());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * buffer.length()));
+}
+BENCHMARK(BM_ReadWorldState)->Arg(0)->Arg(256)->Unit(benchmark::kMicrosecond);
+
+// The whole file as save_game builds it and as load_saved_game reads it, with a graph of 4,000
+// nodes.
+void BM_SaveFileRoundTrip(benchmark::State& state) {
+  SaveFile file;
+  file.world = full_world(256);
+  file.navigation.nodes.resize(4000);
+  file.navigation.links.resize(16000);
+  file.navigation.node_tree.items.resize(4000);
+  file.navigation.node_tree.nodes.resize(1000);
+  for (auto _ : state) {
+    const SaveByteBuffer bytes = write_save_file(file);
+    const SaveFileRead read = read_save_file(bytes.bytes());
+    if (!read.file) state.SkipWithError("the file did not read back");
+    benchmark::DoNotOptimize(read.file->map_number);
+  }
+}
+BENCHMARK(BM_SaveFileRoundTrip)->Unit(benchmark::kMicrosecond);
+
+// What the autosave adds to its frame, less the thumbnail: the whole file built and written
+// (a temporary file flushed to disk, then renamed over game00).
+void BM_SaveGameToFile(benchmark::State& state) {
+  test::TempDir directory;
+  test::ScopedWorkingDirectory working_directory(directory.path());
+  GameSession session;
+  session.settings = std::make_shared<SharedSettings>();
+  session.log = std::make_shared<ConsoleLog>();
+  session.resources.map_list = std::make_shared<MapList>();
+  session.resources.game_params = std::make_shared<GameParams>();
+  LoadedLevel level;
+  level.entities = std::make_shared<EntitiesDescription>();
+  level.placements = std::make_shared<ZpozAnt>();
+  level.navigation_graph.nodes.resize(4000);
+  level.navigation_graph.links.resize(16000);
+  session.level = std::move(level);
+  session.current_world = full_world(256);
+  session.current_world->player.health = 100;
+  AudioProcessor audio;
+  test::CapturedStdout quiet;  // one line per save
+  for (auto _ : state) {
+    if (!save_game(session, autosave_title(), kAutosaveStem, audio)) state.SkipWithError("the save failed");
+  }
+}
+BENCHMARK(BM_SaveGameToFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vb
