@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "savegame/detail/world_state_items.h"
 #include "savegame/save_game.h"
 #include "savegame/save_slots.h"
+#include "savegame/state_filler.h"
 #include "sound/audio_processor.h"
 #include "support/capture_output.h"
 #include "support/temp_dir.h"
@@ -19,66 +21,10 @@
 namespace vb {
 namespace {
 
-// Gives every stored field a value that changes from field to field, every pool slot a live
-// record, every optional part a value and every list `count` elements.
-struct FullOccupancy {
-  std::size_t count = 0;
-  std::uint32_t next = 1;
-  static constexpr bool kReading = true;
-
-  std::uint32_t value() { return next = next * 1103515245u + 12345u; }
-  void u8(std::uint8_t& v) { v = static_cast<std::uint8_t>(value()); }
-  void boolean(std::uint8_t& v) { v = 1; }
-  void u16(std::uint16_t& v) { v = static_cast<std::uint16_t>(value()); }
-  void u32(std::uint32_t& v) { v = value(); }
-  void i32(std::int32_t& v) { v = static_cast<std::int32_t>(value() >> 1); }
-  void f32(float& v) { v = static_cast<float>(value() % 4096); }
-  void vec(Vec3& v) {
-    for (float& c : v) f32(c);
-  }
-  void sound_slot(SoundSlot& s) {
-    u16(s.stamp);
-    u8(s.sound);
-    u8(s.volume);
-  }
-  template <class E>
-  void enumeration(E& v, std::uint8_t highest) {
-    v = static_cast<E>(value() % (highest + 1u));
-  }
-  void bytes(std::span<std::uint8_t> b) {
-    for (std::uint8_t& x : b) u8(x);
-  }
-  void chars(std::span<char> c) {
-    for (char& x : c) x = static_cast<char>('a' + value() % 26);
-  }
-  template <class T, class Fields>
-  void optional(std::optional<T>& v, Fields&& fields) {
-    fields(v.emplace());
-  }
-  template <class T, class Fields>
-  void list(std::vector<T>& items, std::size_t, Fields&& fields) {
-    items.assign(count, T{});
-    for (T& item : items) fields(item);
-  }
-  template <class Record, std::size_t N, class Fields>
-  void pool(SlotPool<Record, N>& pool, Fields&& fields) {
-    pool.occupancy.fill(0xffffffffu);
-    for (PoolSlot<Record>& slot : pool.slots) {
-      slot.present = 1;
-      slot.generation = value();
-      fields(slot.record);
-    }
-  }
-  template <class Record, std::size_t N, class Fields>
-  void ring(WorldRing<Record, N>& ring, Fields&& fields) {
-    u32(ring.counter);
-    for (Record& record : ring.records) fields(record);
-  }
-};
-
 WorldState full_world(std::size_t list_length) {
   WorldState world;
-  FullOccupancy filler{list_length};
+  std::mt19937 random(15);
+  test::RandomFiller filler{random, true, list_length};
   save_detail::world_state_items(filler, world);
   return world;
 }

@@ -28,49 +28,12 @@ std::optional<WorldState> read_world(const Bytes& bytes) {
   return world;
 }
 
-// Makes every pool slot live and every optional part present, touching nothing else.
-struct EverythingPresent {
-  static constexpr bool kReading = true;
-  template <class T>
-  void u8(T&) {}
-  template <class T>
-  void boolean(T&) {}
-  template <class T>
-  void u16(T&) {}
-  template <class T>
-  void u32(T&) {}
-  template <class T>
-  void i32(T&) {}
-  template <class T>
-  void f32(T&) {}
-  template <class T>
-  void vec(T&) {}
-  template <class T>
-  void sound_slot(T&) {}
-  template <class T>
-  void bytes(T) {}
-  template <class T>
-  void chars(T) {}
-  template <class E>
-  void enumeration(E&, std::uint8_t) {}
-  template <class T, class Fields>
-  void optional(std::optional<T>& value, Fields&& fields) {
-    fields(value.emplace());
-  }
-  template <class T, class Fields>
-  void list(std::vector<T>&, std::size_t, Fields&&) {}
-  template <class Record, std::size_t N, class Fields>
-  void pool(SlotPool<Record, N>& pool, Fields&&) {
-    for (auto& slot : pool.slots) slot.present = 1;
-  }
-  template <class Record, std::size_t N, class Fields>
-  void ring(WorldRing<Record, N>&, Fields&&) {}
-};
-
+// Every pool slot live and every optional part present, every list empty.
 WorldState everything_present() {
   WorldState world;
-  EverythingPresent io;
-  save_detail::world_state_items(io, world);
+  std::mt19937 random(3);
+  test::RandomFiller filler{random, true, 0};
+  save_detail::world_state_items(filler, world);
   return world;
 }
 
