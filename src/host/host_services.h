@@ -27,9 +27,8 @@ struct HostServices {
   std::function<void(GameDataLoader&, VideoFrameDrawer&, AudioProcessor&)> play_new_game_video;
 };
 
-// The services as this program has them. Saving and loading are not part of it yet: a save
-// logs "Failed to save game! Error: other" and writes nothing, a load logs "Failed to load saved
-// game! Error: other" and leaves the running game as it is, and no cut-scene plays.
+// The services as this program has them: the save games of the savegame library, with the
+// status bar drawn into a save's thumbnail. No cut-scene plays before a new game yet.
 HostServices default_host_services();
 
 }  // namespace vb
