@@ -129,8 +129,8 @@ void apply_gravity_and_collision(ActorUpdate& update, const Vec3& start) {
     }
     if (update.route && next_random(world) % kRouteDropChance == 0) clear_route_goal(update.route);
   }
-  // Projectiles the moving box runs into hit the actor here: the pool collision of the player's
-  // move serves every mover, once it exists.
+  // A box that moved (not an item's, and not flat) meets the flying projectiles here, through
+  // the projectile pool test that the player's move uses.
 }
 
 }  // namespace vb
