@@ -180,29 +180,17 @@ BENCHMARK(BM_AlertedCrowdTick)->Arg(100)->Arg(400)->Iterations(1)->Unit(benchmar
 void BM_PatrollingCrowdTick(benchmark::State& state) { run_crowd(state, true); }
 BENCHMARK(BM_PatrollingCrowdTick)->Arg(100)->Arg(400)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A 100 x 100 grid whose goal hides behind a wall of missing links, open only at the far end:
-// the search gives up after its 1,023 closed nodes.
+// On a 100 x 100 grid the goal lies beside the start's column across a wall of missing links
+// open only at the far end: the search gives up after its 1,023 closed nodes.
 void BM_WorstRouteSearch(benchmark::State& state) {
   constexpr int kSide = 100;
-  test::NavGraphBuilder builder;
-  for (int row = 0; row < kSide; ++row) {
-    for (int column = 0; column < kSide; ++column) {
-      builder.node({64.0f * static_cast<float>(column), 64.0f * static_cast<float>(row), 0});
-    }
-  }
+  const GlobalNavigationGraph graph = test::walled_grid_graph(kSide, 20);
   const auto at = [](int column, int row) { return static_cast<std::uint16_t>(row * kSide + column); };
-  for (int row = 0; row < kSide; ++row) {
-    for (int column = 0; column < kSide; ++column) {
-      if (column + 1 < kSide && (column != 20 || row == kSide - 1)) builder.link_both(at(column, row), at(column + 1, row), 64);
-      if (row + 1 < kSide) builder.link_both(at(column, row), at(column, row + 1), 64);
-    }
-  }
-  const GlobalNavigationGraph graph = builder.build();
   RouteSearchContext context;
   std::uint64_t closed = 0;
   for (auto _ : state) {
     closed = 0;
-    benchmark::DoNotOptimize(find_route(context, graph, at(0, 0), at(kSide - 1, 0), false, closed));
+    benchmark::DoNotOptimize(find_route(context, graph, at(0, 0), at(21, 0), false, closed));
   }
   state.counters["closed"] = static_cast<double>(closed);
 }

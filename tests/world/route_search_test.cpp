@@ -122,24 +122,11 @@ TEST(FindRoute, AnUnreachableGoalGivesNoRoute) {
 }
 
 TEST(FindRoute, GivesUpAfterItsLimitOfClosedNodes) {
-  // From one corner of a 40 x 40 grid to the other: A* closes far more than 1023 nodes when the
-  // goal hides behind a wall it must walk around. A long wall of missing links along column 20,
-  // open only at the far row, makes the search flood the near half first.
-  test::NavGraphBuilder builder;
+  // From one corner of a 40 x 40 grid to the other corner of its row, behind a wall of missing
+  // links after column 19: A* closes far more than 1023 nodes on the way round.
   constexpr int kSide = 40;
-  for (int row = 0; row < kSide; ++row) {
-    for (int column = 0; column < kSide; ++column) {
-      builder.node({64.0f * static_cast<float>(column), 64.0f * static_cast<float>(row), 0});
-    }
-  }
+  const GlobalNavigationGraph graph = test::walled_grid_graph(kSide, 19);
   const auto at = [](int column, int row) { return static_cast<std::uint16_t>(row * kSide + column); };
-  for (int row = 0; row < kSide; ++row) {
-    for (int column = 0; column < kSide; ++column) {
-      if (column + 1 < kSide && (column != 19 || row == kSide - 1)) builder.link_both(at(column, row), at(column + 1, row), 64);
-      if (row + 1 < kSide) builder.link_both(at(column, row), at(column, row + 1), 64);
-    }
-  }
-  const GlobalNavigationGraph graph = builder.build();
   RouteSearchContext context;
   std::uint64_t closed = 0;
   EXPECT_EQ(route_of(find_route(context, graph, at(0, 0), at(39, 0), false, closed)), std::nullopt);

@@ -83,4 +83,21 @@ GlobalNavigationGraph grid_graph(std::uint16_t columns, std::uint16_t rows, std:
   return builder.build();
 }
 
+GlobalNavigationGraph walled_grid_graph(std::uint16_t side, std::uint16_t wall) {
+  NavGraphBuilder builder;
+  for (int row = 0; row < side; ++row) {
+    for (int column = 0; column < side; ++column) {
+      builder.node({kGridSpacing * static_cast<float>(column), kGridSpacing * static_cast<float>(row), 0});
+    }
+  }
+  const auto at = [&](int column, int row) { return static_cast<std::uint16_t>(row * side + column); };
+  for (int row = 0; row < side; ++row) {
+    for (int column = 0; column < side; ++column) {
+      if (column + 1 < side && (column != wall || row == side - 1)) builder.link_both(at(column, row), at(column + 1, row), 64);
+      if (row + 1 < side) builder.link_both(at(column, row), at(column, row + 1), 64);
+    }
+  }
+  return builder.build();
+}
+
 }  // namespace vb::test

@@ -40,6 +40,12 @@ GlobalNavigationGraph diamond_graph();
 // nodes with column >= `large_from_column` are large.
 GlobalNavigationGraph grid_graph(std::uint16_t columns, std::uint16_t rows, std::uint16_t large_from_column);
 
+// a grid of `side` x `side` nodes 64 apart from (0, 0, 0), node index = row * side + column,
+// linked both ways to its neighbours, with a wall of missing links between column `wall` and
+// the next that is open only on the last row: a search from column 0 to the far side of the
+// wall must first flood the near side.
+GlobalNavigationGraph walled_grid_graph(std::uint16_t side, std::uint16_t wall);
+
 inline constexpr float kGraphFloor = 256.0f;
 inline constexpr float kGridSpacing = 64.0f;
 
