@@ -59,12 +59,12 @@ bool content_gives(const EntitiesDescription& entities, const CrateContentsPart&
   return ammunition != nullptr && ammunition->typ_przedmiotu == type;
 }
 
-// The item description of actor `slot`, when it is an active item with operations.
+// The item description of actor `slot`, when it is an active item.
 const ActorDescription* item_description(const ActorUpdate& update, std::uint32_t slot) {
   const ActorState& item = update.world.actors[slot];
   if (item.active != 1 || item.description >= update.entities.actors.size()) return nullptr;
   const ActorDescription& description = update.entities.actors[item.description];
-  return description.actor_type == kPickupItemKind && !description.operations.empty() ? &description : nullptr;
+  return description.actor_type == kPickupItemKind ? &description : nullptr;
 }
 
 template <class Matches>
@@ -72,7 +72,7 @@ void gather(const ActorUpdate& update, ShortList<kMaxCandidates>& candidates, Ma
   const Vec3& at = update.actor.position;
   for (std::uint32_t slot = 0; slot < update.world.actors.size(); ++slot) {
     const ActorDescription* description = item_description(update, slot);
-    if (description == nullptr) continue;
+    if (description == nullptr || description->operations.empty()) continue;
     const bool match = std::any_of(description->operations.begin(), description->operations.end(),
                                    [&](const ActorOperation& operation) {
                                      return operation.crate_contents.present != 0 &&

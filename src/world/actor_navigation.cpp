@@ -188,6 +188,10 @@ void navigate(ActorUpdate& update) {
   // Nodes of a loaded state that the graph does not have are forgotten.
   if (route.current_node >= graph.nodes.size()) route.current_node = kNoNode;
   if (route.goal_node >= graph.nodes.size()) route.goal_node = kNoNode;
+  if (std::any_of(route.route.begin(), route.route.end(),
+                  [&](std::uint16_t node) { return node != kNoNode && node >= graph.nodes.size(); })) {
+    route.route.fill(kNoNode);
+  }
 
   const bool large = actor_is_large(update.operation(), graph);
   update_current_node(update, route, large);

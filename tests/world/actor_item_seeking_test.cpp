@@ -19,6 +19,7 @@ constexpr std::uint32_t kMedkit = 4;
 constexpr std::uint32_t kArmour = 5;
 constexpr std::uint32_t kOtherAmmunition = 6;
 constexpr std::uint32_t kNotAnItem = 7;  // holds the ammunition, but is no item
+constexpr std::uint32_t kBareItem = 8;   // an item without operations
 
 ActorDescription item(ToolType content, std::uint32_t ammo = 0, std::uint32_t kind = 4) {
   ActorDescription description;
@@ -53,6 +54,9 @@ EntitiesDescription seeking_entities(std::uint32_t health_threshold) {
   entities.actors.push_back(item(ToolType::oslona));
   entities.actors.push_back(item(ToolType::pocisk_c));
   entities.actors.push_back(item(ToolType::pocisk_a, 0, 1));
+  ActorDescription bare;
+  bare.actor_type = 4;
+  entities.actors.push_back(bare);
   // Tool 0: the seeker's weapon, firing tool 1; tool 2: another weapon firing tool 1 too.
   entities.tools = {tool(ToolType::bron_a, 1), tool(ToolType::pocisk_a, -1), tool(ToolType::bron_b, 1)};
   return entities;
@@ -171,7 +175,17 @@ TEST(ActorItemSeeking, AGoalIsKeptWhileItsItemIsThereAndDroppedWithTheRouteOnceG
   EXPECT_EQ(level.world.random_state, state);  // kept without a draw
   EXPECT_EQ(level.world.actor_routes[0].goal_node, 3);
 
-  level.world.actors[box].active = 0;
+  // An item is kept as a goal whatever its operations; it is only never chosen without them.
+  const std::uint32_t bare = level.add_actor(kBareItem, {2100, 2000, 256});
+  level.world.actors[level.seeker].item_goal = bare;
+  EXPECT_EQ(level.seek(), bare);
+  EXPECT_EQ(level.world.actor_routes[0].goal_node, 3);
+  level.world.actors[level.seeker].item_goal = kNoIndex;
+  level.draws_choosing(0, 1);
+  EXPECT_EQ(level.seek(), box);
+  level.world.actors[level.seeker].item_goal = bare;
+
+  level.world.actors[bare].active = 0;
   level.world.random_state = test::random_state_where([](WorldState& w) { return (next_random(w) & 15) != 9; });
   EXPECT_EQ(level.seek(), kNoIndex);
   EXPECT_EQ(level.world.actor_routes[0].goal_node, kNoNode);

@@ -185,6 +185,34 @@ TEST(ActorNavigation, TheCurrentNodeIsLookedForAgainOnlyAfterWalkingAway) {
   EXPECT_NE(route.route[1], GridLevel::node(7, 5));
 }
 
+TEST(ActorNavigation, NodesOfARecordThatTheGraphLacksAreForgotten) {
+  // A record from a loaded state naming nodes of another graph: it finds its own node again
+  // and searches to its patrol node instead of walking toward a node that is not there.
+  GridLevel level(Patrols{{GridLevel::node(6, 4)}});
+  const std::uint32_t walker = level.add_actor(kWalker, GridLevel::at(4, 4), 0, 0);
+  ActorRoute& route = level.route(0);
+  route.current_node = 60000;
+  route.goal_node = 50000;
+  route.route.fill(45000);
+  level.update(walker);
+  EXPECT_EQ(route.current_node, GridLevel::node(4, 4));
+  EXPECT_EQ(route.goal_node, GridLevel::node(6, 4));
+  EXPECT_EQ(route.route[0], GridLevel::node(5, 4));
+  EXPECT_EQ(route.route[1], GridLevel::node(6, 4));
+  EXPECT_EQ(route.route[2], kNoNode);
+
+  // A goal of this graph with a route that is not: the route is dropped and searched again.
+  level.world.tick += 15;
+  level.world.actors[walker].position = GridLevel::at(4, 4);
+  route.current_node = GridLevel::node(4, 4);
+  route.route.fill(kNoNode);
+  route.route[0] = GridLevel::node(5, 4);
+  route.route[1] = 45000;
+  level.update(walker);
+  EXPECT_EQ(route.search_tick, level.world.tick);
+  EXPECT_EQ(route.route[1], GridLevel::node(6, 4));
+}
+
 TEST(ActorNavigation, NothingHappensWithoutANodeNearTheActor) {
   GridLevel level(Patrols{{GridLevel::node(3, 3)}});
   // 130 units from the corner node of the grid: beyond the reach of the search (2.01 nodes).
