@@ -129,8 +129,8 @@ void apply_gravity_and_collision(ActorUpdate& update, const Vec3& start) {
     }
     if (update.route && next_random(world) % kRouteDropChance == 0) clear_route_goal(update.route);
   }
-  // A box that moved (not an item's, and not flat) meets the flying projectiles here, through
-  // the projectile pool test that the player's move uses.
+  // Still to come here: a box that moved (not an item's, and not flat) meets the flying
+  // projectiles through the pool test that the player's move uses, once that test exists.
 }
 
 }  // namespace vb
