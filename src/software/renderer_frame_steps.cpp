@@ -34,8 +34,14 @@ const MaterialBlock* map_texture_set(const RendererTables& tables, std::uint32_t
 }
 
 std::vector<std::uint8_t> make_caustics_frames() {
+  // The pattern is the same in every run and costly to make: made once, copied per renderer.
+  static const std::vector<std::uint8_t> pattern = [] {
+    std::vector<std::uint8_t> frames(kCausticsTextureBytes, 0);
+    generate_caustics_texture(std::span<std::uint8_t, kCausticsTextureBytes>(frames.data(), kCausticsTextureBytes));
+    return frames;
+  }();
   std::vector<std::uint8_t> frames(kCausticsAnimationBytes, 0);
-  generate_caustics_texture(std::span<std::uint8_t, kCausticsTextureBytes>(frames.data(), kCausticsTextureBytes));
+  std::copy(pattern.begin(), pattern.end(), frames.begin());
   return frames;
 }
 

@@ -108,15 +108,46 @@ inline void add_room_scene(SoftwareGame& game) {
   game.add_map(1, room_scene_map());
 }
 
-// The camera of the room scene: in room A looking through the doorway, a little upward.
+// The camera of the room scene: at room A's far wall looking through the doorway between the
+// crates, a little upward.
 inline FrameDescription room_scene_frame(float time = 0.75f) {
   FrameDescription frame;
   frame.time = time;
   frame.map_number = 1;
-  frame.camera_position = {140, 110, 170};
-  frame.camera_yaw = -1.15f;
-  frame.camera_pitch = -0.25f;
+  frame.camera_position = {24, 250, 150};
+  frame.camera_yaw = -1.62f;
+  frame.camera_pitch = -0.22f;
   frame.field_of_view = 1.5f;
+  return frame;
+}
+
+}  // namespace vb::test
+
+namespace vb::test {
+
+// A closed room whose every surface has one colour under one light: any way of splitting the
+// screen among threads must give the same picture of it.
+inline void add_flat_room_scene(SoftwareGame& game) {
+  LevelBuilder level;
+  level.room({0, 0, 0}, {512, 384, 256});
+  level.step({200, 150, 192}, {300, 250, 256});
+  MapFileSet map = map_file_set(level);
+  add_flat_lit_meshes(map, 0x00A0A0A0u);
+  map.ice_lines = "tekstury = 1\n";
+  game.add_file("FLAT.BMP", texture_page_file([](std::uint32_t, std::uint32_t, std::uint32_t) { return 0xFF4080C0u; }));
+  game.add_file("TXTAB.STD", material_block_text(kRoomBlock, {"FLAT.BMP"}, {}));
+  game.add_file("IC.STD", std::string("set_kolor_swiatla 1 = 255 255 255\n"));
+  game.ice_std += "etap 0\n";
+  game.add_map(1, map);
+}
+
+inline FrameDescription flat_room_frame() {
+  FrameDescription frame;
+  frame.map_number = 1;
+  frame.time = 0.5f;
+  frame.camera_position = {60, 40, 150};
+  frame.camera_yaw = -0.9f;
+  frame.camera_pitch = 0.1f;
   return frame;
 }
 
