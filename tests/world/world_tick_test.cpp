@@ -23,17 +23,17 @@ TEST(WorldTick, PhasesInOrderAndTheOnesThatRunToday) {
       {"weapon switching", false},
       {"tool animations", false},
       {"items and power-ups", false},
-      {"player movement and collision", false},
+      {"player movement and collision", true},
       {"trigger-placed actors", true},
       {"actors", false},
-      {"moving map objects", false},
-      {"projectile flight", false},
+      {"moving map objects", true},
+      {"projectile flight", true},
       {"impact resolution", false},
       {"effect pools", true},
       {"birds and rats", false},
       {"pick-ups", false},
       {"liquid hazards", false},
-      {"trigger zones", false},
+      {"trigger zones", true},
   };
   std::vector<std::pair<std::string, bool>> phases;
   for (const TickPhase& phase : world_tick_phases()) phases.emplace_back(phase.name, phase.run != nullptr);
