@@ -127,20 +127,6 @@ void touch(const MapObject& object, WorldState& world, MovingObjectState& state)
   state.timer = kMoverDelay;
 }
 
-MovingObjectBox placed_box(const MapObject& object, const Vec3& direction, float offset, std::uint32_t index) {
-  const Box3 closed = map_object_bounds(object);
-  const float low[3] = {closed.min_x, closed.min_y, closed.min_z};
-  const float high[3] = {closed.max_x, closed.max_y, closed.max_z};
-  MovingObjectBox box;
-  for (std::size_t axis = 0; axis < 3; ++axis) {
-    const float moved = direction[axis] * offset;
-    box.min[axis] = low[axis] + moved - kBoxMargin;
-    box.max[axis] = high[axis] + moved + kBoxMargin;
-  }
-  box.map_object = index;
-  return box;
-}
-
 }  // namespace
 
 MoverKind mover_kind(std::uint8_t motion_kind) {
@@ -169,6 +155,21 @@ MoverKind mover_kind(std::uint8_t motion_kind) {
   const std::uint32_t i = (k - 16) / 2;
   kind.returns = i >= 5 && i <= 7;
   return kind;
+}
+
+MovingObjectBox placed_moving_object_box(const MapObject& object, std::uint32_t index, float offset) {
+  const Vec3 direction = mover_kind(object.kind).direction;
+  const Box3 closed = map_object_bounds(object);
+  const float low[3] = {closed.min_x, closed.min_y, closed.min_z};
+  const float high[3] = {closed.max_x, closed.max_y, closed.max_z};
+  MovingObjectBox box;
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    const float moved = direction[axis] * offset;
+    box.min[axis] = low[axis] + moved - kBoxMargin;
+    box.max[axis] = high[axis] + moved + kBoxMargin;
+  }
+  box.map_object = index;
+  return box;
 }
 
 bool move_box_against_level(const GameResources& resources, const LoadedLevel& level, WorldState& world,
@@ -292,7 +293,7 @@ void update_moving_objects(const GameResources& resources, const LoadedLevel& le
       if (id < kEventSoundLimit) state.sound = SoundSlot{static_cast<std::uint16_t>(state.sound.stamp + 1),
                                                         static_cast<std::uint8_t>(id), 255};
     }
-    world.moving_object_boxes[j] = placed_box(object, kind.direction, state.offset, current.map_object);
+    world.moving_object_boxes[j] = placed_moving_object_box(object, current.map_object, state.offset);
     world.moving_objects[j] = state;
   }
 

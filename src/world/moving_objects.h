@@ -25,6 +25,10 @@ struct MoverKind {
 };
 MoverKind mover_kind(std::uint8_t motion_kind);
 
+// The box that traces see of movable map object `index` moved `offset` along its axis: the
+// object's box, a little larger.
+MovingObjectBox placed_moving_object_box(const MapObject& object, std::uint32_t index, float offset);
+
 // Moves the box of a movable map object by `displacement` if everything in its way can be
 // pushed: up to four entity boxes are pushed along (their owners with them), and projectiles
 // it meets are carried, bounced or stopped. False (nothing moved) when something cannot give

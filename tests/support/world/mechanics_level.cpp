@@ -11,8 +11,8 @@ namespace vb::test {
 LevelBuilder mechanics_level() {
   LevelBuilder level;
   level.room({0, 0, -768}, {2048, 512, 256});
-  level.begin_object({1536, 0, 200}, {1792, 512, 232});
-  level.add_rectangle({1536, 0, 216}, {1792, 512, 216}, Facing::down);
+  level.begin_object({1536, 0, 206}, {1792, 512, 238});
+  level.add_rectangle({1536, 0, 222}, {1792, 512, 222}, Facing::down);
   level.room({0, 1024, 0}, {512, 1536, 512});
   level.liquid({0, 1024, 256}, {512, 1536, 512}, 1);
   level.add_rectangle({0, 1024, 256}, {512, 1536, 256}, Facing::up, kTexture1011);
@@ -115,18 +115,23 @@ std::string mechanics_sounds() {
 
 }  // namespace
 
-TestGameSetup mechanics_game(std::vector<GameMap> more) {
+TestGameSetup mechanics_tables(std::vector<GameMap> maps) {
   TestGameSetup setup;
-  const std::string guard = std::to_string(kGuardDescription);
-  setup.maps.push_back(
-      GameMap{mechanics_level(), "", "tekstury = 0\nwarunek " + guard + " 0 " + kClosedExitText + "\n"});
-  for (GameMap& map : more) setup.maps.push_back(std::move(map));
+  setup.maps = std::move(maps);
   setup.entities = mechanics_entities();
   setup.game_params = "max_speed_boh = 12\n";
   setup.sounds = mechanics_sounds();
   setup.material_table = mechanics_material_table();
   setup.material_properties = mechanics_materials();
   return setup;
+}
+
+TestGameSetup mechanics_game(std::vector<GameMap> more) {
+  const std::string guard = std::to_string(kGuardDescription);
+  std::vector<GameMap> maps;
+  maps.push_back(GameMap{mechanics_level(), "", "tekstury = 0\nwarunek " + guard + " 0 " + kClosedExitText + "\n"});
+  for (GameMap& map : more) maps.push_back(std::move(map));
+  return mechanics_tables(std::move(maps));
 }
 
 void place_player(const EntitiesDescription& entities, WorldState& world, const Vec3& position) {

@@ -13,7 +13,7 @@ namespace vb::test {
 // projectiles and the trigger zones (z grows downward; every floor is at the larger z):
 //
 // - hall: x 0..2048, y 0..512, z -768..256, stone floor at 256; a low ceiling (one polygon
-//   facing down) at z 216 over x 1536..1792, y 0..512; a stretch of ice (texture kIceTexture)
+//   facing down, 34 above the floor) at z 222 over x 1536..1792, y 0..512; a stretch of ice (texture kIceTexture)
 //   on the floor over x 1024..1280 and metal (kMetalTexture) over x 1280..1536, both y 0..256;
 //   a pushable crate (actor description 2, 32 units wide and high) placed at (600, 400, 256).
 // - pool: x 0..512, y 1024..1536, z 0..512, floor at 512; water fills it from z 256 down, and
@@ -86,6 +86,9 @@ enum MechanicsTool : std::uint32_t {
 // ice, glass, metal; the first is the default), the sounds of every role the machinery uses,
 // a player speed of 12 and the entities (player, guard, crate, the tools above).
 TestGameSetup mechanics_game(std::vector<GameMap> more = {});
+
+// The same game's tables and entities around other maps.
+TestGameSetup mechanics_tables(std::vector<GameMap> maps);
 
 // The player moved to `position` with his box where he stands, as the tick leaves it.
 void place_player(const EntitiesDescription& entities, WorldState& world, const Vec3& position);
