@@ -229,12 +229,35 @@ TEST(MovingObjects, FiveEntitiesInTheWayBlockTheMove) {
 
 TEST(MovingObjects, AnUnsafeGroupOrObjectIndexMovesNothingElse) {
   Mechanics m;
-  // A group index beyond the records (or negative) has no group; a box naming no map object
-  // is left alone.
+  // A box naming no map object is left alone.
   m.world().moving_object_boxes.at(test::kStillMover).map_object = 100000;
   const MovingObjectBox broken = mover_box(m, test::kStillMover);
   m.ticks(3);
   EXPECT_EQ(mover_box(m, test::kStillMover), broken);
+}
+
+TEST(MovingObjects, OnlyGroupIndicesFrom0To31AreStartedByTheirGroup) {
+  // The starter's record raises bit 8. Group indices 40 and -24 name no record and no bit:
+  // taken modulo 32 they would alias bit 8.
+  test::LevelBuilder level;
+  level.room({0, 0, 0}, {1024, 1024, 256});
+  const std::int32_t starter = level.mover_group(8, false);
+  level.mover({100, 64, 128}, {116, 192, 256}, 16, 128, starter);
+  const std::int32_t groups[] = {8, 40, -24, 32};
+  std::int32_t y = 256;
+  for (const std::int32_t group : groups) {
+    level.mover({600, y, 128}, {616, y + 96, 256}, 16, 128, group);
+    y += 160;
+  }
+  level.place(0, {900, 900, 256});
+  test::TestGame game{test::mechanics_tables({{level, "", "tekstury = 0\n"}})};
+  test::TestLevel t = test::start_test_level(game, 0, 0);
+  ASSERT_EQ(t.world.moving_objects.size(), 5u);
+  t.world.moving_objects[0].timer = 1;
+  update_moving_objects(game.resources(), t.level, t.world);
+  EXPECT_EQ(t.world.moving_objects[0].state, MovingObjectPhase::opening);
+  EXPECT_EQ(t.world.moving_objects[1].timer, kMoverDelay);
+  for (std::size_t j = 2; j < 5; ++j) EXPECT_EQ(t.world.moving_objects[j].timer, 0u) << groups[j - 1];
 }
 
 }  // namespace

@@ -13,8 +13,9 @@ namespace vb::test {
 // projectiles and the trigger zones (z grows downward; every floor is at the larger z):
 //
 // - hall: x 0..2048, y 0..512, z -768..256, stone floor at 256; a low ceiling (one polygon
-//   facing down, 34 above the floor) at z 222 over x 1536..1792, y 0..512; a stretch of ice (texture kIceTexture)
-//   on the floor over x 1024..1280 and metal (kMetalTexture) over x 1280..1536, both y 0..256;
+//   facing down, 34 above the floor) at z 222 over x 1536..1792, y 0..512; a stretch of ice
+//   (texture kIceTexture) on the floor over x 1024..1280 and metal (kMetalTexture) over
+//   x 1280..1536, both y 0..256;
 //   a pushable crate (actor description 2, 32 units wide and high) placed at (600, 400, 256).
 // - pool: x 0..512, y 1024..1536, z 0..512, floor at 512; water fills it from z 256 down, and
 //   a liquid surface polygon (texture 1011) lies on the water at z 256.
