@@ -112,8 +112,11 @@ void take_footsteps(const GameResources& resources, const LoadedLevel& level, co
   const float sn = f32_sin(player.yaw);
   for (std::int64_t i = first; i < end; ++i) {
     const std::uint8_t foot = (i & 1) != 0 ? 1 : 0;
-    play_sound_on_channel(foot != 0 ? surface.glos_stopa_prawa : surface.glos_stopa_lewa, player.sound_slots,
-                          kEventSoundLimit);
+    // Step sounds take any sound byte, not only those below 128.
+    const std::uint32_t step = foot != 0 ? surface.glos_stopa_prawa : surface.glos_stopa_lewa;
+    if (step < kEventSoundLimit) {
+      start_sound_on_slots(static_cast<std::uint8_t>(step), player.sound_slots);
+    }
     if (surface.slady_stop < 0) continue;
     const float side = foot != 0 ? 4.0f : -4.0f;
     const Vec3& at = player.position;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "world/actor_spawning.h"
+#include "world/actor_update.h"
 #include "world/effect_pools.h"
 #include "world/level_triggers.h"
 #include "world/moving_objects.h"
@@ -27,7 +28,7 @@ constexpr std::array kPhases{
     TickPhase{"items and power-ups", nullptr},
     TickPhase{"player movement and collision", run_player_movement},
     TickPhase{"trigger-placed actors", run_actor_spawning},
-    TickPhase{"actors", nullptr},
+    TickPhase{"actors", update_actors},
     TickPhase{"moving map objects", run_moving_objects},
     TickPhase{"projectile flight", run_projectile_flight},
     TickPhase{"impact resolution", nullptr},

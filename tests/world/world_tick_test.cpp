@@ -25,7 +25,7 @@ TEST(WorldTick, PhasesInOrderAndTheOnesThatRunToday) {
       {"items and power-ups", false},
       {"player movement and collision", true},
       {"trigger-placed actors", true},
-      {"actors", false},
+      {"actors", true},
       {"moving map objects", true},
       {"projectile flight", true},
       {"impact resolution", false},
