@@ -31,6 +31,11 @@ void play_sound_on_channel(std::uint32_t sound, std::span<SoundSlot> slots);
 void emit_impact_sound(SoundEventRing& ring, const ToolDescription& tool, const MaterialProperty& surface,
                        const Vec3& position, const Vec3& velocity);
 
+// Sets off bird or rat trigger box `index` unless its scare bit is already set: the bit is set
+// (which makes its creatures flee) and its take-off or panic sound sounds at its centre.
+void set_off_creature_trigger(const SoundDescriptions& sounds, const TriggerBox& box, std::uint32_t index,
+                              std::uint32_t& scare_mask, SoundEventRing& ring);
+
 // Something happened at `point`: every bird or rat trigger box within 256 units of it that
 // has not gone off yet goes off now (its scare bit is set) with its take-off or panic sound.
 void trigger_proximity_sounds(const SoundDescriptions& sounds, std::span<const TriggerBox> boxes,

@@ -5,7 +5,11 @@
 #include "world/actor_spawning.h"
 #include "world/actor_update.h"
 #include "world/effect_pools.h"
+#include "world/level_triggers.h"
+#include "world/moving_objects.h"
+#include "world/player_collision.h"
 #include "world/player_view_phases.h"
+#include "world/projectile_flight.h"
 
 namespace vb {
 namespace {
@@ -22,17 +26,17 @@ constexpr std::array kPhases{
     TickPhase{"weapon switching", nullptr},
     TickPhase{"tool animations", nullptr},
     TickPhase{"items and power-ups", nullptr},
-    TickPhase{"player movement and collision", nullptr},
+    TickPhase{"player movement and collision", run_player_movement},
     TickPhase{"trigger-placed actors", run_actor_spawning},
     TickPhase{"actors", update_actors},
-    TickPhase{"moving map objects", nullptr},
-    TickPhase{"projectile flight", nullptr},
+    TickPhase{"moving map objects", run_moving_objects},
+    TickPhase{"projectile flight", run_projectile_flight},
     TickPhase{"impact resolution", nullptr},
     TickPhase{"effect pools", run_effect_pools},
     TickPhase{"birds and rats", nullptr},
     TickPhase{"pick-ups", nullptr},
     TickPhase{"liquid hazards", nullptr},
-    TickPhase{"trigger zones", nullptr},
+    TickPhase{"trigger zones", run_trigger_zones},
 };
 
 }  // namespace

@@ -23,17 +23,17 @@ TEST(WorldTick, PhasesInOrderAndTheOnesThatRunToday) {
       {"weapon switching", false},
       {"tool animations", false},
       {"items and power-ups", false},
-      {"player movement and collision", false},
+      {"player movement and collision", true},
       {"trigger-placed actors", true},
       {"actors", true},
-      {"moving map objects", false},
-      {"projectile flight", false},
+      {"moving map objects", true},
+      {"projectile flight", true},
       {"impact resolution", false},
       {"effect pools", true},
       {"birds and rats", false},
       {"pick-ups", false},
       {"liquid hazards", false},
-      {"trigger zones", false},
+      {"trigger zones", true},
   };
   std::vector<std::pair<std::string, bool>> phases;
   for (const TickPhase& phase : world_tick_phases()) phases.emplace_back(phase.name, phase.run != nullptr);
@@ -60,7 +60,7 @@ TEST(WorldTick, AZeroCommandFadesTheFlashAgesThePoolsAndCountsOneTick) {
   EXPECT_EQ(world.player.damage_flash, 12 * 0.9166667f);
   EXPECT_EQ(world.player.weapon_use.blend, 0.0f);
   EXPECT_EQ(world.ripples.slots[0].record.age, 1u);
-  // Nothing else moves yet: the player stays where he is.
+  // He stands on the floor: gravity pulls, the floor holds him where he is.
   EXPECT_EQ(world.player.position, before.player.position);
   EXPECT_EQ(world.entity_boxes, before.entity_boxes);
   EXPECT_EQ(world.random_state, before.random_state);
