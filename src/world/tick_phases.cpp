@@ -3,8 +3,15 @@
 #include <array>
 
 #include "world/actor_spawning.h"
+#include "world/birds_and_rats.h"
 #include "world/effect_pools.h"
+#include "world/impact_resolution.h"
+#include "world/items_and_powerups.h"
+#include "world/liquid_hazards.h"
+#include "world/player_pickups.h"
 #include "world/player_view_phases.h"
+#include "world/weapon_firing.h"
+#include "world/weapon_selection.h"
 
 namespace vb {
 namespace {
@@ -14,23 +21,23 @@ void run_actor_spawning(TickContext& tick) { spawn_triggered_actors(tick.resourc
 // The order fixes the order of the random draws, and with it the whole simulation.
 constexpr std::array kPhases{
     TickPhase{"damage flash", fade_damage_flash},
-    TickPhase{"weapon use start", nullptr},
+    TickPhase{"weapon use start", run_weapon_use_start},
     TickPhase{"death view", turn_death_view},
     TickPhase{"weapon choice", take_weapon_choice},
-    TickPhase{"shots", nullptr},
-    TickPhase{"weapon switching", nullptr},
-    TickPhase{"tool animations", nullptr},
-    TickPhase{"items and power-ups", nullptr},
+    TickPhase{"shots", run_shots},
+    TickPhase{"weapon switching", run_weapon_switching},
+    TickPhase{"tool animations", run_tool_animations},
+    TickPhase{"items and power-ups", run_items_and_powerups},
     TickPhase{"player movement and collision", nullptr},
     TickPhase{"trigger-placed actors", run_actor_spawning},
     TickPhase{"actors", nullptr},
     TickPhase{"moving map objects", nullptr},
     TickPhase{"projectile flight", nullptr},
-    TickPhase{"impact resolution", nullptr},
+    TickPhase{"impact resolution", run_impact_resolution},
     TickPhase{"effect pools", run_effect_pools},
-    TickPhase{"birds and rats", nullptr},
-    TickPhase{"pick-ups", nullptr},
-    TickPhase{"liquid hazards", nullptr},
+    TickPhase{"birds and rats", run_birds_and_rats},
+    TickPhase{"pick-ups", run_pickups},
+    TickPhase{"liquid hazards", run_liquid_hazards},
     TickPhase{"trigger zones", nullptr},
 };
 
