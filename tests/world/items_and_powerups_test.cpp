@@ -42,16 +42,6 @@ struct Pockets {
 
   PlayerState& player() { return a.world.player; }
   void update(const PlayerCommand& command = {}) { update_items(a.resources, *a.entities, command, a.world); }
-  std::uint8_t last_sound() const {
-    const auto& slots = a.world.player.sound_slots;
-    return std::max_element(slots.begin(), slots.end(),
-                            [](const SoundSlot& x, const SoundSlot& y) { return x.stamp < y.stamp; })
-        ->sound;
-  }
-  bool silent() const {
-    return std::all_of(a.world.player.sound_slots.begin(), a.world.player.sound_slots.end(),
-                       [](const SoundSlot& s) { return s.stamp == 0; });
-  }
 
   static PlayerCommand use() {
     PlayerCommand command;
@@ -71,7 +61,7 @@ TEST(Items, TheSelectionKeepsToAnOwnedItem) {
   p.update();
   EXPECT_EQ(p.player().selected_item, ToolType::apteczka) << "the first owned in cycle order";
   EXPECT_EQ(p.player().item_change_tick, 0u);
-  EXPECT_TRUE(p.silent());
+  EXPECT_TRUE(p.a.player_silent());
   p.player().inventory[kKit] = 0;
   p.update();
   EXPECT_EQ(p.player().selected_item, ToolType::latarka);
@@ -105,7 +95,7 @@ TEST(Items, TheButtonsCycleThroughTheOwnedOnes) {
     p.update(command);
     EXPECT_EQ(p.player().selected_item, c.to);
     EXPECT_EQ(p.player().item_change_tick, p.a.world.tick);
-    EXPECT_EQ(p.last_sound(), 11);
+    EXPECT_EQ(p.a.last_player_sound(), 11);
   }
 
   // A single owned item: no change and no sound, but the list is shown again.
@@ -117,7 +107,7 @@ TEST(Items, TheButtonsCycleThroughTheOwnedOnes) {
   p.update(command);
   EXPECT_EQ(p.player().selected_item, ToolType::apteczka);
   EXPECT_EQ(p.player().item_change_tick, p.a.world.tick);
-  EXPECT_TRUE(p.silent());
+  EXPECT_TRUE(p.a.player_silent());
 }
 
 TEST(Items, HealthKitsAndArmourFillOnlyWhatFits) {
@@ -145,9 +135,9 @@ TEST(Items, HealthKitsAndArmourFillOnlyWhatFits) {
     EXPECT_EQ(value, c.value_after) << c.slot << " " << c.value;
     EXPECT_EQ(p.player().inventory[c.slot], c.items_after) << c.slot << " " << c.value;
     if (c.sound == 0) {
-      EXPECT_TRUE(p.silent()) << c.slot << " " << c.value;
+      EXPECT_TRUE(p.a.player_silent()) << c.slot << " " << c.value;
     } else {
-      EXPECT_EQ(p.last_sound(), c.sound) << c.slot << " " << c.value;
+      EXPECT_EQ(p.a.last_player_sound(), c.sound) << c.slot << " " << c.value;
     }
   }
 

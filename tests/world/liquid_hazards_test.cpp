@@ -38,12 +38,6 @@ struct Swimmer {
     apply_liquid_hazards(a.world, a.level, a.resources);
     ++a.world.tick;
   }
-  std::uint8_t last_sound() const {
-    const auto& slots = a.world.player.sound_slots;
-    return std::max_element(slots.begin(), slots.end(),
-                            [](const SoundSlot& x, const SoundSlot& y) { return x.stamp < y.stamp; })
-        ->sound;
-  }
   ArmedWorld a;
 };
 
@@ -88,7 +82,7 @@ TEST(LiquidHazards, AcidAndLavaBurnEvery30TicksUnlessProtected) {
     EXPECT_EQ(s.player().armour, 50) << c.name;
     if (c.sound != 0) {
       EXPECT_EQ(hurt_at, std::vector<std::uint32_t>{4110}) << c.name;
-      EXPECT_EQ(s.last_sound(), c.sound) << c.name;
+      EXPECT_EQ(s.a.last_player_sound(), c.sound) << c.name;
       EXPECT_EQ(flash, static_cast<float>(c.health - c.health_after)) << c.name;
     }
   }
@@ -106,7 +100,7 @@ TEST(LiquidHazards, DrowningBeginsOnThe618thTickUnderAndDoubles) {
   }
   EXPECT_EQ(hits, (std::vector<std::pair<std::uint32_t, std::int32_t>>{
                       {618, 2}, {648, 4}, {678, 8}, {708, 16}, {738, 20}, {768, 20}, {798, 20}}));
-  EXPECT_EQ(s.last_sound(), 1);
+  EXPECT_EQ(s.a.last_player_sound(), 1);
 }
 
 TEST(LiquidHazards, AirResetsTheCountAndTheSuitSuppliesIt) {

@@ -56,12 +56,6 @@ struct Shelf {
   }
 
   void take() { take_pickups(a.world, a.level, a.resources); }
-  std::uint8_t last_sound() const {
-    const auto& slots = a.world.player.sound_slots;
-    return std::max_element(slots.begin(), slots.end(),
-                            [](const SoundSlot& x, const SoundSlot& y) { return x.stamp < y.stamp; })
-        ->sound;
-  }
 
   ArmedWorld a;
 };
@@ -134,7 +128,7 @@ TEST(Pickups, TheFirstWeaponIsTakenInHandWithItsRounds) {
   EXPECT_EQ(s.player().inventory[kRounds], 10);
   EXPECT_EQ(s.player().chosen_weapon_slot, ToolType::bron_a);
   EXPECT_EQ(s.a.last_message(), "Picked up Pistol");
-  EXPECT_EQ(s.last_sound(), 40);
+  EXPECT_EQ(s.a.last_player_sound(), 40);
 
   // A second pistol: the weapon is full, its rounds are not, so it is taken without a switch.
   s.player().chosen_weapon_slot = ToolType::kick;
@@ -167,7 +161,7 @@ TEST(Pickups, SoundsByTypeWithTheCommonOneForOtherItems) {
       EXPECT_EQ(s.player().sound_slots[0].stamp, 0) << static_cast<int>(c.type);
       EXPECT_EQ(s.player().inventory[kCardA], 1);
     } else {
-      EXPECT_EQ(s.last_sound(), c.sound) << static_cast<int>(c.type);
+      EXPECT_EQ(s.a.last_player_sound(), c.sound) << static_cast<int>(c.type);
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "support/world/armed_world.h"
 
+#include <algorithm>
+
 #include "level/level_loading.h"
 #include "level/start/level_world_setup.h"
 #include "support/capture_output.h"
@@ -119,6 +121,18 @@ std::uint32_t ArmedWorld::add_actor(std::uint32_t description, const Vec3& posit
 std::string ArmedWorld::last_message() const {
   if (world.message_count == 0) return {};
   return std::string(message_text(world.messages[(world.message_count - 1) % kMessageCount]));
+}
+
+std::uint8_t ArmedWorld::last_player_sound() const {
+  const auto& slots = world.player.sound_slots;
+  return std::max_element(slots.begin(), slots.end(),
+                          [](const SoundSlot& a, const SoundSlot& b) { return a.stamp < b.stamp; })
+      ->sound;
+}
+
+bool ArmedWorld::player_silent() const {
+  const auto& slots = world.player.sound_slots;
+  return std::all_of(slots.begin(), slots.end(), [](const SoundSlot& slot) { return slot.stamp == 0; });
 }
 
 LevelBuilder open_room() {

@@ -53,8 +53,11 @@ class ArmedWorld {
   // its index.
   std::uint32_t add_actor(std::uint32_t description, const Vec3& position, float yaw = 0);
 
-  // The text of the newest message, and how many were posted.
+  // The text of the newest message.
   std::string last_message() const;
+  // The sound last started on the player's channels, and whether none ever was.
+  std::uint8_t last_player_sound() const;
+  bool player_silent() const;
 
   TestGame game;
   std::shared_ptr<EntitiesDescription> entities;
