@@ -19,7 +19,7 @@ void emit_sound_event(SoundEventRing& ring, std::uint8_t sound, std::uint8_t vol
 }
 
 void play_sound_on_channel(std::uint32_t sound, std::span<SoundSlot> slots, std::uint32_t limit) {
-  if (sound >= limit || sound >= kEventSoundLimit || slots.empty()) return;
+  if (sound >= std::min(limit, kEventSoundLimit) || slots.empty()) return;
   std::uint16_t newest = 0;
   for (const SoundSlot& slot : slots) newest = std::max(newest, slot.stamp);
   const auto stamp = static_cast<std::uint16_t>(newest + 1);  // wraps through 0 after 65535

@@ -8,13 +8,15 @@
 
 namespace vb {
 
-// The material of a level polygon: its texture's name in the map's material set (special
-// texture numbers beyond the set's textures through the set's special slots), found in the
-// material properties; the first record when anything is missing. Never fails.
+// What level polygon `polygon` is made of: the material of its texture in the map's material
+// block, special surfaces through the block's material kinds. Anything that cannot be looked
+// up (a polygon, map, block or texture entry that does not exist, a name no material has)
+// gives the first material, or a material without properties when there is none.
 const MaterialProperty& lookup_surface(const GameResources& resources, const LoadedLevel& level,
                                        std::uint32_t polygon);
 
-// Whether a texture breaks: 1002 and 1025 always, others by their material's flag.
+// Whether texture `texture` breaks when shot: the glass panes (1002 and 1025) always do,
+// other textures when their material is brittle.
 bool surface_is_breakable(const GameResources& resources, const LoadedLevel& level, std::uint32_t texture);
 
 }  // namespace vb
