@@ -1,5 +1,7 @@
 #include "world/items_and_powerups.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include "support/world/armed_world.h"
@@ -124,6 +126,7 @@ TEST(Items, HealthKitsAndArmourFillOnlyWhatFits) {
       {kArmour, 100, 80, 150, 30, 12},    // cap: the armour's most
       {kArmour, 200, 5, 200, 5, 0},       // above the cap already
       {kArmour, 0, -4, 0, -4, 0},         // a negative count adds nothing
+      {kArmour, INT32_MIN, 5, INT32_MIN + 5, 0, 12},  // room beyond 32 bits
   };
   for (const Case& c : cases) {
     Pockets p;

@@ -106,6 +106,12 @@ TEST(Pickups, EachKindUpToItsCap) {
        [](const PlayerState&) {}, false},
       {"a torch", ToolType::latarka, 1, [](PlayerState&) {},
        [](const PlayerState& p) { EXPECT_EQ(p.inventory[kFlashlight], 1); }, true},
+      {"the sum wraps at 32 bits", ToolType::oslona, 0xffffffffu, [](PlayerState& p) { p.armour = 100; },
+       [](const PlayerState& p) {
+         EXPECT_EQ(p.armour, 99);
+         EXPECT_EQ(p.inventory[kArmour], 0);
+       },
+       true},
   };
   for (const Case& c : cases) {
     Shelf s;
@@ -143,6 +149,24 @@ TEST(Pickups, TheFirstWeaponIsTakenInHandWithItsRounds) {
   s.take();
   s.take();
   EXPECT_EQ(s.a.world.actors[third].active, 1);
+}
+
+TEST(Pickups, RoundsWhoseTypeLiesBeyondTheCountersAreNotCarried) {
+  Shelf s;
+  const auto rounds = static_cast<std::size_t>(s.a.entities->first_tool_by_type[kRounds]);
+  s.a.entities->tools[rounds].typ_przedmiotu = ToolType{200};
+  const PlayerState before = s.player();
+  const std::uint32_t item = s.drop(ToolType::bron_a, 1, 10);
+  s.take();
+  EXPECT_EQ(s.a.world.actors[item].active, 0);
+  for (std::size_t slot = 0; slot < before.inventory.size(); ++slot) {
+    EXPECT_EQ(s.player().inventory[slot], before.inventory[slot] + (slot == kPistol ? 1 : 0)) << slot;
+  }
+
+  // Only the rounds would be of use: the item stays.
+  const std::uint32_t second = s.drop(ToolType::bron_a, 1, 10);
+  s.take();
+  EXPECT_EQ(s.a.world.actors[second].active, 1);
 }
 
 TEST(Pickups, SoundsByTypeWithTheCommonOneForOtherItems) {

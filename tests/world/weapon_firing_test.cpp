@@ -244,6 +244,12 @@ TEST(WeaponFiring, WhenAUseStarts) {
        false},
       {"a saved slot beyond the tools", [](Gunner& g, PlayerCommand&) { g.a.world.player.weapon_slot = ToolType{200}; },
        false, false},
+      {"rounds whose type lies beyond the counters: none needed",
+       [](Gunner& g, PlayerCommand&) {
+         g.a.world.player.inventory[Gunner::kRounds] = 0;
+         g.a.entities->tools[static_cast<std::size_t>(g.gun().ammo_przedm)].typ_przedmiotu = ToolType{200};
+       },
+       true, false},
   };
   for (const Case& c : cases) {
     Gunner g;
