@@ -21,7 +21,6 @@ ShotEntry shot_at(std::uint32_t frame, std::int32_t forward = 0, std::int32_t ri
 // A gun (BRON_A) firing POCISK_A rounds, which the player holds from the start with 10 rounds.
 struct Gunner {
   static constexpr std::uint32_t kRounds = static_cast<std::uint32_t>(ToolType::pocisk_a);
-  static constexpr std::uint32_t kGunSlot = static_cast<std::uint32_t>(ToolType::bron_a);
 
   explicit Gunner(const std::function<void(ToolDescription&)>& make_gun = {}, test::LevelBuilder level = test::open_room())
       : a(std::move(level), [&] {
