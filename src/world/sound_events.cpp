@@ -18,8 +18,8 @@ void emit_sound_event(SoundEventRing& ring, std::uint8_t sound, std::uint8_t vol
   event.position = position;
 }
 
-void play_sound_on_channel(std::uint32_t sound, std::span<SoundSlot> slots) {
-  if (sound >= kChannelSoundLimit) return;
+void play_sound_on_channel(std::uint32_t sound, std::span<SoundSlot> slots, std::uint32_t limit) {
+  if (sound >= std::min(limit, kEventSoundLimit)) return;
   start_sound_on_slots(static_cast<std::uint8_t>(sound), slots);
 }
 

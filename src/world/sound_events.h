@@ -23,8 +23,10 @@ void emit_sound_event(SoundEventRing& ring, std::uint8_t sound, std::uint8_t vol
 // recently started one (the first of equals), gets the next stamp and full volume.
 void start_sound_on_slots(std::uint8_t sound, std::span<SoundSlot> slots);
 
-// The same for the sounds a channel accepts; from 128 on nothing starts.
-void play_sound_on_channel(std::uint32_t sound, std::span<SoundSlot> slots);
+// The same for the sounds a channel accepts: nothing starts from `limit` on (128 unless the
+// caller's sounds, such as a weapon's own, may take any byte).
+void play_sound_on_channel(std::uint32_t sound, std::span<SoundSlot> slots,
+                           std::uint32_t limit = kChannelSoundLimit);
 
 // The sound of a projectile of `tool` striking a surface at `velocity`: the tool's own sound,
 // as loud as the strike is fast, and the surface's sound too when the tool asks for it.

@@ -16,23 +16,23 @@ TEST(WorldTick, PhasesInOrderAndTheOnesThatRunToday) {
   // A later phase is built by filling its entry; update this list with it.
   const std::vector<std::pair<std::string, bool>> expected = {
       {"damage flash", true},
-      {"weapon use start", false},
+      {"weapon use start", true},
       {"death view", true},
       {"weapon choice", true},
-      {"shots", false},
-      {"weapon switching", false},
-      {"tool animations", false},
-      {"items and power-ups", false},
+      {"shots", true},
+      {"weapon switching", true},
+      {"tool animations", true},
+      {"items and power-ups", true},
       {"player movement and collision", true},
       {"trigger-placed actors", true},
       {"actors", true},
       {"moving map objects", true},
       {"projectile flight", true},
-      {"impact resolution", false},
+      {"impact resolution", true},
       {"effect pools", true},
-      {"birds and rats", false},
-      {"pick-ups", false},
-      {"liquid hazards", false},
+      {"birds and rats", true},
+      {"pick-ups", true},
+      {"liquid hazards", true},
       {"trigger zones", true},
   };
   std::vector<std::pair<std::string, bool>> phases;
@@ -68,6 +68,7 @@ TEST(WorldTick, AZeroCommandFadesTheFlashAgesThePoolsAndCountsOneTick) {
 
 TEST(WorldTick, TheLivingPlayerTakesTheWeaponChoice) {
   Ticker k;
+  k.t.world.player.inventory[3] = 1;  // a weapon he does not hold is refused when switching
   PlayerCommand command;
   command.weapon_choice = 3;
   k.tick(command);
