@@ -79,3 +79,37 @@ struct TestGameData {
 };
 
 }  // namespace vb::test
+
+namespace vb::test {
+
+// A window that takes its screenshot at each present, just before the buffers are swapped
+// (what a present shows cannot be read back afterwards).
+class ScreenshotAtPresent final : public SystemWindow {
+ public:
+  explicit ScreenshotAtPresent(WindowHandle inner) : inner_(std::move(inner)) {}
+
+  void present() override {
+    shot = inner_->take_screenshot();
+    ++presents;
+    inner_->present();
+  }
+  RgbaImage take_screenshot() override { return inner_->take_screenshot(); }
+  PixelSize get_size() const override { return inner_->get_size(); }
+  void clear(const RgbaColour& colour) override { inner_->clear(colour); }
+
+  RgbaImage shot;
+  int presents = 0;
+
+ private:
+  WindowHandle inner_;
+};
+
+// Whether two colours differ by at most `tolerance` in each of R, G and B.
+inline bool near_rgb(const Rgba& a, const Rgba& b, int tolerance = 1) {
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(int{a[i]} - int{b[i]}) > tolerance) return false;
+  }
+  return true;
+}
+
+}  // namespace vb::test
