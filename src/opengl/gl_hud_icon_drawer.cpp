@@ -1,7 +1,6 @@
 #include "opengl/gl_hud_icon_drawer.h"
 
-#include "opengl/gl_quad_index_buffer.h"
-#include "opengl/gl_state.h"
+#include "opengl/gl_quad_batch.h"
 
 namespace vb {
 namespace {
@@ -50,8 +49,9 @@ HudQuad hud_icon_quad(std::int32_t x, std::int32_t y, std::uint32_t icon, std::u
 
 HudQuad hud_digit_quad(std::int32_t x, std::int32_t y, std::uint32_t cell, bool second_set, std::uint32_t scale,
                        PixelSize window) {
-  return cell_quad(x, y, static_cast<float>(kHudDigitCellWidth * scale), static_cast<float>(kHudDigitCellHeight * scale),
-                   static_cast<float>(cell) / 16.0f, 1.0f / 16.0f, second_set ? 0.0f : 7.0f / 8.0f, window);
+  return cell_quad(x, y, static_cast<float>(kHudDigitCellWidth * scale),
+                   static_cast<float>(kHudDigitCellHeight * scale), static_cast<float>(cell) / 16.0f, 1.0f / 16.0f,
+                   second_set ? 0.0f : 7.0f / 8.0f, window);
 }
 
 GlHudIconDrawer::GlHudIconDrawer(const HudIconDrawerData& data, std::optional<RgbaImage> image, bool nearest)
@@ -63,8 +63,8 @@ GlHudIconDrawer::GlHudIconDrawer(const HudIconDrawerData& data, std::optional<Rg
   texture_ = create_gl_texture(GL_TEXTURE_2D);
   // glTexImage2D reads width x height pixels: a record holding fewer is treated as no picture.
   if (image && image->pixels.size() >= 4 * std::uint64_t{image->width} * image->height) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(image->width), static_cast<GLsizei>(image->height),
-                 0, GL_RGBA, GL_UNSIGNED_BYTE, image->pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(image->width), static_cast<GLsizei>(image->height), 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, image->pixels.data());
   }
   set_gl_texture_filters(GL_TEXTURE_2D, nearest ? GL_NEAREST : GL_LINEAR);
   glBindVertexArray(vertex_array_);
@@ -99,16 +99,9 @@ void GlHudIconDrawer::queue_digit(std::int32_t x, std::int32_t y, std::uint32_t 
 void GlHudIconDrawer::flush() {
   const std::uint32_t count = queued_;
   queued_ = 0;
-  vertex_buffer_.bind();
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(HudQuad)), queue_.data());
-  apply_gl_state(gl_state_2d_premultiplied);
-  glActiveTexture(GL_TEXTURE0);
-  texture_.bind();
-  glUseProgram(program_.program);
-  glUniform1i(gl_uniform_location(program_, "fu_texture"), 0);
-  glBindVertexArray(vertex_array_);
-  index_buffer_.bind();
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(6 * count), GL_UNSIGNED_SHORT, nullptr);
+  draw_quad_batch(
+      GlQuadBatch{vertex_buffer_, index_buffer_, vertex_array_, program_, texture_, gl_state_2d_premultiplied},
+      queue_.data(), count, sizeof(HudQuad));
 }
 
 }  // namespace vb

@@ -1,23 +1,23 @@
 #include "opengl/gl_picture_drawer.h"
 
 #include <cmath>
+#include <string>
 
 #include "data/bmp_picture.h"
 #include "opengl/gl_state.h"
+#include "opengl/gl_unit_square.h"
 
 namespace vb {
 namespace {
 
-constexpr char kPictureVertexSource[] = R"(#version 330
+constexpr std::string_view kPictureVertexMain = R"(
 uniform vec2 vu_scale;
 uniform vec2 vu_offset;
 uniform vec2 vu_tc_scale;
 uniform vec2 vu_tc_offset;
 out vec2 f_texture_coordinates;
-const int kIndices[6] = int[6](0, 1, 2, 1, 2, 3);
-const vec2 kCorners[4] = vec2[4](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(0.0, 1.0), vec2(1.0, 1.0));
 void main() {
-  vec2 corner = kCorners[kIndices[gl_VertexID]];
+  vec2 corner = unit_square_corner();
   gl_Position = vec4(corner * vu_scale + vu_offset, 0.0, 1.0);
   f_texture_coordinates = corner * vu_tc_scale + vu_tc_offset;
 }
@@ -53,7 +53,8 @@ GlPictureDrawer::GlPictureDrawer(std::shared_ptr<GameFilesystem> files, std::sha
                                  PixelSize window)
     : files_(std::move(files)), log_(std::move(log)), nearest_(nearest), window_(window) {
   glGenVertexArrays(1, &vertex_array_);
-  program_ = build_gl_program(kPictureVertexSource, kPictureFragmentSource);
+  program_ = build_gl_program("#version 330\n" + std::string(kUnitSquareCornerSource) + std::string(kPictureVertexMain),
+                              kPictureFragmentSource);
   scratch_texture_ = create_gl_texture(GL_TEXTURE_2D);
 }
 

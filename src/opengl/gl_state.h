@@ -55,11 +55,8 @@ inline constexpr GlState gl_state_equal_additive{.depth_test = true,
 inline constexpr GlState gl_state_depth_tested{.depth_test = true, .depth_func = GL_LESS};
 inline constexpr GlState gl_state_depth_tested_additive{
     .depth_test = true, .depth_func = GL_LESS, .blend = true, .blend_src = GL_ONE, .blend_dst = GL_ONE};
-inline constexpr GlState gl_state_depth_tested_premultiplied{.depth_test = true,
-                                                             .depth_func = GL_LESS,
-                                                             .blend = true,
-                                                             .blend_src = GL_ONE,
-                                                             .blend_dst = GL_ONE_MINUS_SRC_ALPHA};
+inline constexpr GlState gl_state_depth_tested_premultiplied{
+    .depth_test = true, .depth_func = GL_LESS, .blend = true, .blend_src = GL_ONE, .blend_dst = GL_ONE_MINUS_SRC_ALPHA};
 inline constexpr GlState gl_state_additive_cull_back{
     .cull = true, .cull_face = GL_BACK, .blend = true, .blend_src = GL_ONE, .blend_dst = GL_ONE};
 inline constexpr GlState gl_state_depth_only{.colour_write = false,

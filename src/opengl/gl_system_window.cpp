@@ -69,7 +69,6 @@ std::shared_ptr<GlSystemWindow> open_gl_system_window(std::shared_ptr<SharedSett
   return std::make_shared<GlSystemWindow>(std::move(settings), window, context, vsync, gamma);
 }
 
-
 void apply_window_gamma(SDL_Window* window, float gamma) {
   std::array<Uint16, 256> ramp{};
   SDL_CalculateGammaRamp(gamma, ramp.data());

@@ -1,7 +1,6 @@
 #include "opengl/gl_text_printer.h"
 
-#include "opengl/gl_quad_index_buffer.h"
-#include "opengl/gl_state.h"
+#include "opengl/gl_quad_batch.h"
 
 namespace vb {
 namespace {
@@ -113,26 +112,17 @@ void GlTextPrinter::queue_text(std::int32_t x, std::int32_t y, std::string_view 
     const float u_right = static_cast<float>(placed.width) / 8.0f;
     const RgbaColour& fg = style.foreground_color;
     const RgbaColour& bg = style.background_color;
-    queue_[queued_++] = TextQuad{TextVertex{left, bottom, 0.0f, v_bottom, fg, bg},
-                                 TextVertex{right, bottom, u_right, v_bottom, fg, bg},
-                                 TextVertex{right, top, u_right, v_top, fg, bg},
-                                 TextVertex{left, top, 0.0f, v_top, fg, bg}};
+    queue_[queued_++] =
+        TextQuad{TextVertex{left, bottom, 0.0f, v_bottom, fg, bg}, TextVertex{right, bottom, u_right, v_bottom, fg, bg},
+                 TextVertex{right, top, u_right, v_top, fg, bg}, TextVertex{left, top, 0.0f, v_top, fg, bg}};
   });
 }
 
 void GlTextPrinter::flush() {
   const std::uint32_t count = queued_;
   queued_ = 0;
-  vertex_buffer_.bind();
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(TextQuad)), queue_.data());
-  apply_gl_state(gl_state_2d_alpha);
-  glActiveTexture(GL_TEXTURE0);
-  font_texture_.bind();
-  glUseProgram(program_.program);
-  glUniform1i(gl_uniform_location(program_, "fu_texture"), 0);
-  glBindVertexArray(vertex_array_);
-  index_buffer_.bind();
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(6 * count), GL_UNSIGNED_SHORT, nullptr);
+  draw_quad_batch(GlQuadBatch{vertex_buffer_, index_buffer_, vertex_array_, program_, font_texture_, gl_state_2d_alpha},
+                  queue_.data(), count, sizeof(TextQuad));
 }
 
 }  // namespace vb

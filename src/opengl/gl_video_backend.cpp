@@ -14,8 +14,8 @@
 
 namespace vb {
 
-VideoBackend create_gl_video_backend(std::shared_ptr<SharedSettings> settings,
-                                     std::shared_ptr<GameDataLoader> loader, std::shared_ptr<ConsoleLog> log) {
+VideoBackend create_gl_video_backend(std::shared_ptr<SharedSettings> settings, std::shared_ptr<GameDataLoader> loader,
+                                     std::shared_ptr<ConsoleLog> log) {
   const std::shared_ptr<GameFilesystem> files = loader->filesystem;
   VideoBackend backend;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {

@@ -15,7 +15,7 @@ namespace vb {
 // back end calls, or without its vendor, renderer or version text) one line is logged,
 // nothing is left open, and the record is invalid; SDL's video subsystem stays initialised.
 // Main thread only; the context stays current there until the back end is destroyed.
-VideoBackend create_gl_video_backend(std::shared_ptr<SharedSettings> settings,
-                                     std::shared_ptr<GameDataLoader> loader, std::shared_ptr<ConsoleLog> log);
+VideoBackend create_gl_video_backend(std::shared_ptr<SharedSettings> settings, std::shared_ptr<GameDataLoader> loader,
+                                     std::shared_ptr<ConsoleLog> log);
 
 }  // namespace vb

@@ -1,17 +1,19 @@
 #include "opengl/gl_video_frame_drawer.h"
 
+#include <string>
+
 #include "opengl/gl_state.h"
+#include "opengl/gl_unit_square.h"
 
 namespace vb {
 namespace {
 
-constexpr char kVideoFrameVertexSource[] = R"(#version 330
+// The vertical flip puts the frame's first row (its top line) at the top of the window.
+constexpr std::string_view kVideoFrameVertexMain = R"(
 uniform vec2 v_scale;
 out vec2 f_texture_coordinates;
-const int kIndices[6] = int[6](0, 1, 2, 1, 2, 3);
-const vec2 kCorners[4] = vec2[4](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(0.0, 1.0), vec2(1.0, 1.0));
 void main() {
-  vec2 corner = kCorners[kIndices[gl_VertexID]];
+  vec2 corner = unit_square_corner();
   gl_Position = vec4((corner.x - 0.5) * v_scale.x, (0.5 - corner.y) * v_scale.y, 0.0, 1.0);
   f_texture_coordinates = corner;
 }
@@ -36,7 +38,9 @@ std::array<float, 2> video_frame_scale(PixelSize frame, PixelSize window) {
 }
 
 GlVideoFrameDrawer::GlVideoFrameDrawer(WindowHandle window) : window_(std::move(window)) {
-  program_ = build_gl_program(kVideoFrameVertexSource, kVideoFrameFragmentSource);
+  program_ =
+      build_gl_program("#version 330\n" + std::string(kUnitSquareCornerSource) + std::string(kVideoFrameVertexMain),
+                       kVideoFrameFragmentSource);
   texture_ = create_gl_texture(GL_TEXTURE_2D);
   glGenVertexArrays(1, &vertex_array_);
 }

@@ -1,20 +1,27 @@
 #include "opengl/gl_world_programs.h"
 
+#include <initializer_list>
+#include <string>
+
 #include "opengl/gl_full_screen_triangle.h"
 
 namespace vb {
 
 const char kFullScreenTriangleVertexSource[] = R"(#version 330
 const vec2 kCorners[3] = vec2[3](vec2(-1.1, -1.1), vec2(3.1, -1.1), vec2(-1.0, 3.1));
+out vec2 f_position;
 void main() {
-  gl_Position = vec4(kCorners[gl_VertexID], 0.0, 1.0);
+  f_position = kCorners[gl_VertexID];
+  gl_Position = vec4(f_position, 0.0, 1.0);
 }
 )";
 
 namespace {
 
+constexpr std::string_view kVersion = "#version 330\n";
+
 // Programs 1, 2, 3 and 5.
-constexpr char kWorldVertexSource[] = R"(#version 330
+constexpr std::string_view kWorldVertexSource = R"(#version 330
 layout(location = 0) in vec3 v_position;
 layout(location = 1) in vec3 v_texture_coordinates;
 layout(location = 2) in vec4 v_light;
@@ -32,60 +39,49 @@ void main() {
 }
 )";
 
-constexpr char kWorldFragmentSource[] = R"(#version 330
+// What the fragment stages of programs 1, 2, 3 and 5 share.
+constexpr std::string_view kWorldFragmentHead = R"(
 uniform sampler2DArray fu_texture;
 in vec2 f_texture_coordinates;
 flat in float f_texture_layer;
 in vec3 f_light;
 out vec4 color;
-void main() {
-  vec4 texel = texture(fu_texture, vec3(f_texture_coordinates, f_texture_layer));
-  color = vec4(texel.rgb * f_light, 1.0);
+vec4 world_texel() {
+  return texture(fu_texture, vec3(f_texture_coordinates, f_texture_layer));
 }
 )";
 
-constexpr char kWorldMirrorFragmentSource[] = R"(#version 330
-uniform sampler2DArray fu_texture;
+constexpr std::string_view kWorldFragmentMain = R"(
+void main() {
+  color = vec4(world_texel().rgb * f_light, 1.0);
+}
+)";
+
+constexpr std::string_view kWorldMirrorFragmentMain = R"(
 uniform float fu_mirror_alpha;
-in vec2 f_texture_coordinates;
-flat in float f_texture_layer;
-in vec3 f_light;
-out vec4 color;
 void main() {
-  vec4 texel = texture(fu_texture, vec3(f_texture_coordinates, f_texture_layer));
-  color = vec4(texel.rgb * f_light, fu_mirror_alpha);
+  color = vec4(world_texel().rgb * f_light, fu_mirror_alpha);
 }
 )";
 
-constexpr char kWorldWaterCausticsFragmentSource[] = R"(#version 330
-uniform sampler2DArray fu_texture;
+constexpr std::string_view kWorldWaterCausticsFragmentMain = R"(
 uniform sampler3D fu_caustics_texture;
 uniform float fu_caustics_layer;
-in vec2 f_texture_coordinates;
-flat in float f_texture_layer;
-in vec3 f_light;
-out vec4 color;
 void main() {
-  vec4 texel = texture(fu_texture, vec3(f_texture_coordinates, f_texture_layer));
   float caustics = texture(fu_caustics_texture, vec3(f_texture_coordinates, fu_caustics_layer)).r;
-  color = vec4(texel.rgb * f_light * (0.5 + 2.0 * caustics), 1.0);
+  color = vec4(world_texel().rgb * f_light * (0.5 + 2.0 * caustics), 1.0);
 }
 )";
 
-constexpr char kWorldAlphaTestedFragmentSource[] = R"(#version 330
-uniform sampler2DArray fu_texture;
-in vec2 f_texture_coordinates;
-flat in float f_texture_layer;
-in vec3 f_light;
-out vec4 color;
+constexpr std::string_view kWorldAlphaTestedFragmentMain = R"(
 void main() {
-  vec4 texel = texture(fu_texture, vec3(f_texture_coordinates, f_texture_layer));
+  vec4 texel = world_texel();
   if (texel.a < 0.5) discard;
   color = vec4(texel.rgb * f_light, 1.0);
 }
 )";
 
-constexpr char kDynamicLightVertexSource[] = R"(#version 330
+constexpr std::string_view kDynamicLightVertexSource = R"(#version 330
 layout(location = 0) in vec3 v_position;
 layout(location = 1) in vec3 v_texture_coordinates;
 uniform mat4 vu_matrix;
@@ -100,7 +96,7 @@ void main() {
 }
 )";
 
-constexpr char kDynamicLightFragmentSource[] = R"(#version 330
+constexpr std::string_view kDynamicLightFragmentSource = R"(#version 330
 uniform sampler2DArray fu_texture;
 uniform vec3 fu_light_position;
 uniform float fu_light_power;
@@ -121,8 +117,8 @@ void main() {
 }
 )";
 
-// Programs 6 and 7.
-constexpr char kModelVertexSource[] = R"(#version 330
+// What the vertex stages of programs 6, 7 and 8 share: two key frames mixed.
+constexpr std::string_view kModelVertexHead = R"(
 layout(location = 0) in vec2 v_texture_coordinates;
 layout(location = 1) in vec3 v_position0;
 layout(location = 2) in vec3 v_position1;
@@ -130,72 +126,66 @@ layout(location = 3) in vec3 v_normal0;
 layout(location = 4) in vec3 v_normal1;
 uniform mat4 vu_matrix;
 uniform float vu_frame_mix;
-out vec2 f_texture_coordinates;
 out vec3 f_normal;
-void main() {
+vec3 mixed_position() {
   vec3 position = mix(v_position0, v_position1, vu_frame_mix);
   gl_Position = vec4(position, 1.0) * vu_matrix;
   f_normal = mix(v_normal0, v_normal1, vu_frame_mix);
+  return position;
+}
+)";
+
+constexpr std::string_view kModelVertexMain = R"(
+out vec2 f_texture_coordinates;
+void main() {
+  mixed_position();
   f_texture_coordinates = v_texture_coordinates;
 }
 )";
 
-constexpr char kModelFragmentSource[] = R"(#version 330
-uniform sampler2D fu_texture;
+// The burning program takes the mixed position in place of the texture coordinates.
+constexpr std::string_view kModelEffectsVertexMain = R"(
+out vec3 f_position;
+void main() {
+  f_position = mixed_position();
+}
+)";
+
+// The spherical-harmonics light of programs 6 and 7.
+constexpr std::string_view kModelLightHead = R"(
 uniform vec4 fu_light_spherical_harmonics_r;
 uniform vec4 fu_light_spherical_harmonics_g;
 uniform vec4 fu_light_spherical_harmonics_b;
 in vec2 f_texture_coordinates;
 in vec3 f_normal;
 out vec4 color;
-void main() {
+vec3 model_light() {
   vec3 n = f_normal * inversesqrt(0.00001 + dot(f_normal, f_normal));
-  vec3 light = vec3(dot(n, fu_light_spherical_harmonics_r.xyz) + fu_light_spherical_harmonics_r.w,
-                    dot(n, fu_light_spherical_harmonics_g.xyz) + fu_light_spherical_harmonics_g.w,
-                    dot(n, fu_light_spherical_harmonics_b.xyz) + fu_light_spherical_harmonics_b.w);
-  color = vec4(texture(fu_texture, f_texture_coordinates).rgb * light, 1.0);
+  return vec3(dot(n, fu_light_spherical_harmonics_r.xyz) + fu_light_spherical_harmonics_r.w,
+              dot(n, fu_light_spherical_harmonics_g.xyz) + fu_light_spherical_harmonics_g.w,
+              dot(n, fu_light_spherical_harmonics_b.xyz) + fu_light_spherical_harmonics_b.w);
 }
 )";
 
-constexpr char kModelLayeredFragmentSource[] = R"(#version 330
+constexpr std::string_view kModelFragmentMain = R"(
+uniform sampler2D fu_texture;
+void main() {
+  color = vec4(texture(fu_texture, f_texture_coordinates).rgb * model_light(), 1.0);
+}
+)";
+
+constexpr std::string_view kModelLayeredFragmentMain = R"(
 uniform sampler2DArray fu_texture;
 uniform float fu_texture_layer;
-uniform vec4 fu_light_spherical_harmonics_r;
-uniform vec4 fu_light_spherical_harmonics_g;
-uniform vec4 fu_light_spherical_harmonics_b;
-in vec2 f_texture_coordinates;
-in vec3 f_normal;
-out vec4 color;
 void main() {
-  vec3 n = f_normal * inversesqrt(0.00001 + dot(f_normal, f_normal));
-  vec3 light = vec3(dot(n, fu_light_spherical_harmonics_r.xyz) + fu_light_spherical_harmonics_r.w,
-                    dot(n, fu_light_spherical_harmonics_g.xyz) + fu_light_spherical_harmonics_g.w,
-                    dot(n, fu_light_spherical_harmonics_b.xyz) + fu_light_spherical_harmonics_b.w);
   vec4 texel = texture(fu_texture, vec3(f_texture_coordinates, fu_texture_layer));
-  color = vec4(texel.rgb * light, texel.a);
-}
-)";
-
-constexpr char kModelEffectsVertexSource[] = R"(#version 330
-layout(location = 1) in vec3 v_position0;
-layout(location = 2) in vec3 v_position1;
-layout(location = 3) in vec3 v_normal0;
-layout(location = 4) in vec3 v_normal1;
-uniform mat4 vu_matrix;
-uniform float vu_frame_mix;
-out vec3 f_position;
-out vec3 f_normal;
-void main() {
-  vec3 position = mix(v_position0, v_position1, vu_frame_mix);
-  gl_Position = vec4(position, 1.0) * vu_matrix;
-  f_normal = mix(v_normal0, v_normal1, vu_frame_mix);
-  f_position = position;
+  color = vec4(texel.rgb * model_light(), texel.a);
 }
 )";
 
 // The burning colour ramp; its mix factors are not clamped, so a power past 2 goes on beyond
 // dark (the framebuffer clamps the negative colour).
-constexpr char kModelEffectsFragmentSource[] = R"(#version 330
+constexpr std::string_view kModelEffectsFragmentSource = R"(#version 330
 uniform sampler3D fu_texture;
 uniform vec3 fu_light_scale;
 uniform float fu_texture_offset_y;
@@ -234,7 +224,7 @@ void main() {
 )";
 
 // Programs 9 and 10.
-constexpr char kSkyVertexSource[] = R"(#version 330
+constexpr std::string_view kSkyVertexSource = R"(#version 330
 layout(location = 0) in vec3 v_position;
 layout(location = 1) in vec3 v_color;
 uniform mat4 vu_matrix;
@@ -248,35 +238,33 @@ void main() {
 }
 )";
 
-constexpr char kSkyFragmentSource[] = R"(#version 330
+constexpr std::string_view kSkyFragmentHead = R"(
 uniform sampler2DArray fu_texture;
 uniform float fu_texture_layer = 0.0;
 uniform vec2 fu_texture_shift = vec2(0.0, 0.0);
 in vec2 f_texture_coordinates;
 in vec3 f_color;
 out vec4 color;
-void main() {
-  vec3 texel = texture(fu_texture, vec3(f_texture_coordinates + fu_texture_shift, fu_texture_layer)).rgb;
-  color = vec4(texel * f_color, 1.0);
+vec3 sky_texel(vec2 shift, float layer) {
+  return texture(fu_texture, vec3(f_texture_coordinates + shift, layer)).rgb;
 }
 )";
 
-constexpr char kSkyTwoLayersFragmentSource[] = R"(#version 330
-uniform sampler2DArray fu_texture;
-uniform float fu_texture_layer = 0.0;
-uniform vec2 fu_texture_shift = vec2(0.0, 0.0);
-in vec2 f_texture_coordinates;
-in vec3 f_color;
-out vec4 color;
+constexpr std::string_view kSkyFragmentMain = R"(
 void main() {
-  vec3 near_layer = texture(fu_texture, vec3(f_texture_coordinates + fu_texture_shift, fu_texture_layer)).rgb;
-  vec3 far_layer =
-      texture(fu_texture, vec3(f_texture_coordinates + 2.0 * fu_texture_shift, fu_texture_layer + 1.0)).rgb;
+  color = vec4(sky_texel(fu_texture_shift, fu_texture_layer) * f_color, 1.0);
+}
+)";
+
+constexpr std::string_view kSkyTwoLayersFragmentMain = R"(
+void main() {
+  vec3 near_layer = sky_texel(fu_texture_shift, fu_texture_layer);
+  vec3 far_layer = sky_texel(2.0 * fu_texture_shift, fu_texture_layer + 1.0);
   color = vec4((near_layer + far_layer) * f_color, 1.0);
 }
 )";
 
-constexpr char kSkyDecorationVertexSource[] = R"(#version 330
+constexpr std::string_view kSkyDecorationVertexSource = R"(#version 330
 layout(location = 0) in vec3 v_position;
 layout(location = 1) in vec3 v_texture_coordinates;
 uniform mat4 vu_matrix;
@@ -289,7 +277,7 @@ void main() {
 }
 )";
 
-constexpr char kSkyDecorationFragmentSource[] = R"(#version 330
+constexpr std::string_view kSkyDecorationFragmentSource = R"(#version 330
 uniform sampler2DArray fu_texture;
 uniform vec3 fu_light_scale;
 in vec2 f_texture_coordinates;
@@ -301,7 +289,7 @@ void main() {
 }
 )";
 
-constexpr char kWorldFogVertexSource[] = R"(#version 330
+constexpr std::string_view kWorldFogVertexSource = R"(#version 330
 layout(location = 0) in vec3 v_position;
 layout(location = 1) in vec3 v_texture_coordinates;
 layout(location = 2) in vec4 v_light;
@@ -322,7 +310,7 @@ void main() {
 )";
 
 // Premultiplied output: the fog colours are weighted by the fragment's own alpha.
-constexpr char kWorldFogFragmentSource[] = R"(#version 330
+constexpr std::string_view kWorldFogFragmentSource = R"(#version 330
 uniform sampler2DArray fu_texture;
 uniform vec3 fu_fog_color;
 uniform vec3 fu_fog_color_additive;
@@ -342,7 +330,7 @@ void main() {
 }
 )";
 
-constexpr char kColorLinesVertexSource[] = R"(#version 330
+constexpr std::string_view kColorLinesVertexSource = R"(#version 330
 layout(location = 0) in vec3 v_position;
 layout(location = 1) in vec3 v_color;
 uniform mat4 vu_matrix;
@@ -353,7 +341,7 @@ void main() {
 }
 )";
 
-constexpr char kColorLinesFragmentSource[] = R"(#version 330
+constexpr std::string_view kColorLinesFragmentSource = R"(#version 330
 in vec3 f_color;
 out vec4 color;
 void main() {
@@ -361,7 +349,7 @@ void main() {
 }
 )";
 
-constexpr char kDepthFogFragmentSource[] = R"(#version 330
+constexpr std::string_view kDepthFogFragmentSource = R"(#version 330
 uniform sampler2D fu_depth_texture;
 uniform mat4 fu_inverse_projection_matrix;
 uniform float fu_fog_distance_scale;
@@ -377,7 +365,7 @@ void main() {
 
 // A cube of corners (+-1, +-1, +-1) from the vertex number: corner k has x = +1 from k = 4 on,
 // y = +1 with bit 1 and z = +1 with bit 0.
-constexpr char kFogVolumeVertexSource[] = R"(#version 330
+constexpr std::string_view kFogVolumeVertexSource = R"(#version 330
 uniform mat4 vu_matrix;
 const int kCubeIndices[36] = int[36](0, 1, 3, 0, 3, 2, 5, 4, 7, 7, 4, 6, 0, 2, 4, 4, 2, 6,
                                      3, 1, 5, 3, 5, 7, 0, 4, 1, 1, 4, 5, 2, 3, 6, 3, 7, 6);
@@ -390,7 +378,7 @@ void main() {
 
 // The fog between the camera and the stored depth inside a box (slabs) or the ellipsoid it
 // holds (unit sphere in box space); meant for additive blending.
-constexpr char kFogVolumeFragmentSource[] = R"(#version 330
+constexpr std::string_view kFogVolumeFragmentSource = R"(#version 330
 uniform sampler2D fu_depth_texture;
 uniform mat4 fu_box_space_matrix;
 uniform vec3 fu_box_space_camera_position;
@@ -438,17 +426,8 @@ void main() {
 }
 )";
 
-constexpr char kSolidColorVertexSource[] = R"(#version 330
-const vec2 kCorners[3] = vec2[3](vec2(-1.1, -1.1), vec2(3.1, -1.1), vec2(-1.0, 3.1));
-out vec2 f_position;
-void main() {
-  f_position = kCorners[gl_VertexID];
-  gl_Position = vec4(f_position, 0.0, 1.0);
-}
-)";
-
 // Transparent at the screen centre, the full alpha towards the edges.
-constexpr char kSolidColorFragmentSource[] = R"(#version 330
+constexpr std::string_view kSolidColorFragmentSource = R"(#version 330
 uniform vec4 fu_color;
 in vec2 f_position;
 out vec4 color;
@@ -457,26 +436,42 @@ void main() {
 }
 )";
 
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string source;
+  for (const std::string_view part : parts) source += part;
+  return source;
+}
+
 }  // namespace
 
 GlWorldPrograms build_gl_world_programs() {
+  const std::string world_fragment_head = joined({kVersion, kWorldFragmentHead});
+  const std::string model_vertex_head = joined({kVersion, kModelVertexHead});
+  const std::string model_fragment_head = joined({kVersion, kModelLightHead});
+  const std::string sky_fragment_head = joined({kVersion, kSkyFragmentHead});
   GlWorldPrograms programs;
-  programs.world = build_gl_program(kWorldVertexSource, kWorldFragmentSource);
-  programs.world_mirror = build_gl_program(kWorldVertexSource, kWorldMirrorFragmentSource);
-  programs.world_water_caustics = build_gl_program(kWorldVertexSource, kWorldWaterCausticsFragmentSource);
+  programs.world = build_gl_program(kWorldVertexSource, world_fragment_head + std::string(kWorldFragmentMain));
+  programs.world_mirror =
+      build_gl_program(kWorldVertexSource, world_fragment_head + std::string(kWorldMirrorFragmentMain));
+  programs.world_water_caustics =
+      build_gl_program(kWorldVertexSource, world_fragment_head + std::string(kWorldWaterCausticsFragmentMain));
   programs.dynamic_light = build_gl_program(kDynamicLightVertexSource, kDynamicLightFragmentSource);
-  programs.world_alpha_tested = build_gl_program(kWorldVertexSource, kWorldAlphaTestedFragmentSource);
-  programs.model = build_gl_program(kModelVertexSource, kModelFragmentSource);
-  programs.model_layered = build_gl_program(kModelVertexSource, kModelLayeredFragmentSource);
-  programs.model_effects = build_gl_program(kModelEffectsVertexSource, kModelEffectsFragmentSource);
-  programs.sky = build_gl_program(kSkyVertexSource, kSkyFragmentSource);
-  programs.sky_two_layers = build_gl_program(kSkyVertexSource, kSkyTwoLayersFragmentSource);
+  programs.world_alpha_tested =
+      build_gl_program(kWorldVertexSource, world_fragment_head + std::string(kWorldAlphaTestedFragmentMain));
+  const std::string model_vertex = model_vertex_head + std::string(kModelVertexMain);
+  programs.model = build_gl_program(model_vertex, model_fragment_head + std::string(kModelFragmentMain));
+  programs.model_layered = build_gl_program(model_vertex, model_fragment_head + std::string(kModelLayeredFragmentMain));
+  programs.model_effects =
+      build_gl_program(model_vertex_head + std::string(kModelEffectsVertexMain), kModelEffectsFragmentSource);
+  programs.sky = build_gl_program(kSkyVertexSource, sky_fragment_head + std::string(kSkyFragmentMain));
+  programs.sky_two_layers =
+      build_gl_program(kSkyVertexSource, sky_fragment_head + std::string(kSkyTwoLayersFragmentMain));
   programs.sky_decoration = build_gl_program(kSkyDecorationVertexSource, kSkyDecorationFragmentSource);
   programs.world_fog = build_gl_program(kWorldFogVertexSource, kWorldFogFragmentSource);
   programs.color_lines = build_gl_program(kColorLinesVertexSource, kColorLinesFragmentSource);
   programs.depth_fog = build_gl_program(kFullScreenTriangleVertexSource, kDepthFogFragmentSource);
   programs.fog_volume = build_gl_program(kFogVolumeVertexSource, kFogVolumeFragmentSource);
-  programs.solid_color = build_gl_program(kSolidColorVertexSource, kSolidColorFragmentSource);
+  programs.solid_color = build_gl_program(kFullScreenTriangleVertexSource, kSolidColorFragmentSource);
   return programs;
 }
 

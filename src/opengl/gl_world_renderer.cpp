@@ -17,10 +17,10 @@ GlStreamMesh create_stream_mesh(std::uint32_t vertex_capacity, std::uint32_t ind
   GlStreamMesh mesh;
   mesh.vertex_capacity = vertex_capacity;
   mesh.index_capacity = index_capacity;
-  mesh.vertex_buffer = create_gl_buffer(GL_ARRAY_BUFFER, GLsizeiptr{vertex_capacity} * sizeof(SceneVertex),
-                                        GL_DYNAMIC_DRAW);
-  mesh.index_buffer = create_gl_buffer(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr{index_capacity} * sizeof(std::uint16_t),
-                                       GL_DYNAMIC_DRAW);
+  mesh.vertex_buffer =
+      create_gl_buffer(GL_ARRAY_BUFFER, GLsizeiptr{vertex_capacity} * sizeof(SceneVertex), GL_DYNAMIC_DRAW);
+  mesh.index_buffer =
+      create_gl_buffer(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr{index_capacity} * sizeof(std::uint16_t), GL_DYNAMIC_DRAW);
   glGenVertexArrays(1, &mesh.vao);
   return mesh;
 }
@@ -43,12 +43,11 @@ void set_attribute(GLuint location, GLint components, GLenum type, bool normaliz
 std::vector<BillboardDescription> read_billboards(GameDataLoader& loader, ConsoleLog& log) {
   IoResult<Bytes> bytes = read_resource(*loader.filesystem, copy_upper_file_name("BLIKI.STD"));
   if (!bytes) {
-    console_log_line(log, "Failed to read billboards description file! Error: " +
-                              std::string(io_error_name(bytes.error())) + "!");
+    console_log_line(
+        log, "Failed to read billboards description file! Error: " + std::string(io_error_name(bytes.error())) + "!");
     return {};
   }
-  return parse_billboards_description(
-      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  return parse_billboards_description(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
 }  // namespace

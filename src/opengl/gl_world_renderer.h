@@ -72,7 +72,7 @@ class GlWorldRenderer final : public WorldRenderer {
   std::vector<BillboardDescription> billboards;  // empty when BLIKI.STD cannot be read
   bool anisotropy_supported = false;
   GlTexture white_texture;
-  GlTexture depth_texture;     // no storage until a pass copies the depth buffer into it
+  GlTexture depth_texture;  // no storage until a pass copies the depth buffer into it
   GlTexture caustics_texture{0, GL_TEXTURE_3D};
   GLuint lines_vao = 0;
   GlWorldPrograms programs;

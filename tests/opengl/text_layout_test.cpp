@@ -14,7 +14,7 @@ using ::testing::IsEmpty;
 // Glyph 0 is a blank of width 3; 'A' (1) is 5 wide, 'B' (2) 6, 'C' (3) 4, 'i' (4) 2, '?' (5) 6.
 PrinterFont sample_font() {
   PrinterFont font;
-  font.glyphs = {{0, 0, 0, 0, 0, 0, 0, 3}, {0xF0, 0, 0, 0, 0, 0, 0, 5}, {0xF8, 0, 0, 0, 0, 0, 0, 6},
+  font.glyphs = {{0, 0, 0, 0, 0, 0, 0, 3},    {0xF0, 0, 0, 0, 0, 0, 0, 5}, {0xF8, 0, 0, 0, 0, 0, 0, 6},
                  {0xE0, 0, 0, 0, 0, 0, 0, 4}, {0x80, 0, 0, 0, 0, 0, 0, 2}, {0xFC, 0, 0, 0, 0, 0, 0, 6}};
   font.glyph_map = {{'A', 1}, {'B', 2}, {'C', 3}, {'i', 4}, {'?', 5}};
   return font;
@@ -45,12 +45,18 @@ TEST(TextLayout, TheTextEndsAtItsEndAZeroByteOrAnUndecodableByte) {
   const TextStyle style{.scale = 1};
   EXPECT_THAT(lay_out("", style, sample_font()), IsEmpty());
   EXPECT_EQ(lay_out(std::string_view("AB\0CC", 5), style, sample_font()).size(), 2u);
-  EXPECT_EQ(lay_out("A\xF8" "B", style, sample_font()).size(), 1u);
+  EXPECT_EQ(lay_out("A\xF8"
+                    "B",
+                    style, sample_font())
+                .size(),
+            1u);
   EXPECT_EQ(lay_out("A\xC3", style, sample_font()).size(), 1u);  // a sequence cut short
 }
 
 TEST(TextLayout, ACharacterTheFontLacksTakesTheGlyphAndWidthOfTheQuestionMark) {
-  EXPECT_THAT(lay_out("\xC3\xA9" "A", TextStyle{.scale = 1}, sample_font()),
+  EXPECT_THAT(lay_out("\xC3\xA9"
+                      "A",
+                      TextStyle{.scale = 1}, sample_font()),
               ElementsAre(PlacedGlyph{10, 100, 5, 6}, PlacedGlyph{16, 100, 1, 5}));
 }
 

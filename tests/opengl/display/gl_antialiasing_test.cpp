@@ -16,8 +16,8 @@ namespace {
 
 using test::kept_lines;
 using test::pixel_at;
-using test::Rgba;
 using test::rgb_of;
+using test::Rgba;
 
 // Fills the bound target with a pattern of the pixel's parity, or with one colour, and
 // returns fixed statistics.
@@ -113,9 +113,9 @@ TEST_F(WrapperChoice, TheSettingChoosesThePlainRendererOrAWrapperAroundOneOfItsT
   auto plain = make(AntialiasingMethod::none, PixelSize{64, 32});
   ASSERT_NE(dynamic_cast<GlWorldRenderer*>(plain.get()), nullptr);
   EXPECT_EQ(dynamic_cast<GlWorldRenderer&>(*plain).viewport_size, (PixelSize{64, 32}));
-  EXPECT_EQ(dynamic_cast<GlWorldRenderer*>(make(static_cast<AntialiasingMethod>(7), PixelSize{64, 32}).get()) !=
-                nullptr,
-            true);
+  EXPECT_EQ(
+      dynamic_cast<GlWorldRenderer*>(make(static_cast<AntialiasingMethod>(7), PixelSize{64, 32}).get()) != nullptr,
+      true);
 
   auto ssaa = make(AntialiasingMethod::ssaa, PixelSize{64, 32});
   ASSERT_NE(dynamic_cast<GlSsaaWorldRenderer*>(ssaa.get()), nullptr);

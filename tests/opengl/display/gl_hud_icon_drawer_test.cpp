@@ -10,8 +10,8 @@ namespace vb {
 namespace {
 
 using test::pixel_at;
-using test::Rgba;
 using test::rgb_of;
+using test::Rgba;
 
 // The colour of the 32 x 32 cell in column c and row r (from the top) of the picture.
 Rgba cell_colour(std::uint32_t column, std::uint32_t row) {
@@ -75,7 +75,7 @@ TEST(GlHudIcons, DigitsComeFromTheTopEighthOrItsRedCopyAndScaleWithTheWindow) {
   EXPECT_EQ(rgb_of(pixel_at(shot, 40, 32)), (Rgba{0, 0, 0, 0}));  // 16 x 2 wide
   EXPECT_EQ(rgb_of(pixel_at(shot, 16, 70)), (Rgba{0, 0, 0, 0}));  // 32 x 2 high
   EXPECT_EQ(rgb_of(pixel_at(shot, 116, 32)), (Rgba{cell_colour(1, 0)[0], 0, 0, 0}));
-  EXPECT_EQ(rgb_of(pixel_at(shot, 262, 62)), cell_colour(0, 0));   // 64 pixels square
+  EXPECT_EQ(rgb_of(pixel_at(shot, 262, 62)), cell_colour(0, 0));  // 64 pixels square
   EXPECT_EQ(rgb_of(pixel_at(shot, 265, 62)), (Rgba{0, 0, 0, 0}));
 }
 

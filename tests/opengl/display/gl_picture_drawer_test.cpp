@@ -12,14 +12,14 @@
 namespace vb {
 namespace {
 
+using test::kBlack;
+using test::kBlue;
+using test::kGreen;
+using test::kRed;
 using test::pixel_at;
-using test::Rgba;
 using test::rgb_of;
+using test::Rgba;
 
-constexpr Rgba kBlack{0, 0, 0, 0};
-constexpr Rgba kRed{255, 0, 0, 0};
-constexpr Rgba kGreen{0, 255, 0, 0};
-constexpr Rgba kBlue{0, 0, 255, 0};
 constexpr Rgba kYellow{255, 255, 0, 0};
 
 // 64 x 64, quadrants counted from the bottom-left: red, green (right), blue (top), yellow
@@ -60,8 +60,8 @@ class PictureDrawing : public ::testing::Test {
   const ShortFileName quad = copy_upper_file_name("QUAD.BMP");
 };
 
-#define VB_MAKE_DRAWER(drawer, ...)               \
-  auto drawer = make_drawer(__VA_ARGS__);         \
+#define VB_MAKE_DRAWER(drawer, ...)       \
+  auto drawer = make_drawer(__VA_ARGS__); \
   if (!drawer) GTEST_SKIP() << "no OpenGL 3.3 window can be opened here"
 
 TEST_F(PictureDrawing, APictureLandsWithItsLowerLeftCornerAtThePositionScaled) {
@@ -73,7 +73,7 @@ TEST_F(PictureDrawing, APictureLandsWithItsLowerLeftCornerAtThePositionScaled) {
   const RgbaImage shot = window->take_screenshot();
   EXPECT_EQ(rgb_of(pixel_at(shot, 99, 50)), kBlack);
   EXPECT_EQ(rgb_of(pixel_at(shot, 100, 49)), kBlack);
-  EXPECT_EQ(rgb_of(pixel_at(shot, 100, 50)), (Rgba{255, 255, 255, 0}));
+  EXPECT_EQ(rgb_of(pixel_at(shot, 100, 50)), test::kWhite);
   EXPECT_EQ(rgb_of(pixel_at(shot, 102, 50)), kRed);
   EXPECT_EQ(rgb_of(pixel_at(shot, 163, 113)), kRed);
   EXPECT_EQ(rgb_of(pixel_at(shot, 164, 113)), kGreen);
@@ -86,9 +86,9 @@ TEST_F(PictureDrawing, APictureLandsWithItsLowerLeftCornerAtThePositionScaled) {
 TEST_F(PictureDrawing, ARegionCountsItsSourceFromThePicturesLowerLeftCornerAndTilesBeyondIt) {
   VB_MAKE_DRAWER(drawer);
   drawer->load_picture(quad, std::nullopt);
-  drawer->draw_picture_region(quad, 0, 0, 0, 0, 1.0f, 32, 16);       // the red corner
-  drawer->draw_picture_region(quad, 300, 0, 32, 32, 1.0f, 16, 16);   // yellow
-  drawer->draw_picture_region(quad, 0, 200, 0, 0, 1.0f, 200, 150);   // tiles the picture
+  drawer->draw_picture_region(quad, 0, 0, 0, 0, 1.0f, 32, 16);      // the red corner
+  drawer->draw_picture_region(quad, 300, 0, 32, 32, 1.0f, 16, 16);  // yellow
+  drawer->draw_picture_region(quad, 0, 200, 0, 0, 1.0f, 200, 150);  // tiles the picture
 
   const RgbaImage shot = window->take_screenshot();
   EXPECT_EQ(rgb_of(pixel_at(shot, 31, 15)), kRed);
@@ -98,8 +98,8 @@ TEST_F(PictureDrawing, ARegionCountsItsSourceFromThePicturesLowerLeftCornerAndTi
   EXPECT_EQ(rgb_of(pixel_at(shot, 315, 15)), kYellow);
   EXPECT_EQ(rgb_of(pixel_at(shot, 316, 15)), kBlack);
   // Repeats every 64 pixels from the window position of the picture's corner.
-  EXPECT_EQ(rgb_of(pixel_at(shot, 64, 200)), (Rgba{255, 255, 255, 0}));
-  EXPECT_EQ(rgb_of(pixel_at(shot, 128, 264)), (Rgba{255, 255, 255, 0}));
+  EXPECT_EQ(rgb_of(pixel_at(shot, 64, 200)), test::kWhite);
+  EXPECT_EQ(rgb_of(pixel_at(shot, 128, 264)), test::kWhite);
   EXPECT_EQ(rgb_of(pixel_at(shot, 150, 300)), kBlue);  // picture pixel (22, 36)
   EXPECT_EQ(rgb_of(pixel_at(shot, 199, 349)), kRed);   // (7, 21)
   EXPECT_EQ(rgb_of(pixel_at(shot, 200, 349)), kBlack);
@@ -161,7 +161,7 @@ TEST_F(PictureDrawing, ACallersImageIsDrawnWithItsOwnAlphaAndANewUploadEachTime)
   EXPECT_EQ(rgb_of(pixel_at(shot, 50, 60)), kRed);
   EXPECT_EQ(rgb_of(pixel_at(shot, 55, 62)), kGreen);
   EXPECT_EQ(rgb_of(pixel_at(shot, 50, 65)), (Rgba{0, 0, 200, 0}));  // its transparent pixel
-  EXPECT_EQ(rgb_of(pixel_at(shot, 55, 65)), (Rgba{255, 255, 255, 0}));
+  EXPECT_EQ(rgb_of(pixel_at(shot, 55, 65)), test::kWhite);
   EXPECT_EQ(rgb_of(pixel_at(shot, 56, 66)), (Rgba{0, 0, 200, 0}));
   EXPECT_EQ(rgb_of(pixel_at(shot, 80, 60)), kGreen);
   EXPECT_EQ(rgb_of(pixel_at(shot, 0, 0)), (Rgba{0, 0, 200, 0}));

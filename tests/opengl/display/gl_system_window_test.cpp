@@ -12,8 +12,8 @@ namespace vb {
 namespace {
 
 using test::pixel_at;
-using test::Rgba;
 using test::rgb_of;
+using test::Rgba;
 
 TEST(GlSystemWindow, AScreenshotHoldsTheDrawableSizeWithTheBottomRowFirst) {
   VB_OPEN_GL_TEST_WINDOW(window, PixelSize{640, 480});
@@ -38,9 +38,16 @@ TEST(GlSystemWindow, ClearStateLeavesEveryTestAndBlendingOffAndWritesOn) {
   VB_OPEN_GL_TEST_WINDOW(window, PixelSize{64, 64});
   const auto is_enabled = reinterpret_cast<PFNGLISENABLEDPROC>(SDL_GL_GetProcAddress("glIsEnabled"));
   ASSERT_NE(is_enabled, nullptr);
-  apply_gl_state(GlState{.colour_write = false, .depth_test = true, .depth_func = GL_LESS, .cull = true,
-                         .cull_face = GL_BACK, .blend = true, .blend_src = GL_ONE, .blend_dst = GL_ONE,
-                         .scissor = true, .scissor_rect = {1, 1, 2, 2}});
+  apply_gl_state(GlState{.colour_write = false,
+                         .depth_test = true,
+                         .depth_func = GL_LESS,
+                         .cull = true,
+                         .cull_face = GL_BACK,
+                         .blend = true,
+                         .blend_src = GL_ONE,
+                         .blend_dst = GL_ONE,
+                         .scissor = true,
+                         .scissor_rect = {1, 1, 2, 2}});
   apply_gl_state(gl_state_clear);
   for (const GLenum capability : {GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, GL_SCISSOR_TEST}) {
     EXPECT_EQ(is_enabled(capability), GL_FALSE) << capability;

@@ -43,7 +43,7 @@ inline std::shared_ptr<GlSystemWindow> open_gl_test_window(PixelSize size,
   return open_gl_system_window(std::move(settings), size, false, log);
 }
 
-#define VB_OPEN_GL_TEST_WINDOW(variable, ...)                                        \
+#define VB_OPEN_GL_TEST_WINDOW(variable, ...)                                                    \
   std::shared_ptr<::vb::GlSystemWindow> variable = ::vb::test::open_gl_test_window(__VA_ARGS__); \
   if (!variable) GTEST_SKIP() << "no OpenGL 3.3 window can be opened here"
 
@@ -57,6 +57,13 @@ inline Rgba pixel_at(const RgbaImage& image, std::uint32_t x, std::uint32_t y) {
 
 inline Rgba rgb_of(const Rgba& pixel) { return Rgba{pixel[0], pixel[1], pixel[2], 0}; }
 
+// Colours as rgb_of gives them.
+inline constexpr Rgba kBlack{0, 0, 0, 0};
+inline constexpr Rgba kWhite{255, 255, 255, 0};
+inline constexpr Rgba kRed{255, 0, 0, 0};
+inline constexpr Rgba kGreen{0, 255, 0, 0};
+inline constexpr Rgba kBlue{0, 0, 255, 0};
+
 inline std::string_view as_text(const Bytes& bytes) {
   return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
@@ -65,7 +72,8 @@ inline std::string_view as_text(const Bytes& bytes) {
 inline Bytes solid_pixels(std::uint32_t width, std::uint32_t height, Rgba colour) {
   Bytes pixels;
   pixels.reserve(4 * std::size_t{width} * height);
-  for (std::size_t i = 0; i < std::size_t{width} * height; ++i) pixels.insert(pixels.end(), colour.begin(), colour.end());
+  for (std::size_t i = 0; i < std::size_t{width} * height; ++i)
+    pixels.insert(pixels.end(), colour.begin(), colour.end());
   return pixels;
 }
 

@@ -8,11 +8,11 @@
 namespace vb {
 namespace {
 
+using test::kBlack;
 using test::pixel_at;
-using test::Rgba;
 using test::rgb_of;
+using test::Rgba;
 
-constexpr Rgba kBlack{0, 0, 0, 0};
 constexpr Rgba kInk{200, 100, 0, 0};
 constexpr Rgba kPaper{0, 50, 100, 0};
 constexpr Rgba kShadow{100, 75, 50, 0};
@@ -83,12 +83,12 @@ TEST(GlTextPrinter, TheGlyphPastTheBatchFlushesTheFirstBatchSoNothingIsLost) {
   EXPECT_EQ(printer.queued(), 1024u);
   printer.queue_text(600, 400, "A", style);
   EXPECT_EQ(printer.queued(), 1u);
-  EXPECT_EQ(rgb_of(pixel_at(window->take_screenshot(), 3, 4)), (Rgba{255, 255, 255, 0}));
+  EXPECT_EQ(rgb_of(pixel_at(window->take_screenshot(), 3, 4)), test::kWhite);
   printer.flush();
 
   const RgbaImage shot = window->take_screenshot();
-  EXPECT_EQ(rgb_of(pixel_at(shot, 7 * 63 + 3, 8 * 15 + 4)), (Rgba{255, 255, 255, 0}));
-  EXPECT_EQ(rgb_of(pixel_at(shot, 603, 404)), (Rgba{255, 255, 255, 0}));
+  EXPECT_EQ(rgb_of(pixel_at(shot, 7 * 63 + 3, 8 * 15 + 4)), test::kWhite);
+  EXPECT_EQ(rgb_of(pixel_at(shot, 603, 404)), test::kWhite);
 }
 
 TEST(GlTextPrinter, AFontWithoutGlyphsDrawsNoText) {

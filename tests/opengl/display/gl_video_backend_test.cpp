@@ -21,8 +21,8 @@ namespace {
 
 using test::kept_lines;
 using test::pixel_at;
-using test::Rgba;
 using test::rgb_of;
+using test::Rgba;
 using ::testing::Contains;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
@@ -34,8 +34,8 @@ class GlBackend : public ::testing::Test {
     game.loose("MENU_W.BMP", test::as_text(test::rgba_bmp_file(8, 8, test::solid_pixels(8, 8, {0, 200, 0, 255}))));
     game.loose("PANEL.BMP",
                test::as_text(test::rgba_bmp_file(256, 256, test::solid_pixels(256, 256, {255, 255, 255, 255}))));
-    game.loose("ZFONT.DAT", test::as_text(test::font_glyph_records({{0, 0, 0, 0, 0, 0, 0, 4},
-                                                                    {0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 7}})));
+    game.loose("ZFONT.DAT", test::as_text(test::font_glyph_records(
+                                {{0, 0, 0, 0, 0, 0, 0, 4}, {0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 7}})));
     game.loose("ZFONT.TAB", test::as_text(test::font_table_file({{'A', 1}})));
     auto write = settings->borrow_exclusive();
     write->r_fullscreen = false;
@@ -95,9 +95,9 @@ TEST_F(GlBackend, OneFrameOfTheHostsDrawingOrder) {
   backend.text_printer->flush();
 
   const RgbaImage shot = backend.window->take_screenshot();
-  EXPECT_EQ(rgb_of(pixel_at(shot, 5, 400)), (Rgba{32, 16, 8, 0}));      // the world: no map yet
-  EXPECT_EQ(rgb_of(pixel_at(shot, 101, 101)), (Rgba{0, 200, 0, 0}));    // the picture
-  EXPECT_EQ(rgb_of(pixel_at(shot, 111, 105)), (Rgba{255, 0, 0, 0}));    // text above it
+  EXPECT_EQ(rgb_of(pixel_at(shot, 5, 400)), (Rgba{32, 16, 8, 0}));       // the world: no map yet
+  EXPECT_EQ(rgb_of(pixel_at(shot, 101, 101)), (Rgba{0, 200, 0, 0}));     // the picture
+  EXPECT_EQ(rgb_of(pixel_at(shot, 111, 105)), (Rgba{255, 0, 0, 0}));     // text above it
   EXPECT_EQ(rgb_of(pixel_at(shot, 316, 16)), (Rgba{255, 255, 255, 0}));  // the HUD cell
 }
 

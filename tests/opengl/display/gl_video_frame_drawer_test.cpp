@@ -8,13 +8,12 @@
 namespace vb {
 namespace {
 
+using test::kBlack;
+using test::kBlue;
+using test::kRed;
 using test::pixel_at;
-using test::Rgba;
 using test::rgb_of;
-
-constexpr Rgba kBlack{0, 0, 0, 0};
-constexpr Rgba kRed{255, 0, 0, 0};
-constexpr Rgba kBlue{0, 0, 255, 0};
+using test::Rgba;
 
 // Top half red, bottom half blue; rows top first as cut-scenes give them.
 Bytes top_red_frame(std::uint32_t width, std::uint32_t height) {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "data/log_lines.h"
-#include "opengl/gl_state.h"
 #include "opengl/display/gl_test_window.h"
+#include "opengl/gl_state.h"
 
 namespace vb {
 namespace {
@@ -49,8 +49,8 @@ const std::map<std::string_view, std::set<std::string>>& expected_uniforms() {
       {"color_lines", {"vu_matrix"}},
       {"depth_fog", {"fu_depth_texture", "fu_inverse_projection_matrix", "fu_fog_distance_scale", "fu_fog_color"}},
       {"fog_volume",
-       {"vu_matrix", "fu_depth_texture", "fu_box_space_matrix", "fu_box_space_camera_position",
-        "fu_use_box_shaped_fog", "fu_fog_color"}},
+       {"vu_matrix", "fu_depth_texture", "fu_box_space_matrix", "fu_box_space_camera_position", "fu_use_box_shaped_fog",
+        "fu_fog_color"}},
       {"solid_color", {"fu_color"}},
   };
   return uniforms;

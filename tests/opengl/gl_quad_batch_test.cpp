@@ -1,4 +1,4 @@
-#include "opengl/gl_quad_index_buffer.h"
+#include "opengl/gl_quad_batch.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "opengl/gl_quad_index_buffer.h"
+#include "opengl/gl_quad_batch.h"
 
 #include <algorithm>
 
@@ -27,6 +27,19 @@ GlBuffer build_quad_index_buffer(std::uint32_t quads) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
                GL_STATIC_DRAW);
   return buffer;
+}
+
+void draw_quad_batch(const GlQuadBatch& batch, const void* quads, std::uint32_t count, std::size_t quad_bytes) {
+  batch.vertex_buffer.bind();
+  glBufferSubData(batch.vertex_buffer.target, 0, static_cast<GLsizeiptr>(count * quad_bytes), quads);
+  apply_gl_state(batch.state);
+  glActiveTexture(GL_TEXTURE0);
+  batch.texture.bind();
+  glUseProgram(batch.program.program);
+  glUniform1i(gl_uniform_location(batch.program, "fu_texture"), 0);
+  glBindVertexArray(batch.vertex_array);
+  batch.index_buffer.bind();
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(6 * count), GL_UNSIGNED_SHORT, nullptr);
 }
 
 }  // namespace vb
