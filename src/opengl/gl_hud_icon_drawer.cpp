@@ -1,6 +1,7 @@
 #include "opengl/gl_hud_icon_drawer.h"
 
 #include "opengl/gl_quad_batch.h"
+#include "opengl/gl_shader_parts.h"
 
 namespace vb {
 namespace {
@@ -12,15 +13,6 @@ out vec2 f_texture_coordinates;
 void main() {
   gl_Position = vec4(v_position, 0.0, 1.0);
   f_texture_coordinates = v_texture_coordinates;
-}
-)";
-
-constexpr char kHudFragmentSource[] = R"(#version 330
-uniform sampler2D fu_texture;
-in vec2 f_texture_coordinates;
-out vec4 color;
-void main() {
-  color = texture(fu_texture, f_texture_coordinates);
 }
 )";
 
@@ -57,7 +49,7 @@ HudQuad hud_digit_quad(std::int32_t x, std::int32_t y, std::uint32_t cell, bool 
 GlHudIconDrawer::GlHudIconDrawer(const HudIconDrawerData& data, std::optional<RgbaImage> image, bool nearest)
     : HudIconDrawer(data) {
   glGenVertexArrays(1, &vertex_array_);
-  program_ = build_gl_program(kHudVertexSource, kHudFragmentSource);
+  program_ = build_gl_program(kHudVertexSource, kSampledTextureFragmentSource);
   vertex_buffer_ = create_gl_buffer(GL_ARRAY_BUFFER, sizeof(queue_), GL_DYNAMIC_DRAW);
   index_buffer_ = build_quad_index_buffer(kGlHudQuadLimit);
   texture_ = create_gl_texture(GL_TEXTURE_2D);

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "data/bmp_picture.h"
+#include "opengl/gl_shader_parts.h"
 #include "opengl/gl_state.h"
-#include "opengl/gl_unit_square.h"
 
 namespace vb {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "opengl/gl_shader_parts.h"
 #include "opengl/gl_state.h"
-#include "opengl/gl_unit_square.h"
 
 namespace vb {
 namespace {
@@ -19,15 +19,6 @@ void main() {
 }
 )";
 
-constexpr char kVideoFrameFragmentSource[] = R"(#version 330
-uniform sampler2D fu_texture;
-in vec2 f_texture_coordinates;
-out vec4 color;
-void main() {
-  color = texture(fu_texture, f_texture_coordinates);
-}
-)";
-
 }  // namespace
 
 std::array<float, 2> video_frame_scale(PixelSize frame, PixelSize window) {
@@ -40,7 +31,7 @@ std::array<float, 2> video_frame_scale(PixelSize frame, PixelSize window) {
 GlVideoFrameDrawer::GlVideoFrameDrawer(WindowHandle window) : window_(std::move(window)) {
   program_ =
       build_gl_program("#version 330\n" + std::string(kUnitSquareCornerSource) + std::string(kVideoFrameVertexMain),
-                       kVideoFrameFragmentSource);
+                       kSampledTextureFragmentSource);
   texture_ = create_gl_texture(GL_TEXTURE_2D);
   glGenVertexArrays(1, &vertex_array_);
 }

@@ -15,4 +15,15 @@ vec2 unit_square_corner() {
 }
 )";
 
+// A whole fragment program that outputs the sample of `fu_texture` (unit 0) at the
+// interpolated `f_texture_coordinates`.
+inline constexpr char kSampledTextureFragmentSource[] = R"(#version 330
+uniform sampler2D fu_texture;
+in vec2 f_texture_coordinates;
+out vec4 color;
+void main() {
+  color = texture(fu_texture, f_texture_coordinates);
+}
+)";
+
 }  // namespace vb
