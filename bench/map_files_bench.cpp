@@ -80,10 +80,10 @@ SyntheticMap& synthetic_map() {
   return map;
 }
 
-int stream(GameFilesystem& files, const char* name) {
+GameFileSource stream(GameFilesystem& files, const char* name) {
   IoResult<GameFileStream> opened = open_game_file_stream(files, copy_upper_file_name(name));
   if (!opened) std::abort();
-  return opened->fd();
+  return opened->source();
 }
 
 void BM_ParseMapFiles(benchmark::State& state) {

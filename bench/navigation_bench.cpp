@@ -72,7 +72,13 @@ std::map<int, std::pair<double, double>>& one_thread_times() {
 void BM_BuildGraph(benchmark::State& state) {
   const auto threads = static_cast<std::uint32_t>(state.range(0));
   const test::NavigationTestLevel& level = large_level();
-  double candidates_ms = 0, links_ms = 0, total_ms = 0;
+  // The build's timing lines, each phase's milliseconds.
+  static constexpr std::pair<const char*, const char*> kPhases[] = {
+      {"candidates_ms", " initial nodes creation: "}, {"dedup_ms", " nodes deduplication: "},
+      {"large_ms", " large nodes marking: "},         {"tree_ms", " nodes hierarchy building: "},
+      {"links_ms", " output edges creation: "},       {"patrol_ms", " navigation infos creation: "},
+      {"total_ms", " total: "}};
+  std::map<std::string, double> phase_ms;
   std::size_t nodes = 0, links = 0;
   for (auto _ : state) {
     ConsoleLog log;
@@ -87,16 +93,13 @@ void BM_BuildGraph(benchmark::State& state) {
     }
     nodes = graph->nodes.size();
     links = graph->links.size();
-    candidates_ms = logged_milliseconds(log, " initial nodes creation: ");
-    links_ms = logged_milliseconds(log, " output edges creation: ");
-    total_ms = logged_milliseconds(log, " total: ");
+    for (const auto& [counter, label] : kPhases) phase_ms[counter] = logged_milliseconds(log, label);
   }
+  const double candidates_ms = phase_ms["candidates_ms"], links_ms = phase_ms["links_ms"];
   if (threads == 1) one_thread_times()[0] = {candidates_ms, links_ms};
   state.counters["nodes"] = static_cast<double>(nodes);
   state.counters["links"] = static_cast<double>(links);
-  state.counters["candidates_ms"] = candidates_ms;
-  state.counters["links_ms"] = links_ms;
-  state.counters["total_ms"] = total_ms;
+  for (const auto& [counter, ms] : phase_ms) state.counters[counter] = ms;
   if (const auto one = one_thread_times().find(0); one != one_thread_times().end()) {
     state.counters["candidates_efficiency"] = one->second.first / (threads * candidates_ms);
     state.counters["links_efficiency"] = one->second.second / (threads * links_ms);
@@ -122,9 +125,10 @@ void BM_NearestNode(benchmark::State& state) {
   for (Vec3& point : points) point = {x(random), y(random), z(random)};
   std::size_t i = 0, found = 0;
   for (auto _ : state) {
+    const Vec3& point = points[i % points.size()];
+    const bool large = (++i & 1) != 0;
     const NearestNodeResult result = find_nearest_node_for_actor(
-        *graph, level.polygon_tree, LevelPolygons{level.objects, level.polygons}, disabled, points[i++ % points.size()],
-        (i & 1) != 0);
+        *graph, level.polygon_tree, LevelPolygons{level.objects, level.polygons}, disabled, point, large);
     found += result.found;
     benchmark::DoNotOptimize(result);
   }

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vb::FileHandle file = vb::fuzz::input_file(data, size);
   vb::ConsoleLog log;
-  vb::IoResult<vb::BmpImage> image = vb::read_bmp(file.fd(), log);
+  vb::IoResult<vb::BmpImage> image = vb::read_bmp({file.fd()}, log);
   if (image && image->pixels.size() != 4 * std::uint64_t{image->width} * image->height) __builtin_trap();
   return 0;
 }

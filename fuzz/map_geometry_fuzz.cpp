@@ -4,9 +4,9 @@
 // The input is a ZVOX.ANT file followed by a ZMAP.ANT file of the same map.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vb::FileHandle file = vb::fuzz::input_file(data, size);
-  vb::IoResult<vb::ZvoxAnt> zvox = vb::read_zvox_ant(file.fd());
+  vb::IoResult<vb::ZvoxAnt> zvox = vb::read_zvox_ant({file.fd()});
   if (!zvox) return 0;
-  vb::IoResult<vb::ZmapAnt> zmap = vb::read_zmap_ant(file.fd(), *zvox);
+  vb::IoResult<vb::ZmapAnt> zmap = vb::read_zmap_ant({file.fd()}, *zvox);
   if (!zmap) return 0;
   vb::validate_map_files({.zvox = &*zvox, .zmap = &*zmap});
   // What the tree builders and queries do afterwards, without checks of their own.

@@ -27,13 +27,13 @@ void walk_meshes(const vb::ZmapLam& lam) {
 // The input is a map's ZVOX.ANT, ZMAP.ANT, ZMAPnn.LAM and ZMAPnn.LEM one after the other.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vb::FileHandle file = vb::fuzz::input_file(data, size);
-  vb::IoResult<vb::ZvoxAnt> zvox = vb::read_zvox_ant(file.fd());
+  vb::IoResult<vb::ZvoxAnt> zvox = vb::read_zvox_ant({file.fd()});
   if (!zvox) return 0;
-  vb::IoResult<vb::ZmapAnt> zmap = vb::read_zmap_ant(file.fd(), *zvox);
+  vb::IoResult<vb::ZmapAnt> zmap = vb::read_zmap_ant({file.fd()}, *zvox);
   if (!zmap) return 0;
-  vb::IoResult<vb::ZmapLam> lam = vb::read_zmap_lam(file.fd(), static_cast<std::uint32_t>(zvox->objects.size()));
+  vb::IoResult<vb::ZmapLam> lam = vb::read_zmap_lam({file.fd()}, static_cast<std::uint32_t>(zvox->objects.size()));
   if (!lam) return 0;
-  vb::IoResult<vb::ZmapLem> lem = vb::read_zmap_lem(file.fd());
+  vb::IoResult<vb::ZmapLem> lem = vb::read_zmap_lem({file.fd()});
   vb::validate_map_files({&*zvox, &*zmap, nullptr, &*lam, lem ? &*lem : nullptr});
   walk_meshes(*lam);
   if (lam->meshes.size() < zmap->polygons.size()) __builtin_trap();

@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vb::FileHandle file = vb::fuzz::input_file(data, size);
   vb::ConsoleLog log;
-  (void)vb::read_wav_sound(file.fd(), log);
+  (void)vb::read_wav_sound({file.fd()}, log);
   return 0;
 }

@@ -35,8 +35,8 @@ void decode_16bit(const Bytes& values, std::vector<std::uint8_t>& pixels) {
 
 }  // namespace
 
-IoResult<BmpImage> read_bmp(int fd, ConsoleLog& log) {
-  detail::StreamReader in(fd);
+IoResult<BmpImage> read_bmp(GameFileSource source, ConsoleLog& log) {
+  detail::StreamReader in(source);
   std::array<std::uint8_t, kFileHeaderSize> file_header{};
   if (IoStatus status = in.read(file_header); !status) return status.error();
   const std::uint16_t type = load_u16le(file_header.data());

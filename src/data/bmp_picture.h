@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/io_result.h"
+#include "data/game_file_source.h"
 #include "data/rgba_image.h"
 
 namespace vb {
@@ -15,7 +16,7 @@ using BmpImage = RgbaImage;
 
 // Decodes an uncompressed 8-, 16- (5:5:5) or 32-bit BMP from the file's position. The palette
 // and pixels are taken to follow the 54 header bytes, rows back to back.
-IoResult<BmpImage> read_bmp(int fd, ConsoleLog& log);
+IoResult<BmpImage> read_bmp(GameFileSource source, ConsoleLog& log);
 
 // Writes a 16-bit 5:5:5 BMP with ordered dithering (save thumbnails).
 bool write_bmp16(const RgbaImage& image, std::string_view path, ConsoleLog& log);

@@ -53,7 +53,7 @@ IoResult<GameFileStream> open_game_file_stream(GameFilesystem& files, const Shor
   }
   const IoResult<ArchiveEntry> entry = seek_archive_entry(files, name);
   if (!entry) return entry.error();
-  return GameFileStream::in_archive(files.archive->file.fd());
+  return GameFileStream::in_archive(files.archive->file.fd(), entry->size);
 }
 
 }  // namespace vb

@@ -10,6 +10,7 @@
 #include "common/file_io.h"
 #include "common/io_result.h"
 #include "common/short_file_name.h"
+#include "data/game_file_source.h"
 
 namespace vb {
 
@@ -46,23 +47,29 @@ std::optional<ArchiveEntry> find_archive_entry(const GameArchive& archive, const
 IoResult<Bytes> read_resource(GameFilesystem& files, const ShortFileName& name);
 
 // An open game file positioned at its first byte: the loose file (owned) or the archive file
-// (borrowed; valid while the GameFilesystem lives and nobody else reads through it).
+// (borrowed; valid while the GameFilesystem lives and nobody else reads through it) with the
+// entry's size as the end of the game file.
 class GameFileStream {
  public:
-  static GameFileStream loose(FileHandle file) { return GameFileStream(std::move(file), kNoFile); }
-  static GameFileStream in_archive(int archive_fd) { return GameFileStream(FileHandle(), archive_fd); }
+  static GameFileStream loose(FileHandle file) { return GameFileStream(std::move(file), kNoFile, kToEndOfFile); }
+  static GameFileStream in_archive(int archive_fd, std::uint32_t entry_size) {
+    return GameFileStream(FileHandle(), archive_fd, entry_size);
+  }
 
-  int fd() const { return owned_.is_open() ? owned_.fd() : archive_fd_; }
+  // What the readers decode from.
+  GameFileSource source() const { return {owned_.is_open() ? owned_.fd() : archive_fd_, byte_limit_}; }
   bool is_loose() const { return owned_.is_open(); }
 
  private:
-  GameFileStream(FileHandle owned, int archive_fd) : owned_(std::move(owned)), archive_fd_(archive_fd) {}
+  GameFileStream(FileHandle owned, int archive_fd, std::uint64_t byte_limit)
+      : owned_(std::move(owned)), archive_fd_(archive_fd), byte_limit_(byte_limit) {}
   FileHandle owned_;
   int archive_fd_ = kNoFile;
+  std::uint64_t byte_limit_ = kToEndOfFile;
 };
 
 // Stream access: the loose file opened read-only; when it is missing or cannot be opened, the
-// archive file seeked to the entry (its size is not enforced); otherwise not_found.
+// archive file seeked to the entry, whose size ends the game file; otherwise not_found.
 IoResult<GameFileStream> open_game_file_stream(GameFilesystem& files, const ShortFileName& name);
 
 }  // namespace vb

@@ -117,21 +117,21 @@ std::size_t check_lit_meshes(ZmapLam& lam, const ZmapAnt* zmap) {
   return changed + short_table.report("they are added without a mesh") + stray_points.report("they are dropped");
 }
 
-std::size_t check_object_records(ZmapLem& lem, const ZvoxAnt& zvox) {
+}  // namespace
+
+std::size_t validate_object_records(ZmapLem& lem, const ZvoxAnt& zvox) {
   FaultTally missing("ZMAP.LEM records missing for map objects");
   for (std::size_t i = lem.records.size(); i < zvox.objects.size(); ++i) missing.add(i);
   if (lem.records.size() < zvox.objects.size()) lem.records.resize(zvox.objects.size());
   return missing.report("all-zero records are added");
 }
 
-}  // namespace
-
 std::size_t validate_map_files(const MapFileSet& files) {
   std::size_t changed = 0;
   if (files.zvox != nullptr) changed += check_object_ranges(*files.zvox, files.zmap);
   if (files.zpoz != nullptr) changed += check_patrol_lists(*files.zpoz);
   if (files.lam != nullptr) changed += check_lit_meshes(*files.lam, files.zmap);
-  if (files.lem != nullptr && files.zvox != nullptr) changed += check_object_records(*files.lem, *files.zvox);
+  if (files.lem != nullptr && files.zvox != nullptr) changed += validate_object_records(*files.lem, *files.zvox);
   return changed;
 }
 

@@ -7,9 +7,10 @@
 namespace vb {
 
 // The files of one map that have been read; absent files are null and their checks skipped.
+// The polygons are only read: they are what the other files are checked against.
 struct MapFileSet {
   ZvoxAnt* zvox = nullptr;
-  ZmapAnt* zmap = nullptr;
+  const ZmapAnt* zmap = nullptr;
   ZpozAnt* zpoz = nullptr;
   ZmapLam* lam = nullptr;
   ZmapLem* lem = nullptr;
@@ -20,5 +21,8 @@ struct MapFileSet {
 // range or is dropped, with one warning line on standard error per kind of fault. Returns the
 // number of records changed.
 std::size_t validate_map_files(const MapFileSet& files);
+
+// The check of validate_map_files between the per-object records and the objects alone.
+std::size_t validate_object_records(ZmapLem& lem, const ZvoxAnt& zvox);
 
 }  // namespace vb

@@ -66,8 +66,8 @@ MapPolygon decode_map_polygon(const std::uint8_t* p) {
   return polygon;
 }
 
-IoResult<ZvoxAnt> read_zvox_ant(int fd) {
-  detail::StreamReader in(fd);
+IoResult<ZvoxAnt> read_zvox_ant(GameFileSource source) {
+  detail::StreamReader in(source);
   std::array<std::uint8_t, kZvoxHeaderSize> header{};
   if (IoStatus status = detail::read_signed_header(in, header, "VOXA", true); !status) return status.error();
   const std::uint32_t object_count = load_u32le(header.data() + 4);
@@ -83,8 +83,8 @@ IoResult<ZvoxAnt> read_zvox_ant(int fd) {
   return zvox;
 }
 
-IoResult<ZmapAnt> read_zmap_ant(int fd, const ZvoxAnt& zvox) {
-  detail::StreamReader in(fd);
+IoResult<ZmapAnt> read_zmap_ant(GameFileSource source, const ZvoxAnt& zvox) {
+  detail::StreamReader in(source);
   std::array<std::uint8_t, 32> header{};
   if (IoStatus status = detail::read_signed_header(in, header, "MAPA", true); !status) return status.error();
   ZmapAnt zmap;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/io_result.h"
+#include "data/game_file_source.h"
 #include "data/map_record_bytes.h"
 
 namespace vb {
@@ -82,9 +83,9 @@ TriggerBox decode_trigger_box(const std::uint8_t* p);
 MapIntBox decode_map_int_box(const std::uint8_t* p);
 
 // Reads ZVOX.ANT from the file's position and applies patch_map_voxel_data.
-IoResult<ZvoxAnt> read_zvox_ant(int fd);
+IoResult<ZvoxAnt> read_zvox_ant(GameFileSource source);
 // Reads ZMAP.ANT; the same map's (corrected) ZvoxAnt is needed for its data correction.
-IoResult<ZmapAnt> read_zmap_ant(int fd, const ZvoxAnt& zvox);
+IoResult<ZmapAnt> read_zmap_ant(GameFileSource source, const ZvoxAnt& zvox);
 
 // The fixed corrections of one shipped map; they change nothing in any other map.
 void patch_map_voxel_data(std::vector<MapObject>& objects);

@@ -23,8 +23,8 @@ SurfacePoint decode_surface_point(const std::uint8_t* p) {
 
 }  // namespace
 
-IoResult<ZmapLam> read_zmap_lam(int fd, std::uint32_t object_count) {
-  detail::StreamReader in(fd);
+IoResult<ZmapLam> read_zmap_lam(GameFileSource source, std::uint32_t object_count) {
+  detail::StreamReader in(source);
   std::array<std::uint8_t, 32> header{};
   if (IoStatus status = in.read(header); !status) return status.error();
   ZmapLam lam;
@@ -40,8 +40,8 @@ IoResult<ZmapLam> read_zmap_lam(int fd, std::uint32_t object_count) {
   return lam;
 }
 
-IoResult<ZmapLem> read_zmap_lem(int fd) {
-  detail::StreamReader in(fd);
+IoResult<ZmapLem> read_zmap_lem(GameFileSource source) {
+  detail::StreamReader in(source);
   std::array<std::uint8_t, 32> header{};
   if (IoStatus status = in.read(header); !status) return status.error();
   ZmapLem lem;

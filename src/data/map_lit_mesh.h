@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/io_result.h"
+#include "data/game_file_source.h"
 #include "data/map_record_bytes.h"
 
 namespace vb {
@@ -44,7 +45,7 @@ struct ZmapLem {
 };
 
 // Reads ZMAPnn.LAM from the file's position; array 4 has one entry per map object of the map.
-IoResult<ZmapLam> read_zmap_lam(int fd, std::uint32_t object_count);
-IoResult<ZmapLem> read_zmap_lem(int fd);
+IoResult<ZmapLam> read_zmap_lam(GameFileSource source, std::uint32_t object_count);
+IoResult<ZmapLem> read_zmap_lem(GameFileSource source);
 
 }  // namespace vb

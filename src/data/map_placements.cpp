@@ -39,8 +39,8 @@ PositionBox decode_position_box(const std::uint8_t* p) {
 
 }  // namespace
 
-IoResult<ZpozAnt> read_zpoz_ant(int fd) {
-  detail::StreamReader in(fd);
+IoResult<ZpozAnt> read_zpoz_ant(GameFileSource source) {
+  detail::StreamReader in(source);
   std::array<std::uint8_t, 32> header{};
   if (IoStatus status = detail::read_signed_header(in, header, "POZC", false); !status) return status.error();
   ZpozAnt zpoz;

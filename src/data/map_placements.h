@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/io_result.h"
+#include "data/game_file_source.h"
 #include "data/map_record_bytes.h"
 
 namespace vb {
@@ -48,7 +49,7 @@ struct ZpozAnt {
 // Reads ZPOZ.ANT from the file's position; a file that ends before its second part has
 // arrays 4 to 6 empty. A second part whose word count is below four per record is refused
 // with `other`.
-IoResult<ZpozAnt> read_zpoz_ant(int fd);
+IoResult<ZpozAnt> read_zpoz_ant(GameFileSource source);
 
 void patch_map_position_data(std::vector<PositionBox>& boxes);
 

@@ -74,8 +74,8 @@ void drop_stray_triangles(ModelFile& model) {
 
 }  // namespace
 
-IoResult<ModelFile> read_model_file(int fd) {
-  detail::StreamReader in(fd);
+IoResult<ModelFile> read_model_file(GameFileSource source) {
+  detail::StreamReader in(source);
   std::array<std::uint8_t, 16> first{};
   if (IoStatus status = detail::read_signed_header(in, first, "TQRN", false); !status) return status.error();
   const bool long_header = load_u32le(first.data() + 8) == kLongHeaderVersion;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/io_result.h"
+#include "data/game_file_source.h"
 
 namespace vb {
 
@@ -50,6 +51,6 @@ struct ModelFile {
 // Reads a model from the file's position. Triangles whose corners name no corner are made
 // degenerate (all three on corner 0), with a warning on standard error, so that users can
 // index the corner arrays without checks.
-IoResult<ModelFile> read_model_file(int fd);
+IoResult<ModelFile> read_model_file(GameFileSource source);
 
 }  // namespace vb

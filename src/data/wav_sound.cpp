@@ -16,8 +16,8 @@ bool has_tag(const std::uint8_t* p, const char (&tag)[5]) { return std::memcmp(p
 
 }  // namespace
 
-IoResult<SoundSample> read_wav_sound(int fd, ConsoleLog& log) {
-  detail::StreamReader in(fd);
+IoResult<SoundSample> read_wav_sound(GameFileSource source, ConsoleLog& log) {
+  detail::StreamReader in(source);
   std::array<std::uint8_t, 36> header{};
   if (IoStatus status = in.read(header); !status) return status.error();
   const std::uint32_t format_size = load_u32le(header.data() + 16);
@@ -70,7 +70,7 @@ std::optional<SoundSample> load_sound_resource(GameFilesystem& files, ConsoleLog
   IoResult<GameFileStream> stream = open_game_file_stream(files, name);
   IoErrorKind error = IoErrorKind::other;
   if (stream) {
-    IoResult<SoundSample> sound = read_wav_sound(stream->fd(), log);
+    IoResult<SoundSample> sound = read_wav_sound(stream->source(), log);
     if (sound) return std::move(*sound);
     error = sound.error();
   } else {

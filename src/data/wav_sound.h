@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/io_result.h"
+#include "data/game_file_source.h"
 #include "common/short_file_name.h"
 
 namespace vb {
@@ -25,7 +26,7 @@ struct SoundSample {
 };
 
 // Decodes a mono 8- or 16-bit PCM WAV from the file's position; a refused layout logs its line.
-IoResult<SoundSample> read_wav_sound(int fd, ConsoleLog& log);
+IoResult<SoundSample> read_wav_sound(GameFileSource source, ConsoleLog& log);
 
 // The named sound, loose or from the archive; a failure is logged and gives nothing.
 std::optional<SoundSample> load_sound_resource(GameFilesystem& files, ConsoleLog& log, const ShortFileName& name);

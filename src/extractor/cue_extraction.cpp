@@ -1,5 +1,6 @@
 #include "extractor/cue_extraction.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,52 +41,63 @@ IoResult<Bytes> read_cue_text(std::string_view path) {
   return bytes;
 }
 
-IoStatus write_audio_track(int bin_fd, std::uint32_t start, std::uint32_t end, int out_fd) {
-  const std::uint32_t sectors = end - start;
+using detail::CopyStatus;
+
+CopyStatus write_audio_track(int bin_fd, std::uint32_t start, std::uint32_t end, int out_fd) {
+  const std::uint32_t sectors = end - start;  // at most kMaxTrackWavSectors
   const auto header = make_track_wav_header(sectors * kRawSectorSize);
-  if (IoStatus status = write_all(out_fd, header); !status) return status;
+  if (IoStatus status = write_all(out_fd, header); !status) return {.output = status};
   return detail::copy_file_bytes(bin_fd, std::uint64_t{start} * kRawSectorSize, out_fd,
                                  std::uint64_t{sectors} * kRawSectorSize);
 }
 
-IoStatus write_data_track(int bin_fd, std::uint32_t start, std::uint32_t end, std::size_t data_offset,
-                          int out_fd) {
+CopyStatus write_data_track(int bin_fd, std::uint32_t start, std::uint32_t end, std::size_t data_offset,
+                            int out_fd) {
   std::vector<std::uint8_t> raw(kSectorsPerPiece * kRawSectorSize);
   std::vector<std::uint8_t> data(kSectorsPerPiece * kDataSectorSize);
   for (std::uint32_t sector = start; sector < end;) {
     const std::size_t count = std::min<std::size_t>(kSectorsPerPiece, end - sector);
     const std::span<std::uint8_t> piece(raw.data(), count * kRawSectorSize);
     if (IoStatus status = detail::read_exact_at(bin_fd, std::uint64_t{sector} * kRawSectorSize, piece); !status) {
-      return status;
+      return {.input = status};
     }
     for (std::size_t i = 0; i < count; ++i) {
       std::copy_n(raw.data() + i * kRawSectorSize + data_offset, kDataSectorSize, data.data() + i * kDataSectorSize);
     }
     if (IoStatus status = write_all(out_fd, std::span(data.data(), count * kDataSectorSize)); !status) {
-      return status;
+      return {.output = status};
     }
     sector += static_cast<std::uint32_t>(count);
   }
   return {};
 }
 
-IoStatus write_track(int bin_fd, const CueTrack& track, std::uint32_t start, std::uint32_t end,
-                     const std::string& name) {
+CopyStatus write_track(int bin_fd, const CueTrack& track, std::uint32_t start, std::uint32_t end,
+                       const std::string& name) {
   // A track that begins past the end of its BIN file is cut short like a short file.
-  if (end < start) return IoErrorKind::unexpected_end_of_file;
+  if (end < start) return {.input = IoErrorKind::unexpected_end_of_file};
   IoResult<detail::OutputFile> output = detail::OutputFile::create(name);
-  if (!output) return output.error();
-  IoStatus status;
+  if (!output) return {.output = output.error()};
+  CopyStatus status;
   switch (track.mode) {
     case TrackMode::audio: status = write_audio_track(bin_fd, start, end, output->fd()); break;
     case TrackMode::mode1_2352: status = write_data_track(bin_fd, start, end, 16, output->fd()); break;
     case TrackMode::mode2_2352: status = write_data_track(bin_fd, start, end, 24, output->fd()); break;
   }
-  if (!status) return status;
-  return output->commit();
+  if (!status.ok()) return status;
+  return {.output = output->commit()};
 }
 
-// Writes the tracks of one BIN file; false after a failure.
+// The BIN's whole sectors; a directory has none to read.
+IoResult<std::uint64_t> bin_sector_count(int bin_fd) {
+  struct stat info {};
+  if (::fstat(bin_fd, &info) != 0) return io_error_from_errno(errno);
+  if (S_ISDIR(info.st_mode)) return io_error_from_errno(EISDIR);
+  return static_cast<std::uint64_t>(info.st_size) / kRawSectorSize;
+}
+
+// Writes the tracks of one BIN file; false after a failure, which is logged with the file it
+// befell: the BIN when reading it failed, the track file when writing failed.
 bool write_file_tracks(int log_fd, const std::string& directory, const CueFile& file) {
   if (!is_contained_file_name(file.name)) {
     write_log_line(log_fd, "Refusing to read file " + quoted(file.name) + " from outside the CUE file's directory!");
@@ -104,9 +116,11 @@ bool write_file_tracks(int log_fd, const std::string& directory, const CueFile& 
     write_log_line(log_fd, with_error("Failed to open file " + quoted(bin_path), bin.error()));
     return false;
   }
-  const IoResult<std::uint64_t> bin_size = file_size(bin->fd());
-  if (!bin_size) return false;
-  const std::uint64_t bin_sectors = *bin_size / kRawSectorSize;
+  const IoResult<std::uint64_t> bin_sectors = bin_sector_count(bin->fd());
+  if (!bin_sectors) {
+    write_log_line(log_fd, with_error("Failed to read file " + quoted(bin_path), bin_sectors.error()));
+    return false;
+  }
   for (const CueTrack& track : file.tracks) {
     for (const CueIndex& index : track.indexes) {
       if (index.number != 1) continue;
@@ -115,10 +129,19 @@ bool write_file_tracks(int log_fd, const std::string& directory, const CueFile& 
       // A BIN of more than 2^32 sectors cannot be addressed by the sheet anyway.
       const std::uint32_t end = next < starts.end()
                                     ? *next
-                                    : static_cast<std::uint32_t>(std::min<std::uint64_t>(bin_sectors, 0xFFFFFFFFu));
+                                    : static_cast<std::uint32_t>(std::min<std::uint64_t>(*bin_sectors, 0xFFFFFFFFu));
       std::string name = "track" + std::to_string(track.number) + (track.mode == TrackMode::audio ? ".wav" : ".iso");
+      if (track.mode == TrackMode::audio && end > start && end - start > kMaxTrackWavSectors) {
+        write_log_line(log_fd, "Too large audio track " + quoted(name) + " for a WAV file!");
+        return false;
+      }
       write_log_line(log_fd, "Writing file " + quoted(name) + ".");
-      if (!write_track(bin->fd(), track, start, end, name)) return false;
+      if (const CopyStatus written = write_track(bin->fd(), track, start, end, name); !written.ok()) {
+        const std::string failed_file = written.input.ok() ? "Failed to write file " + quoted(name)
+                                                           : "Failed to read file " + quoted(bin_path);
+        write_log_line(log_fd, with_error(failed_file, written.error()));
+        return false;
+      }
     }
   }
   return true;

@@ -2,36 +2,18 @@
 
 #include <optional>
 
+#include "common/number_parse.h"
+#include "common/text_scan.h"
+
 namespace vb {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::optional<std::string_view> next_token(std::string_view& line) {
-  std::size_t begin = 0;
-  while (begin < line.size() && is_blank(line[begin])) ++begin;
-  if (begin == line.size()) {
-    line = {};
-    return std::nullopt;
-  }
-  std::size_t end = begin;
-  while (end < line.size() && !is_blank(line[end])) ++end;
-  const std::string_view token = line.substr(begin, end - begin);
-  line.remove_prefix(end);
-  return token;
-}
 
 // Decimal digits only, leading zeros allowed, within 32 bits.
 std::optional<std::uint32_t> parse_number(std::optional<std::string_view> token) {
-  if (!token || token->empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char c : *token) {
-    if (!is_digit(c)) return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    if (value > 0xFFFFFFFFu) return std::nullopt;
-  }
-  return static_cast<std::uint32_t>(value);
+  if (!token) return std::nullopt;
+  return parse_zero_padded_u32(*token);
 }
 
 // mm:ss:ff; anything after the eighth character is ignored and the fields are not range-checked.
@@ -88,12 +70,12 @@ void parse_track_line(std::string_view rest, CueSheet& sheet) {
     sheet.messages.emplace_back("TRACK without a prior file!");
     return;
   }
-  const std::optional<std::uint32_t> number = parse_number(next_token(rest));
+  const std::optional<std::uint32_t> number = parse_number(next_text_token(rest));
   if (!number) {
     sheet.messages.emplace_back("Failed to parse track number!");
     return;
   }
-  const std::optional<TrackMode> mode = parse_mode(next_token(rest));
+  const std::optional<TrackMode> mode = parse_mode(next_text_token(rest));
   if (!mode) {
     sheet.messages.emplace_back("Unsupported track mode!");
     return;
@@ -110,12 +92,12 @@ void parse_index_line(std::string_view rest, CueSheet& sheet) {
     sheet.messages.emplace_back("INDEX without a prior track!");
     return;
   }
-  const std::optional<std::uint32_t> number = parse_number(next_token(rest));
+  const std::optional<std::uint32_t> number = parse_number(next_text_token(rest));
   if (!number) {
     sheet.messages.emplace_back("Failed to parse index number!");
     return;
   }
-  const std::optional<std::uint32_t> start = parse_sector_time(next_token(rest));
+  const std::optional<std::uint32_t> start = parse_sector_time(next_text_token(rest));
   if (!start) {
     sheet.messages.emplace_back("Failed to parse frame offset!");
     return;
@@ -143,7 +125,7 @@ CueSheet parse_cue_sheet(std::string_view text) {
       if (line.ends_with('\r')) line.remove_suffix(1);
     }
     std::string_view rest = line;
-    const std::optional<std::string_view> command = next_token(rest);
+    const std::optional<std::string_view> command = next_text_token(rest);
     if (!command) continue;
     if (*command == "FILE") {
       parse_file_line(line, sheet);

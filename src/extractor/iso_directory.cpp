@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "common/little_endian.h"
+#include "common/utf8.h"
 
 namespace vb {
 namespace {
@@ -136,24 +137,6 @@ IoResult<std::vector<IsoDirectoryEntry>> read_tree(int image_fd, std::uint32_t b
 void remove_version(std::string& name) {
   const std::size_t semicolon = name.rfind(';');
   if (semicolon != std::string::npos) name.resize(semicolon);
-}
-
-void append_utf8(std::string& text, std::uint32_t code_point) {
-  if (code_point < 0x80) {
-    text += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    text += static_cast<char>(0xC0 | (code_point >> 6));
-    text += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    text += static_cast<char>(0xE0 | (code_point >> 12));
-    text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    text += static_cast<char>(0xF0 | (code_point >> 18));
-    text += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-    text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
 }
 
 }  // namespace

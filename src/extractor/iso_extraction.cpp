@@ -28,8 +28,9 @@ IoStatus copy_game_file(int log_fd, int image_fd, const IsoDirectoryEntry& file)
   write_log_line(log_fd, "Extracting " + quoted(out) + ".");
   IoResult<detail::OutputFile> output = detail::OutputFile::create(out);
   if (!output) return output.error();
-  if (IoStatus status = detail::copy_file_bytes(image_fd, file.offset, output->fd(), file.size); !status) {
-    return status;
+  if (const detail::CopyStatus copied = detail::copy_file_bytes(image_fd, file.offset, output->fd(), file.size);
+      !copied.ok()) {
+    return copied.error();
   }
   return output->commit();
 }

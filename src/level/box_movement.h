@@ -42,6 +42,11 @@ struct BoxMoveWorld {
   const DisabledPolygonMask& disabled;
   std::span<const MovingObjectBox> moving_objects;
   std::span<const EntityBox> entity_boxes;
+  // The map polygons' planes for one box, when the caller has made them: sweeps of that box
+  // take them from here (same results, no planes built per sweep).
+  const PolygonPlaneCache* plane_cache = nullptr;
+  // With the cache, the caller's scratch that finds the leaves near a run of sweeps.
+  NearbyPolygonLeaves* nearby_leaves = nullptr;
 };
 
 // An upward-facing surface no steeper than about 48 degrees (z points down).

@@ -1,6 +1,9 @@
 #include "level/box_sweep.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "level/detail/polygon_tree_walk.h"
@@ -81,6 +84,141 @@ void sweep_entity_box(const EntityBox& entity, std::uint16_t index, const Box3& 
       {-1, 0, 0, expanded.min_x}, {1, 0, 0, -expanded.max_x}, {0, -1, 0, expanded.min_y},
       {0, 1, 0, -expanded.max_y}, {0, 0, -1, expanded.min_z}, {0, 0, 1, -expanded.max_z}};
   for (const auto& face : faces) offer_push(face, end, contact);
+}
+
+// The segment test of ray_convex_volume_test over planes already built (more than 3 of them).
+// With `axis_first` (the planes start with the six axis planes, and the start and displacement
+// are finite) those six are computed without the zero terms of the general dot products, which
+// gives the same values; only a plane value that is exactly zero might then differ in the sign
+// of that zero, so where one can arise the general product is taken.
+void ray_planes_test(const Vec3& start, const Vec3& displacement, std::uint16_t polygon,
+                     const std::array<float, 4>* planes, std::uint32_t count, std::uint32_t face_mask,
+                     bool axis_first, SweepContact& contact) {
+  float entry = -kInfinity;
+  float exit = kInfinity;
+  bool has_entry = false;
+  bool has_exit = false;
+  Vec3 entry_normal{};
+  // Takes one plane; false when the segment misses the volume.
+  const auto take = [&](const std::array<float, 4>& plane, float den, float dist) {
+    if (den > 0) {
+      has_exit = true;
+      exit = std::min(exit, -dist / den);
+    } else if (den < 0) {
+      has_entry = true;
+      const float t = -dist / den;
+      if (t > entry) {
+        entry = t;
+        entry_normal = plane_normal(plane);
+      }
+    } else if (den == 0 && dist >= 0) {
+      return false;  // runs along the outside of this plane
+    }
+    // The entry only grows and the exit only shrinks: once they cross, the segment misses.
+    return !(entry > exit);
+  };
+  std::uint32_t first_general = 0;
+  if (axis_first) {
+    for (std::uint32_t i = 0; i < 6; ++i) {
+      // Plane 2k faces -axis k, plane 2k + 1 faces +axis k.
+      const std::size_t axis = i / 2;
+      const float offset = planes[i][3];
+      if (start[axis] == 0 && offset == 0) break;
+      const bool plus = (i & 1) != 0;
+      if (!take(planes[i], plus ? displacement[axis] : -displacement[axis], (plus ? start[axis] : -start[axis]) + offset)) {
+        return;
+      }
+      first_general = i + 1;
+    }
+  }
+  for (std::uint32_t i = first_general; i < count; ++i) {
+    if (!take(planes[i], dot(plane_normal(planes[i]), displacement), plane_value(planes[i], start))) return;
+  }
+  if (!has_entry || !has_exit) return;
+  if (entry >= 0) {
+    if (entry < contact.fraction) {
+      contact.fraction = entry;
+      contact.normal = entry_normal;
+      contact.polygon = polygon;
+    }
+    return;
+  }
+  if (exit <= 0) return;  // the volume lies behind the start
+  const Vec3 end = add(start, displacement);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if ((face_mask >> i & 1u) != 0) offer_push(planes[i], end, contact);
+  }
+}
+
+// The quick tests of the cached queries, four entries at a time over the cache's rows of axis
+// plane offsets. The axis planes' values are those of the general loop computed without its zero
+// terms, which a finite point, start and displacement leave exact, so the tests decide as the
+// loops would.
+class AxisPlaneRows {
+ public:
+  AxisPlaneRows(const PolygonPlaneCache& cache, std::size_t first)
+      : offsets_(cache.axis_offsets.data() + first), row_(cache.axis_row) {}
+
+  // Bit j set when entry first + j would leave the contact alone on account of its axis planes
+  // (ray_planes_test): a plane the segment runs outside of, entry and exit crossed, or the exit
+  // behind the start. Since the entry only grows and the exit only shrinks, the order in which
+  // the planes are taken does not matter.
+  int sweep_misses(const Vec3& start, const Vec3& displacement) const {
+    __m128 entry = _mm_set1_ps(-kInfinity);
+    __m128 exit = _mm_set1_ps(kInfinity);
+    __m128 miss = _mm_setzero_ps();
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      const float d = displacement[axis];
+      const __m128 below = _mm_add_ps(_mm_set1_ps(-start[axis]), row(2 * axis));      // facing -axis
+      const __m128 above = _mm_add_ps(_mm_set1_ps(start[axis]), row(2 * axis + 1));   // facing +axis
+      if (d == 0) {
+        miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmpge_ps(below, zero), _mm_cmpge_ps(above, zero)));
+        continue;
+      }
+      const __m128 t_below = _mm_div_ps(_mm_xor_ps(below, sign), _mm_set1_ps(-d));
+      const __m128 t_above = _mm_div_ps(_mm_xor_ps(above, sign), _mm_set1_ps(d));
+      if (d > 0) {
+        entry = _mm_max_ps(entry, t_below);
+        exit = _mm_min_ps(exit, t_above);
+      } else {
+        exit = _mm_min_ps(exit, t_below);
+        entry = _mm_max_ps(entry, t_above);
+      }
+    }
+    miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmpgt_ps(entry, exit), _mm_cmplt_ps(exit, zero)));
+    return _mm_movemask_ps(miss);
+  }
+
+  // Bit j set when the point lies outside the box of entry first + j (some axis plane's value is
+  // not below 0), so that it cannot be inside the volume.
+  int point_outside(const Vec3& point) const {
+    __m128 outside = _mm_setzero_ps();
+    const __m128 zero = _mm_setzero_ps();
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      const __m128 below = _mm_add_ps(_mm_set1_ps(-point[axis]), row(2 * axis));
+      const __m128 above = _mm_add_ps(_mm_set1_ps(point[axis]), row(2 * axis + 1));
+      outside = _mm_or_ps(outside, _mm_or_ps(_mm_cmpnlt_ps(below, zero), _mm_cmpnlt_ps(above, zero)));
+    }
+    return _mm_movemask_ps(outside);
+  }
+
+ private:
+  __m128 row(std::size_t plane) const { return _mm_loadu_ps(offsets_ + plane * row_); }
+
+  const float* offsets_;
+  std::size_t row_;
+};
+
+bool finite_vector(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+// Whether the point lies inside the volume of these planes (at least 4 of them).
+bool inside_planes(const std::array<float, 4>* planes, std::uint32_t count, const Vec3& point) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!(plane_value(planes[i], point) < 0)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -172,44 +310,8 @@ void ray_convex_volume_test(const Vec3& start, const Vec3& displacement, std::ui
                             SweepContact& contact, const Box3& box) {
   build_obstacle_planes(vertices, box, planes);
   if (planes.count <= 3) return;
-  float entry = -kInfinity;
-  float exit = kInfinity;
-  bool has_entry = false;
-  bool has_exit = false;
-  Vec3 entry_normal{};
-  const std::uint32_t count = std::min(planes.count, kMaxObstaclePlanes);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const Vec3 normal = plane_normal(planes.planes[i]);
-    const float den = dot(normal, displacement);
-    const float dist = plane_value(planes.planes[i], start);
-    if (den > 0) {
-      has_exit = true;
-      exit = std::min(exit, -dist / den);
-    } else if (den < 0) {
-      has_entry = true;
-      const float t = -dist / den;
-      if (t > entry) {
-        entry = t;
-        entry_normal = normal;
-      }
-    } else if (den == 0 && dist >= 0) {
-      return;  // runs along the outside of this plane
-    }
-  }
-  if (!has_entry || !has_exit || entry > exit) return;
-  if (entry >= 0) {
-    if (entry < contact.fraction) {
-      contact.fraction = entry;
-      contact.normal = entry_normal;
-      contact.polygon = polygon;
-    }
-    return;
-  }
-  if (exit <= 0) return;  // the volume lies behind the start
-  const Vec3 end = add(start, displacement);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if ((planes.face_mask >> i & 1u) != 0) offer_push(planes.planes[i], end, contact);
-  }
+  ray_planes_test(start, displacement, polygon, planes.planes.data(), std::min(planes.count, kMaxObstaclePlanes),
+                  planes.face_mask, false, contact);
 }
 
 void box_overlaps_level(const PolygonTree& tree, std::uint32_t node, const Box3& query_bounds,
@@ -219,11 +321,7 @@ void box_overlaps_level(const PolygonTree& tree, std::uint32_t node, const Box3&
   const auto visit = [&](std::uint32_t object, std::uint32_t polygon) {
     build_obstacle_planes(map_polygon_vertices(map.map_objects[object], map.polygons[polygon]), box, planes);
     if (planes.count < 4) return;
-    const std::uint32_t count = std::min(planes.count, kMaxObstaclePlanes);
-    for (std::uint32_t i = 0; i < count; ++i) {
-      if (!(plane_value(planes.planes[i], point) < 0)) return;
-    }
-    overlaps = true;
+    if (inside_planes(planes.planes.data(), std::min(planes.count, kMaxObstaclePlanes), point)) overlaps = true;
   };
   detail::walk_polygon_tree(tree, node, map, enter, visit);
 }
@@ -242,21 +340,113 @@ void box_tree_box_test(const PolygonTree& tree, std::uint32_t node, const Box3& 
   detail::walk_polygon_tree(tree, node, map, enter, visit);
 }
 
-SweepContact sweep_box_contacts(const PolygonTree& polygon_tree, const LevelPolygons& map,
-                                const DisabledPolygonMask& disabled,
-                                std::span<const MovingObjectBox> moving_objects,
-                                std::span<const EntityBox> entity_boxes, const Box3& box,
-                                const Vec3& start, const Vec3& displacement) {
-  SweepContact contact;
-  if (dot(displacement, displacement) == 0) return contact;
+PolygonPlaneCache build_polygon_plane_cache(const PolygonTree& tree, const LevelPolygons& map, const Box3& box) {
+  PolygonPlaneCache cache;
+  cache.box = box;
+  const std::size_t count = tree.items.size();
+  cache.entries.resize(count);
+  cache.axis_row = count + kAxisRowSpare;
+  cache.axis_offsets.assign(6 * cache.axis_row, kInfinity);
+  cache.nested_boxes = polygon_tree_boxes_nested(tree);
+  ObstaclePlanes scratch;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t object = tree.items[i] >> 16;
+    const std::uint32_t polygon = tree.items[i] & 0xffffu;
+    if (object >= map.map_objects.size() || polygon >= map.polygons.size()) continue;
+    CachedPolygonPlanes& entry = cache.entries[i];
+    build_obstacle_planes(map_polygon_vertices(map.map_objects[object], map.polygons[polygon]), box, scratch);
+    // Fewer than 6 planes means none (the six box planes come first), as the queries treat it.
+    if (scratch.count < 6) continue;
+    entry.first_plane = static_cast<std::uint32_t>(cache.planes.size());
+    entry.count = static_cast<std::uint8_t>(std::min(scratch.count, kMaxObstaclePlanes));
+    entry.pane = map.polygons[polygon].texture == kPaneTexture ? 1 : 0;
+    entry.polygon = static_cast<std::uint16_t>(polygon);
+    entry.face_mask = scratch.face_mask;
+    cache.planes.insert(cache.planes.end(), scratch.planes.begin(), scratch.planes.begin() + entry.count);
+    for (std::size_t k = 0; k < 6; ++k) cache.axis_offsets[k * cache.axis_row + i] = scratch.planes[k][3];
+  }
+  return cache;
+}
 
-  const Vec3 end = add(start, displacement);
-  const Box3 sweep_bounds{std::min(start[0], end[0]) + box.min_x, std::min(start[1], end[1]) + box.min_y,
-                          std::min(start[2], end[2]) + box.min_z, std::max(start[0], end[0]) + box.max_x,
-                          std::max(start[1], end[1]) + box.max_y, std::max(start[2], end[2]) + box.max_z};
+namespace {
+
+// Runs `test(entry index)` for each entry of [first, end) that `quick_misses(group)` (a bit per
+// entry of the group of four from `group`) leaves, in order; without quick tests, for each entry
+// that has planes.
+template <class QuickMisses, class Test>
+void test_leaf_entries(const PolygonPlaneCache& cache, std::size_t first, std::size_t end, bool quick,
+                       QuickMisses&& quick_misses, Test&& test) {
+  end = std::min(end, cache.entries.size());
+  if (!quick) {
+    for (std::size_t i = first; i < end; ++i) {
+      if (cache.entries[i].count != 0) test(i);
+    }
+    return;
+  }
+  for (std::size_t group = first; group < end; group += 4) {
+    const unsigned lanes = end - group >= 4 ? 0xfu : (1u << (end - group)) - 1;
+    // Entries without planes have rows of +infinity, which every quick test misses.
+    unsigned left = ~static_cast<unsigned>(quick_misses(group)) & lanes;
+    while (left != 0) {
+      test(group + static_cast<std::size_t>(__builtin_ctz(left)));
+      left &= left - 1;
+    }
+  }
+}
+
+}  // namespace
+
+// Walks the tree for the query, through the caller's nearby leaves when it has them.
+template <class VisitLeaf>
+void walk_cached_leaves(const PolygonTree& tree, const PolygonPlaneCache& cache, NearbyPolygonLeaves* nearby,
+                        const Box3& query, VisitLeaf&& visit_leaf) {
+  if (nearby != nullptr && cache.nested_boxes && &nearby->tree() == &tree) {
+    nearby->walk(query, visit_leaf);
+    return;
+  }
+  const auto enter = [&](const Box3& node_box) { return !boxes_separated(node_box, query); };
+  detail::walk_polygon_tree_leaves(tree, 0, enter, visit_leaf);
+}
+
+void box_overlaps_level(const PolygonTree& tree, const PolygonPlaneCache& cache, const Box3& query_bounds,
+                        const Vec3& point, bool& overlaps, NearbyPolygonLeaves* nearby) {
+  const bool quick = finite_vector(point);
+  const auto visit_leaf = [&](const Box3&, std::size_t first, std::size_t end) {
+    test_leaf_entries(
+        cache, first, end, quick, [&](std::size_t group) { return AxisPlaneRows(cache, group).point_outside(point); },
+        [&](std::size_t i) {
+          const CachedPolygonPlanes& entry = cache.entries[i];
+          if (inside_planes(cache.planes.data() + entry.first_plane, entry.count, point)) overlaps = true;
+        });
+  };
+  walk_cached_leaves(tree, cache, nearby, query_bounds, visit_leaf);
+}
+
+void box_tree_box_test(const PolygonTree& tree, const PolygonPlaneCache& cache, const Box3& sweep_bounds,
+                       const Vec3& start, const Vec3& displacement, const DisabledPolygonMask& disabled,
+                       SweepContact& contact, NearbyPolygonLeaves* nearby) {
+  const bool quick = finite_vector(start) && finite_vector(displacement);
+  const auto visit_leaf = [&](const Box3&, std::size_t first, std::size_t end) {
+    test_leaf_entries(
+        cache, first, end, quick,
+        [&](std::size_t group) { return AxisPlaneRows(cache, group).sweep_misses(start, displacement); },
+        [&](std::size_t i) {
+          const CachedPolygonPlanes& entry = cache.entries[i];
+          if (entry.pane != 0 && polygon_disabled(disabled, entry.polygon)) return;
+          ray_planes_test(start, displacement, entry.polygon, cache.planes.data() + entry.first_plane, entry.count,
+                          entry.face_mask, quick, contact);
+        });
+  };
+  walk_cached_leaves(tree, cache, nearby, sweep_bounds, visit_leaf);
+}
+
+namespace {
+
+// The polygons of the moved map objects, placed around their boxes' centres.
+void sweep_moving_objects(const LevelPolygons& map, std::span<const MovingObjectBox> moving_objects, const Box3& box,
+                          const Vec3& start, const Vec3& displacement, const Box3& sweep_bounds,
+                          SweepContact& contact) {
   ObstaclePlanes planes;
-  box_tree_box_test(polygon_tree, 0, sweep_bounds, box, start, displacement, map, disabled, planes, contact);
-
   for (const MovingObjectBox& moving : moving_objects) {
     const Box3 moving_box = make_box(moving.min, moving.max);
     if (boxes_separated(moving_box, sweep_bounds) || moving.map_object >= map.map_objects.size()) continue;
@@ -267,6 +457,26 @@ SweepContact sweep_box_contacts(const PolygonTree& polygon_tree, const LevelPoly
                              polygon_vertices_around(centre, map.polygons[polygon]), planes, contact, box);
     }
   }
+}
+
+// Sweeps the box against the map polygons with `sweep_map(sweep_bounds, contact)`, then against
+// the moving objects and the entity boxes.
+template <class SweepMap>
+SweepContact sweep_contacts(const LevelPolygons& map, std::span<const MovingObjectBox> moving_objects,
+                            std::span<const EntityBox> entity_boxes, const Box3& box, const Vec3& start,
+                            const Vec3& displacement, SweepMap&& sweep_map) {
+  SweepContact contact;
+  if (dot(displacement, displacement) == 0) return contact;
+
+  const Vec3 end = add(start, displacement);
+  const Box3 sweep_bounds{std::min(start[0], end[0]) + box.min_x, std::min(start[1], end[1]) + box.min_y,
+                          std::min(start[2], end[2]) + box.min_z, std::max(start[0], end[0]) + box.max_x,
+                          std::max(start[1], end[1]) + box.max_y, std::max(start[2], end[2]) + box.max_z};
+  sweep_map(sweep_bounds, contact);
+
+  if (!moving_objects.empty()) {
+    sweep_moving_objects(map, moving_objects, box, start, displacement, sweep_bounds, contact);
+  }
 
   for (std::size_t i = 0; i < entity_boxes.size(); ++i) {
     const EntityBox& entity = entity_boxes[i];
@@ -274,6 +484,33 @@ SweepContact sweep_box_contacts(const PolygonTree& polygon_tree, const LevelPoly
     sweep_entity_box(entity, static_cast<std::uint16_t>(i), box, start, displacement, contact);
   }
   return contact;
+}
+
+}  // namespace
+
+SweepContact sweep_box_contacts(const PolygonTree& polygon_tree, const LevelPolygons& map,
+                                const DisabledPolygonMask& disabled,
+                                std::span<const MovingObjectBox> moving_objects,
+                                std::span<const EntityBox> entity_boxes, const Box3& box,
+                                const Vec3& start, const Vec3& displacement) {
+  return sweep_contacts(map, moving_objects, entity_boxes, box, start, displacement,
+                        [&](const Box3& sweep_bounds, SweepContact& contact) {
+                          ObstaclePlanes planes;
+                          box_tree_box_test(polygon_tree, 0, sweep_bounds, box, start, displacement, map, disabled,
+                                            planes, contact);
+                        });
+}
+
+SweepContact sweep_box_contacts(const PolygonTree& polygon_tree, const PolygonPlaneCache& cache,
+                                const LevelPolygons& map, const DisabledPolygonMask& disabled,
+                                std::span<const MovingObjectBox> moving_objects,
+                                std::span<const EntityBox> entity_boxes, const Vec3& start,
+                                const Vec3& displacement, NearbyPolygonLeaves* nearby) {
+  return sweep_contacts(map, moving_objects, entity_boxes, cache.box, start, displacement,
+                        [&](const Box3& sweep_bounds, SweepContact& contact) {
+                          box_tree_box_test(polygon_tree, cache, sweep_bounds, start, displacement, disabled, contact,
+                                            nearby);
+                        });
 }
 
 SweepContact sweep_box_contacts(const LoadedLevel& level, const DisabledPolygonMask& disabled,

@@ -7,6 +7,8 @@
 
 #include "level/bbox_tree.h"
 #include "level/level_polygons.h"
+#include "level/nearby_polygon_leaves.h"
+#include "level/polygon_plane_cache.h"
 
 namespace vb {
 
@@ -58,6 +60,16 @@ void box_tree_box_test(const PolygonTree& tree, std::uint32_t node, const Box3& 
                        const LevelPolygons& map, const DisabledPolygonMask& disabled,
                        ObstaclePlanes& planes, SweepContact& contact);
 
+// The two walks above with each polygon's planes taken from `cache`, made for this tree and map;
+// the box is the cache's. The results are those of the walks that build the planes. `nearby`,
+// when given, is the caller's scratch over the same tree, which finds the leaves of a run of
+// queries close together without walking the tree each time.
+void box_overlaps_level(const PolygonTree& tree, const PolygonPlaneCache& cache, const Box3& query_bounds,
+                        const Vec3& point, bool& overlaps, NearbyPolygonLeaves* nearby = nullptr);
+void box_tree_box_test(const PolygonTree& tree, const PolygonPlaneCache& cache, const Box3& sweep_bounds,
+                       const Vec3& start, const Vec3& displacement, const DisabledPolygonMask& disabled,
+                       SweepContact& contact, NearbyPolygonLeaves* nearby = nullptr);
+
 // One straight sweep of the box against everything solid: the map polygon tree, the polygons
 // of the moved map objects and the entity boxes. On equal fractions the first found wins, in
 // that order.
@@ -66,6 +78,14 @@ SweepContact sweep_box_contacts(const PolygonTree& polygon_tree, const LevelPoly
                                 std::span<const MovingObjectBox> moving_objects,
                                 std::span<const EntityBox> entity_boxes, const Box3& box,
                                 const Vec3& start, const Vec3& displacement);
+
+// The same with the map polygons' planes taken from `cache` (made for this tree and map), for
+// the cache's box.
+SweepContact sweep_box_contacts(const PolygonTree& polygon_tree, const PolygonPlaneCache& cache,
+                                const LevelPolygons& map, const DisabledPolygonMask& disabled,
+                                std::span<const MovingObjectBox> moving_objects,
+                                std::span<const EntityBox> entity_boxes, const Vec3& start,
+                                const Vec3& displacement, NearbyPolygonLeaves* nearby = nullptr);
 
 // The same over the loaded level's map polygon tree and arrays.
 SweepContact sweep_box_contacts(const LoadedLevel& level, const DisabledPolygonMask& disabled,

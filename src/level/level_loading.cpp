@@ -143,9 +143,11 @@ void load_level(GameDataLoader& loader, std::optional<LoadedLevel>& level, std::
       record->entities_file.bytes[0] != 0 ? record->entities_file : copy_upper_file_name(kDefaultEntitiesFile);
   std::shared_ptr<const EntitiesDescription> entities = load_entities_description(loader, entities_file);
 
-  // All five are asked for even after a failure, each logging its own.
+  // All five are asked for even after a failure, each logging its own. The objects are checked
+  // against the polygons before the trees are built from them.
   std::shared_ptr<const ZmapAnt> polygons = load_map_ant(loader, map);
   std::shared_ptr<const ZvoxAnt> objects = load_map_vox(loader, map);
+  if (polygons && objects) objects = check_map_objects(loader, map, std::move(objects), *polygons);
   std::shared_ptr<const ZpozAnt> placements = load_map_poz(loader, map);
   std::shared_ptr<const MapBoxTree> object_tree = get_map_object_tree(loader, map);
   std::shared_ptr<const PolygonTree> polygon_tree = get_map_polygon_tree(loader, map);

@@ -39,10 +39,21 @@ const MapRecord* find_map_or_log(GameDataLoader& loader, const MapList& maps, st
 
 // Runs a reader on the game file's stream: the loose file, else the archive entry.
 template <class Read>
-auto read_game_file(GameDataLoader& loader, const ShortFileName& name, Read read) -> decltype(read(0)) {
+auto read_game_file(GameDataLoader& loader, const ShortFileName& name, Read read) -> decltype(read(GameFileSource{})) {
   IoResult<GameFileStream> stream = open_game_file_stream(*loader.filesystem, name);
   if (!stream) return stream.error();
-  return read(stream->fd());
+  return read(stream->source());
+}
+
+// Checks a copy of a cached file against another file of the same map with `check` (which
+// returns how many records it changed); when anything changed, the checked copy takes the
+// file's place in the cache, so that everyone who asks later shares it.
+template <class T, class Check>
+std::shared_ptr<const T> checked_against(MapFileCache<T>& cache, std::uint32_t map, std::shared_ptr<const T> file,
+                                         Check check) {
+  T copy = *file;
+  if (check(copy) == 0) return file;
+  return store(cache, map, std::move(copy));
 }
 
 // A map past the trees' 16-bit ids is refused rather than cut: every id a tree holds must name
@@ -82,8 +93,7 @@ std::shared_ptr<const ZvoxAnt> load_map_vox(GameDataLoader& loader, std::uint32_
     log_failure(loader, "Failed to read ZVOX.ANT map file! Error: ", read.error());
     return nullptr;
   }
-  // Read again after the polygons, the objects are checked against them once more.
-  validate_map_files({.zvox = &*read, .zmap = loader.map_ant.holds(map) ? loader.map_ant.result.get() : nullptr});
+  validate_map_files({.zvox = &*read});
   return store(loader.map_vox, map, std::move(*read));
 }
 
@@ -95,17 +105,13 @@ std::shared_ptr<const ZmapAnt> load_map_ant(GameDataLoader& loader, std::uint32_
   loader.map_ant.result.reset();
   const std::shared_ptr<const ZvoxAnt> zvox = load_map_vox(loader, map);
   if (!zvox) return nullptr;
-  IoResult<ZmapAnt> read =
-      read_game_file(loader, record->polygon_file, [&](int fd) { return read_zmap_ant(fd, *zvox); });
+  IoResult<ZmapAnt> read = read_game_file(loader, record->polygon_file,
+                                          [&](GameFileSource source) { return read_zmap_ant(source, *zvox); });
   if (read && read->polygons.size() > kMaxMapPolygons) read = too_many("polygons", read->polygons.size(), kMaxMapPolygons);
   if (!read) {
     log_failure(loader, "Failed to read ZMAP.ANT map file! Error: ", read.error());
     return nullptr;
   }
-  // The objects may already be shared, so ranges past the polygons are emptied in a copy that
-  // takes the objects' place in the cache.
-  ZvoxAnt checked = *zvox;
-  if (validate_map_files({.zvox = &checked, .zmap = &*read}) > 0) store(loader.map_vox, map, std::move(checked));
   return store(loader.map_ant, map, std::move(*read));
 }
 
@@ -115,7 +121,7 @@ std::shared_ptr<const ZpozAnt> load_map_poz(GameDataLoader& loader, std::uint32_
   const MapRecord* record = find_map_or_log(loader, *maps, map);
   if (record == nullptr) return nullptr;
   loader.map_poz.result.reset();
-  IoResult<ZpozAnt> read = read_game_file(loader, record->placement_file, [](int fd) { return read_zpoz_ant(fd); });
+  IoResult<ZpozAnt> read = read_game_file(loader, record->placement_file, read_zpoz_ant);
   if (!read) {
     log_failure(loader, "Failed to read ZPOZ.ANT map file! Error: ", read.error());
     return nullptr;
@@ -127,36 +133,59 @@ std::shared_ptr<const ZpozAnt> load_map_poz(GameDataLoader& loader, std::uint32_
 std::shared_ptr<const ZmapLam> load_map_lam(GameDataLoader& loader, std::uint32_t map) {
   if (auto hit = cached(loader.map_lam, map)) return hit;
   loader.map_lam.result.reset();
-  // The lit meshes are indexed by polygon, so they are checked against the polygons too.
-  const std::shared_ptr<const ZmapAnt> zmap = load_map_ant(loader, map);
-  if (!zmap) return nullptr;
   const std::shared_ptr<const ZvoxAnt> zvox = load_map_vox(loader, map);
   if (!zvox) return nullptr;
-  IoResult<ZmapLam> read = read_game_file(loader, map_lam_file_name(map), [&](int fd) {
-    return read_zmap_lam(fd, static_cast<std::uint32_t>(zvox->objects.size()));
+  IoResult<ZmapLam> read = read_game_file(loader, map_lam_file_name(map), [&](GameFileSource source) {
+    return read_zmap_lam(source, static_cast<std::uint32_t>(zvox->objects.size()));
   });
   if (!read) {
     log_failure(loader, "Failed to read ZMAP.LAM map file! Error: ", read.error());
     return nullptr;
   }
-  // Only the lit meshes change; the polygons are read.
-  validate_map_files({.zmap = loader.map_ant.result.get(), .lam = &*read});
+  validate_map_files({.lam = &*read});
   return store(loader.map_lam, map, std::move(*read));
 }
 
 std::shared_ptr<const ZmapLem> load_map_lem(GameDataLoader& loader, std::uint32_t map) {
   if (auto hit = cached(loader.map_lem, map)) return hit;
   loader.map_lem.result.reset();
-  IoResult<ZmapLem> read = read_game_file(loader, map_lem_file_name(map), [](int fd) { return read_zmap_lem(fd); });
+  IoResult<ZmapLem> read = read_game_file(loader, map_lem_file_name(map), read_zmap_lem);
   if (!read) {
     log_failure(loader, "Failed to read ZMAP.LEM map file! Error: ", read.error());
     return nullptr;
   }
-  // The records are indexed by map object: a map the list knows gets one for each object.
-  if (find_map(*load_map_list(loader), map) != nullptr && load_map_vox(loader, map)) {
-    validate_map_files({.zvox = loader.map_vox.result.get(), .lem = &*read});
-  }
   return store(loader.map_lem, map, std::move(*read));
+}
+
+std::shared_ptr<const ZvoxAnt> check_map_objects(GameDataLoader& loader, std::uint32_t map,
+                                                 std::shared_ptr<const ZvoxAnt> objects, const ZmapAnt& polygons) {
+  return checked_against(loader.map_vox, map, std::move(objects), [&](ZvoxAnt& copy) {
+    return validate_map_files({.zvox = &copy, .zmap = &polygons});
+  });
+}
+
+MapDrawingFiles load_map_drawing_files(GameDataLoader& loader, std::uint32_t map) {
+  MapDrawingFiles files;
+  files.polygons = load_map_ant(loader, map);
+  files.map_objects = load_map_vox(loader, map);
+  files.lit_meshes = load_map_lam(loader, map);
+  files.object_records = load_map_lem(loader, map);
+  if (files.polygons && files.map_objects) {
+    files.map_objects = check_map_objects(loader, map, std::move(files.map_objects), *files.polygons);
+  }
+  if (files.polygons && files.lit_meshes) {
+    files.lit_meshes = checked_against(loader.map_lam, map, std::move(files.lit_meshes), [&](ZmapLam& copy) {
+      return validate_map_files({.zmap = files.polygons.get(), .lam = &copy});
+    });
+  }
+  if (files.map_objects && files.object_records) {
+    files.object_records = checked_against(loader.map_lem, map, std::move(files.object_records), [&](ZmapLem& copy) {
+      return validate_object_records(copy, *files.map_objects);
+    });
+  }
+  files.object_tree = get_map_object_tree(loader, map);
+  files.polygon_tree = get_map_polygon_tree(loader, map);
+  return files;
 }
 
 std::shared_ptr<const MapBoxTree> get_map_object_tree(GameDataLoader& loader, std::uint32_t map) {
@@ -180,11 +209,10 @@ std::shared_ptr<const MapBoxTree> get_map_object_tree(GameDataLoader& loader, st
 std::shared_ptr<const PolygonTree> get_map_polygon_tree(GameDataLoader& loader, std::uint32_t map) {
   if (auto hit = cached(loader.polygon_tree, map)) return hit;
   loader.polygon_tree.result.reset();
-  // The polygons first: their load settles the objects' polygon ranges.
-  const std::shared_ptr<const ZmapAnt> zmap = load_map_ant(loader, map);
-  if (!zmap) return nullptr;
   const std::shared_ptr<const ZvoxAnt> zvox = load_map_vox(loader, map);
   if (!zvox) return nullptr;
+  const std::shared_ptr<const ZmapAnt> zmap = load_map_ant(loader, map);
+  if (!zmap) return nullptr;
   std::vector<std::uint32_t> ids;
   for (std::size_t i = 0; i < zvox->objects.size(); ++i) {
     const MapObject& object = zvox->objects[i];

@@ -31,32 +31,35 @@ std::string elapsed_milliseconds(std::uint64_t from, std::uint64_t to, std::uint
 
 std::vector<NavCandidateNode> gather_candidates(const NavigationLevel& level, const DisabledPolygonMask& disabled,
                                                 const GlobalNavigationGraph& graph, std::uint32_t threads) {
+  const StandingPlanes standing = build_standing_planes(level, graph.standing_box, threads);
   const auto slices = detail::run_slices_on_worker_threads<std::vector<NavCandidateNode>>(
       threads, level.map.map_objects.size(), [&](std::size_t begin, std::size_t end) {
-        return sample_walkable_floor_nodes(level, disabled, graph.standing_box, graph.grid_size, begin, end);
+        return sample_walkable_floor_nodes(level, disabled, standing, graph.grid_size, begin, end);
       });
   std::vector<NavCandidateNode> candidates;
   for (const auto& slice : slices) candidates.insert(candidates.end(), slice.begin(), slice.end());
-  add_patrol_point_nodes(level, disabled, graph.standing_box, candidates);
-  add_entity_placement_nodes(level, disabled, graph.standing_box, candidates);
+  add_patrol_point_nodes(level, disabled, standing, candidates);
+  add_entity_placement_nodes(level, disabled, standing, candidates);
   return candidates;
 }
 
 void mark_large_nodes(const NavigationLevel& level, GlobalNavigationGraph& graph) {
-  const Box3 box = detail::shrink_box(graph.large_box, 0.25f);
+  const PolygonPlaneCache planes =
+      build_polygon_plane_cache(level.polygon_tree, level.map, detail::shrink_box(graph.large_box, 0.25f));
   for (NavNode& node : graph.nodes) {
-    ObstaclePlanes planes;
     bool overlaps = false;
-    box_overlaps_level(level.polygon_tree, 0, detail::box_at(box, node.position), box, node.position, level.map,
-                       planes, overlaps);
+    box_overlaps_level(level.polygon_tree, planes, detail::box_at(planes.box, node.position), node.position, overlaps);
     node.flags = overlaps ? 0 : kNavNodeLarge;
   }
 }
 
 void build_links(const NavigationLevel& level, const DisabledPolygonMask& disabled, bool fast_reachability,
                  std::uint32_t threads, GlobalNavigationGraph& graph) {
-  const NavLinkInput input{level,           disabled,          graph.nodes, graph.node_tree,
-                           graph.grid_size, fast_reachability, graph.standing_box};
+  // The fast test casts rays only.
+  const NavLinkPlanes planes =
+      fast_reachability ? NavLinkPlanes{} : build_nav_link_planes(level, graph.standing_box, threads);
+  const NavLinkInput input{level,           disabled,          graph.nodes,        graph.node_tree,
+                           graph.grid_size, fast_reachability, graph.standing_box, planes};
   std::vector<NavSliceLinks> slices;
   if (threads < 2) {
     slices.push_back(build_navgraph_links(input, 0, graph.nodes.size()));

@@ -9,6 +9,7 @@
 #include "level/box_sweep.h"
 #include "level/map_file_loaders.h"
 #include "level/detail/navigation_geometry.h"
+#include "level/detail/navigation_workers.h"
 
 namespace vb {
 
@@ -21,10 +22,10 @@ using vector_math::sub;
 
 constexpr float kStandingSearchDrop = 72.25f;
 
-bool box_overlaps_level_at(const NavigationLevel& level, const Box3& box, const Vec3& point) {
-  ObstaclePlanes planes;
+bool box_overlaps_level_at(const NavigationLevel& level, const PolygonPlaneCache& planes, const Vec3& point,
+                           NearbyPolygonLeaves* nearby) {
   bool overlaps = false;
-  box_overlaps_level(level.polygon_tree, 0, detail::box_at(box, point), box, point, level.map, planes, overlaps);
+  box_overlaps_level(level.polygon_tree, planes, detail::box_at(planes.box, point), point, overlaps, nearby);
   return overlaps;
 }
 
@@ -32,7 +33,8 @@ bool box_overlaps_level_at(const NavigationLevel& level, const Box3& box, const 
 struct StandingSearch {
   const NavigationLevel& level;
   const DisabledPolygonMask& disabled;
-  const Box3& box;
+  const StandingPlanes& standing;
+  NearbyPolygonLeaves* nearby;
   Vec3 point;
   float best_distance_squared = std::numeric_limits<float>::infinity();
   std::optional<Vec3> best;
@@ -42,17 +44,17 @@ void try_standing_candidate(StandingSearch& search, const Vec3& candidate) {
   const Vec3 offset = sub(candidate, search.point);
   const float distance_squared = dot(offset, offset);
   if (!(distance_squared < search.best_distance_squared)) return;
-  if (box_overlaps_level_at(search.level, search.box, candidate)) return;
+  const PolygonPlaneCache& box = search.standing.box;
+  if (box_overlaps_level_at(search.level, box, candidate, search.nearby)) return;
   const Vec3 drop{0.0f, 0.0f, kStandingSearchDrop};
-  const Box3 sweep_bounds = detail::box_union(detail::box_at(search.box, candidate),
-                                              detail::box_at(search.box, add(candidate, drop)));
-  ObstaclePlanes planes;
+  const Box3 sweep_bounds =
+      detail::box_union(detail::box_at(box.box, candidate), detail::box_at(box.box, add(candidate, drop)));
   SweepContact contact;
-  box_tree_box_test(search.level.polygon_tree, 0, sweep_bounds, search.box, candidate, drop, search.level.map,
-                    search.disabled, planes, contact);
+  box_tree_box_test(search.level.polygon_tree, box, sweep_bounds, candidate, drop, search.disabled, contact,
+                    search.nearby);
   if (!(contact.fraction < 1.0f)) return;
   if (!walkable_normal(contact.normal)) return;
-  if (!standing_support_test(search.level, search.box, candidate)) return;
+  if (!standing_support_test(search.level, search.standing, candidate, search.nearby)) return;
   search.best_distance_squared = distance_squared;
   search.best = candidate;
 }
@@ -71,8 +73,8 @@ Vec3 polygon_normal(const MapPolygon& polygon) {
   return add(add(add(cross(a, b), cross(b, c)), cross(c, d)), cross(d, a));
 }
 
-void sample_polygon(const NavigationLevel& level, const DisabledPolygonMask& disabled, const Box3& standing_box,
-                    float grid_size, const MapObject& object, const MapPolygon& polygon,
+void sample_polygon(const NavigationLevel& level, const DisabledPolygonMask& disabled, const StandingPlanes& standing,
+                    NearbyPolygonLeaves& nearby, float grid_size, const MapObject& object, const MapPolygon& polygon,
                     std::vector<NavCandidateNode>& candidates) {
   const Vec3 normal = polygon_normal(polygon);
   if (!walkable_normal(normal)) return;
@@ -109,7 +111,7 @@ void sample_polygon(const NavigationLevel& level, const DisabledPolygonMask& dis
         }
       }
       if (!inside) continue;
-      if (const auto position = find_standing_position(level, disabled, standing_box, sample, grid_size)) {
+      if (const auto position = find_standing_position(level, disabled, standing, sample, grid_size, &nearby)) {
         candidates.push_back(*position);
       }
     }
@@ -118,11 +120,36 @@ void sample_polygon(const NavigationLevel& level, const DisabledPolygonMask& dis
 
 }  // namespace
 
+std::array<Box3, 4> standing_support_strips(const Box3& box) {
+  const float third = 1.0f / 3.0f;
+  const float width = box.max_x - box.min_x;
+  const float depth = box.max_y - box.min_y;
+  const float top = box.max_z - 0.25f;
+  const float bottom = box.max_z + 34.0f;
+  return {
+      Box3{box.min_x, box.min_y, top, box.min_x + width * third, box.max_y, bottom},
+      Box3{box.max_x - width * third, box.min_y, top, box.max_x, box.max_y, bottom},
+      Box3{box.min_x, box.min_y, top, box.max_x, box.min_y + depth * third, bottom},
+      Box3{box.min_x, box.max_y - depth * third, top, box.max_x, box.max_y, bottom},
+  };
+}
+
+StandingPlanes build_standing_planes(const NavigationLevel& level, const Box3& box, std::uint32_t threads) {
+  const std::array<Box3, 4> strips = standing_support_strips(box);
+  const Box3 boxes[5] = {box, strips[0], strips[1], strips[2], strips[3]};
+  std::vector<PolygonPlaneCache> caches = detail::build_plane_caches(level.polygon_tree, level.map, boxes, threads);
+  StandingPlanes planes;
+  planes.box = std::move(caches[0]);
+  for (std::size_t i = 0; i < strips.size(); ++i) planes.support_strips[i] = std::move(caches[1 + i]);
+  return planes;
+}
+
 std::vector<NavCandidateNode> sample_walkable_floor_nodes(const NavigationLevel& level,
                                                           const DisabledPolygonMask& disabled,
-                                                          const Box3& standing_box, float grid_size,
+                                                          const StandingPlanes& standing, float grid_size,
                                                           std::size_t first_object, std::size_t end_object) {
   std::vector<NavCandidateNode> candidates;
+  NearbyPolygonLeaves nearby(level.polygon_tree, standing.box.nested_boxes);
   const std::span<const MapObject> objects = level.map.map_objects;
   end_object = std::min(end_object, objects.size());
   for (std::size_t index = first_object; index < end_object; ++index) {
@@ -133,14 +160,14 @@ std::vector<NavCandidateNode> sample_walkable_floor_nodes(const NavigationLevel&
       const MapPolygon& polygon = level.map.polygons[p];
       // Liquid surfaces and the other special surfaces, which the polygon tree leaves out too.
       if (is_special_surface_texture(polygon.texture)) continue;
-      sample_polygon(level, disabled, standing_box, grid_size, object, polygon, candidates);
+      sample_polygon(level, disabled, standing, nearby, grid_size, object, polygon, candidates);
     }
   }
   return candidates;
 }
 
 void add_patrol_point_nodes(const NavigationLevel& level, const DisabledPolygonMask& disabled,
-                            const Box3& standing_box, std::vector<NavCandidateNode>& candidates) {
+                            const StandingPlanes& standing, std::vector<NavCandidateNode>& candidates) {
   for (const EntityPlacement& placement : level.placements) {
     if (placement.in_use == 0 || placement.patrol_list < 0 ||
         static_cast<std::size_t>(placement.patrol_list) >= level.patrol_lists.size()) {
@@ -151,7 +178,7 @@ void add_patrol_point_nodes(const NavigationLevel& level, const DisabledPolygonM
     for (std::uint32_t k = 0; k < count; ++k) {
       const Vec3 point{static_cast<float>(list.points[0][k]), static_cast<float>(list.points[1][k]),
                        static_cast<float>(list.points[2][k])};
-      if (const auto position = find_standing_position(level, disabled, standing_box, point, 64.0f)) {
+      if (const auto position = find_standing_position(level, disabled, standing, point, 64.0f)) {
         candidates.push_back(*position);
       }
     }
@@ -159,7 +186,7 @@ void add_patrol_point_nodes(const NavigationLevel& level, const DisabledPolygonM
 }
 
 void add_entity_placement_nodes(const NavigationLevel& level, const DisabledPolygonMask& disabled,
-                                const Box3& standing_box, std::vector<NavCandidateNode>& candidates) {
+                                const StandingPlanes& standing, std::vector<NavCandidateNode>& candidates) {
   for (const EntityPlacement& placement : level.placements) {
     if (placement.in_use == 0 || placement.actor_description >= level.actors.size() ||
         level.actors[placement.actor_description].actor_type != 4) {
@@ -167,18 +194,23 @@ void add_entity_placement_nodes(const NavigationLevel& level, const DisabledPoly
     }
     const Vec3 point{static_cast<float>(placement.position[0]), static_cast<float>(placement.position[1]),
                      static_cast<float>(placement.position[2] + 32)};
-    if (const auto position = find_standing_position(level, disabled, standing_box, point, 64.0f)) {
+    if (const auto position = find_standing_position(level, disabled, standing, point, 64.0f)) {
       candidates.push_back(*position);
     }
   }
 }
 
 std::optional<Vec3> find_standing_position(const NavigationLevel& level, const DisabledPolygonMask& disabled,
-                                           const Box3& box, const Vec3& point, float grid_size) {
+                                           const StandingPlanes& standing, const Vec3& point, float grid_size,
+                                           NearbyPolygonLeaves* nearby) {
   const Vec3 raised{point[0], point[1], point[2] - 0.125f};
-  if (!box_overlaps_level_at(level, box, raised) && standing_support_test(level, box, raised)) return point;
+  if (!box_overlaps_level_at(level, standing.box, raised, nearby) &&
+      standing_support_test(level, standing, raised, nearby)) {
+    return point;
+  }
 
-  StandingSearch search{level, disabled, box, point, std::numeric_limits<float>::infinity(), std::nullopt};
+  StandingSearch search{level,  disabled, standing, nearby, point, std::numeric_limits<float>::infinity(),
+                        std::nullopt};
   const float half_cell = grid_size * 0.5f;
   for (int step = 0; step <= 72; step += 6) {
     const Vec3 base{point[0], point[1], point[2] - static_cast<float>(step)};
@@ -194,20 +226,10 @@ std::optional<Vec3> find_standing_position(const NavigationLevel& level, const D
   return search.best;
 }
 
-bool standing_support_test(const NavigationLevel& level, const Box3& box, const Vec3& position) {
-  const float third = 1.0f / 3.0f;
-  const float width = box.max_x - box.min_x;
-  const float depth = box.max_y - box.min_y;
-  const float top = box.max_z - 0.25f;
-  const float bottom = box.max_z + 34.0f;
-  const Box3 strips[4] = {
-      {box.min_x, box.min_y, top, box.min_x + width * third, box.max_y, bottom},
-      {box.max_x - width * third, box.min_y, top, box.max_x, box.max_y, bottom},
-      {box.min_x, box.min_y, top, box.max_x, box.min_y + depth * third, bottom},
-      {box.min_x, box.max_y - depth * third, top, box.max_x, box.max_y, bottom},
-  };
-  for (const Box3& strip : strips) {
-    if (!box_overlaps_level_at(level, strip, position)) return false;
+bool standing_support_test(const NavigationLevel& level, const StandingPlanes& standing, const Vec3& position,
+                           NearbyPolygonLeaves* nearby) {
+  for (const PolygonPlaneCache& strip : standing.support_strips) {
+    if (!box_overlaps_level_at(level, strip, position, nearby)) return false;
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include "level/box_movement.h"
 #include "level/box_sweep.h"
 #include "level/detail/navigation_geometry.h"
+#include "level/detail/navigation_workers.h"
 #include "level/detail/point_tree_walk.h"
 #include "level/ray_queries.h"
 
@@ -44,44 +45,44 @@ Reach fast_reachability_test(const NavLinkInput& input, const Box3& walker, cons
   return {true, horizontal};
 }
 
-bool box_overlaps_at(const NavLinkInput& input, const Box3& box, const Vec3& point) {
-  ObstaclePlanes planes;
+bool box_overlaps_at(const NavLinkInput& input, const PolygonPlaneCache& planes, const Vec3& point) {
   bool overlaps = false;
-  box_overlaps_level(input.level.polygon_tree, 0, detail::box_at(box, point), box, point, input.level.map, planes,
-                     overlaps);
+  box_overlaps_level(input.level.polygon_tree, planes, detail::box_at(planes.box, point), point, overlaps);
   return overlaps;
 }
+
+// The small box with which the ground check of a straight way looks for the floor.
+constexpr Box3 kGroundProbe{-1.0f, -1.0f, -2.0f, 1.0f, 1.0f, 2.0f};
 
 // A straight sweep that meets nothing and finds ground under every step of the way.
 bool straight_way_test(const NavLinkInput& input, const Box3& walker, const Vec3& from, const Vec3& to) {
   const Vec3 displacement{to[0] - from[0], to[1] - from[1], to[2] - from[2]};
   const Box3 bounds =
       detail::box_union(detail::box_at(walker, from), detail::box_at(walker, add(from, displacement)));
-  ObstaclePlanes planes;
   SweepContact contact;
-  box_tree_box_test(input.level.polygon_tree, 0, bounds, walker, from, displacement, input.level.map, input.disabled,
-                    planes, contact);
+  box_tree_box_test(input.level.polygon_tree, input.planes.walker, bounds, from, displacement, input.disabled,
+                    contact);
   if (contact.fraction < 1.0f) return false;
   const float steps = std::ceil(std::max(std::fabs(displacement[0]) / (walker.max_x - walker.min_x),
                                          std::fabs(displacement[1]) / (walker.max_y - walker.min_y)));
   if (!(steps >= 2.0f)) return true;
-  static const Box3 kGroundProbe{-1.0f, -1.0f, -2.0f, 1.0f, 1.0f, 2.0f};
   // The walker is 29.5 units wide and neighbours lie at most 3.1 cells away: a handful of steps.
   const auto count = static_cast<std::uint32_t>(steps);
   for (std::uint32_t j = 1; j < count; ++j) {
     const float part = static_cast<float>(j) / steps;
-    if (!box_overlaps_at(input, kGroundProbe, add(from, scale(displacement, part)))) return false;
+    if (!box_overlaps_at(input, input.planes.ground_probe, add(from, scale(displacement, part)))) return false;
   }
   return true;
 }
 
 // Walks the walker toward the neighbour in short steps with gravity; it must keep getting
 // nearer and arrive within a step's height of it.
-Reach walk_reachability_test(const NavLinkInput& input, const Box3& walker, const Vec3& from, const Vec3& to,
-                             float horizontal) {
+Reach walk_reachability_test(const NavLinkInput& input, NearbyPolygonLeaves& nearby, const Box3& walker,
+                             const Vec3& from, const Vec3& to, float horizontal) {
   std::int64_t budget = static_cast<std::int64_t>(std::ceil(horizontal * 0.75f));
   if (budget < 2) budget = 2;
-  const BoxMoveWorld world{input.level.polygon_tree, input.level.map, input.disabled, {}, {}};
+  const BoxMoveWorld world{input.level.polygon_tree, input.level.map, input.disabled, {}, {}, &input.planes.walker,
+                           &nearby};
   Vec3 position = from;
   float vertical_speed = 0;
   float previous = std::numeric_limits<float>::infinity();
@@ -112,10 +113,10 @@ Reach walk_reachability_test(const NavLinkInput& input, const Box3& walker, cons
   }
 }
 
-Reach full_reachability_test(const NavLinkInput& input, const Box3& walker, const Vec3& from, const Vec3& to,
-                             float horizontal) {
+Reach full_reachability_test(const NavLinkInput& input, NearbyPolygonLeaves& nearby, const Box3& walker,
+                             const Vec3& from, const Vec3& to, float horizontal) {
   if (std::fabs(from[2] - to[2]) <= 2.0f && straight_way_test(input, walker, from, to)) return {true, horizontal};
-  return walk_reachability_test(input, walker, from, to, horizontal);
+  return walk_reachability_test(input, nearby, walker, from, to, horizontal);
 }
 
 std::uint16_t link_cost(float cost) {
@@ -125,6 +126,12 @@ std::uint16_t link_cost(float cost) {
 }
 
 }  // namespace
+
+NavLinkPlanes build_nav_link_planes(const NavigationLevel& level, const Box3& standing_box, std::uint32_t threads) {
+  const Box3 boxes[2] = {detail::shrink_box(standing_box, 0.25f), kGroundProbe};
+  std::vector<PolygonPlaneCache> caches = detail::build_plane_caches(level.polygon_tree, level.map, boxes, threads);
+  return NavLinkPlanes{std::move(caches[0]), std::move(caches[1])};
+}
 
 std::vector<std::uint16_t> collect_link_neighbours(const NavLinkInput& input, std::uint16_t node) {
   std::vector<std::uint16_t> neighbours;
@@ -166,6 +173,7 @@ NavSliceLinks build_navgraph_links(const NavLinkInput& input, std::size_t first_
   out.first_node = first_node;
   out.ranges.reserve(count);
   const Box3 walker = detail::shrink_box(input.standing_box, 0.25f);
+  NearbyPolygonLeaves nearby(input.level.polygon_tree, input.planes.walker.nested_boxes);
   for (std::size_t index = first_node; index < first_node + count && index < input.nodes.size(); ++index) {
     const auto node = static_cast<std::uint16_t>(index);
     const Vec3& position = input.nodes[node].position;
@@ -189,7 +197,7 @@ NavSliceLinks build_navgraph_links(const NavLinkInput& input, std::size_t first_
       if (same_sector) continue;
       const Reach reach = input.fast_reachability
                               ? fast_reachability_test(input, walker, position, target, horizontal)
-                              : full_reachability_test(input, walker, position, target, horizontal);
+                              : full_reachability_test(input, nearby, walker, position, target, horizontal);
       if (reach.reachable) out.links.push_back(make_nav_link(neighbour, link_cost(reach.cost)));
     }
     out.ranges.push_back(

@@ -6,6 +6,7 @@
 
 #include "level/global_navigation_graph.h"
 #include "level/navigation_level.h"
+#include "level/polygon_plane_cache.h"
 
 namespace vb {
 
@@ -24,6 +25,14 @@ struct NavSliceLinks {
   std::vector<NavLink> links;
 };
 
+// The planes the link tests sweep and probe with, made once for the whole links step: the
+// walking box's (the standing box shrunk by 0.25 on every side) and the ground probe's.
+struct NavLinkPlanes {
+  PolygonPlaneCache walker;
+  PolygonPlaneCache ground_probe;
+};
+NavLinkPlanes build_nav_link_planes(const NavigationLevel& level, const Box3& standing_box, std::uint32_t threads = 1);
+
 // What every link test of the build reads; nothing changes it while the threads run.
 struct NavLinkInput {
   const NavigationLevel& level;
@@ -33,6 +42,7 @@ struct NavLinkInput {
   float grid_size = 64.0f;
   bool fast_reachability = false;
   Box3 standing_box;
+  const NavLinkPlanes& planes;  // made for the standing box; unused (may be empty) by the fast test
 };
 
 // Links every node of [first_node, first_node + count) to the nearest neighbour it can walk to

@@ -79,5 +79,25 @@ TEST(DecodeUtf8, Table) {
   }
 }
 
+// Each length's first and last code point: the encoder's bytes, which the decoder reads back.
+TEST(AppendUtf8, LengthBoundariesRoundTrip) {
+  struct Case {
+    std::uint32_t code_point;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {0x00, std::string(1, '\0')}, {0x7F, "\x7F"},         {0x80, "\xC2\x80"},         {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},     {0xFFFF, "\xEF\xBF\xBF"}, {0x10000, "\xF0\x90\x80\x80"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+  };
+  for (const Case& c : cases) {
+    std::string text = "x";
+    append_utf8(text, c.code_point);
+    EXPECT_EQ(text, "x" + c.bytes) << c.code_point;
+    std::string_view view = c.bytes;
+    EXPECT_EQ(decode_utf8(view), c.code_point);
+    EXPECT_TRUE(view.empty());
+  }
+}
+
 }  // namespace
 }  // namespace vb

@@ -24,7 +24,7 @@ struct BmpTest : ::testing::Test {
   IoResult<BmpImage> read(const Bytes& bytes, std::string* printed = nullptr) {
     test::CapturedStdout out;
     FileHandle file = test::memory_file(bytes);
-    IoResult<BmpImage> image = read_bmp(file.fd(), *log);
+    IoResult<BmpImage> image = read_bmp({file.fd()}, *log);
     std::string text = out.take();
     if (printed != nullptr) *printed = text;
     return image;
@@ -111,7 +111,7 @@ TEST_F(BmpTest, ReadsFromTheFilesPosition) {
   archive.insert(archive.end(), picture.begin(), picture.end());
   archive.resize(archive.size() + 50, 0xEE);
   FileHandle file = test::memory_file(archive, 100);
-  IoResult<BmpImage> image = read_bmp(file.fd(), *log);
+  IoResult<BmpImage> image = read_bmp({file.fd()}, *log);
   ASSERT_TRUE(image.ok());
   EXPECT_EQ(pixel(*image, 0), (Px{3, 2, 1, 4}));
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "data/console_log.h"
+#include "data/detail/stream_reader.h"
 #include "data/game_archive.h"
 #include "data/game_directory_search.h"
 #include "support/capture_output.h"
@@ -31,12 +32,14 @@ std::string read_text(GameFilesystem& files, std::string_view name) {
   return std::string(bytes->begin(), bytes->end());
 }
 
+// The first n bytes as the readers read them, or why they cannot be read.
 std::string read_stream_text(GameFilesystem& files, std::string_view name, std::size_t n) {
   IoResult<GameFileStream> stream = open_game_file_stream(files, copy_upper_file_name(name));
   if (!stream) return "error: " + std::string(io_error_name(stream.error()));
-  Bytes bytes;
-  if (!read_bytes_appending(stream->fd(), n, bytes)) return "short";
-  return std::string(stream->is_loose() ? "loose " : "archive ") + std::string(bytes.begin(), bytes.end());
+  detail::StreamReader in(stream->source());
+  IoResult<Bytes> bytes = in.read_block(n, 1);
+  if (!bytes) return "error: " + std::string(io_error_name(bytes.error()));
+  return std::string(stream->is_loose() ? "loose " : "archive ") + std::string(bytes->begin(), bytes->end());
 }
 
 TEST(ReadResource, LooseFilesShadowTheArchive) {
@@ -96,8 +99,22 @@ TEST(OpenGameFileStream, PositionsAtTheGameFile) {
   EXPECT_EQ(read_stream_text(files, "b.dat", 7), "loose loose b");
   EXPECT_EQ(read_stream_text(files, "GONE.DAT", 8), "archive archived");
   EXPECT_EQ(read_stream_text(files, "C.DAT", 1), "error: not_found");
-  // The entry's size is not enforced: a reader may run on into the next entry.
-  EXPECT_EQ(read_stream_text(files, "A.DAT", 12), "archive archived aar");
+}
+
+// An entry ends where its size says, as a loose file ends with its file: a reader never runs on
+// into the next entry.
+TEST(OpenGameFileStream, ReadsEndAtTheEndOfTheEntry) {
+  test::GameDirectoryBuilder game;
+  game.archived("A.DAT", "archived a").archived("B.DAT", "archived b").loose("C.DAT", "archived a");
+  game.write_archive();
+  GameFilesystem files = open_filesystem(game);
+  EXPECT_EQ(read_stream_text(files, "A.DAT", 10), "archive archived a");
+  EXPECT_EQ(read_stream_text(files, "A.DAT", 11), "error: unexpected_end_of_file");
+  EXPECT_EQ(read_stream_text(files, "C.DAT", 11), "error: unexpected_end_of_file");
+  EXPECT_EQ(read_stream_text(files, "B.DAT", 10), "archive archived b");
+  IoResult<GameFileStream> stream = open_game_file_stream(files, copy_upper_file_name("A.DAT"));
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(stream->source().byte_limit, 10u);
 }
 
 }  // namespace

@@ -12,12 +12,12 @@ namespace {
 
 IoResult<ZvoxAnt> read_zvox(const Bytes& bytes) {
   FileHandle file = test::memory_file(bytes);
-  return read_zvox_ant(file.fd());
+  return read_zvox_ant({file.fd()});
 }
 
 IoResult<ZmapAnt> read_zmap(const Bytes& bytes, const ZvoxAnt& zvox = {}) {
   FileHandle file = test::memory_file(bytes);
-  return read_zmap_ant(file.fd(), zvox);
+  return read_zmap_ant({file.fd()}, zvox);
 }
 
 ZvoxAnt small_zvox() {

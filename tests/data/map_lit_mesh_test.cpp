@@ -11,12 +11,12 @@ namespace {
 
 IoResult<ZmapLam> read_lam(const Bytes& bytes, std::uint32_t objects) {
   FileHandle file = test::memory_file(bytes);
-  return read_zmap_lam(file.fd(), objects);
+  return read_zmap_lam({file.fd()}, objects);
 }
 
 IoResult<ZmapLem> read_lem(const Bytes& bytes) {
   FileHandle file = test::memory_file(bytes);
-  return read_zmap_lem(file.fd());
+  return read_zmap_lem({file.fd()});
 }
 
 ZmapLam full_lam() {

@@ -12,7 +12,7 @@ namespace {
 
 IoResult<ZpozAnt> read_zpoz(const Bytes& bytes) {
   FileHandle file = test::memory_file(bytes);
-  return read_zpoz_ant(file.fd());
+  return read_zpoz_ant({file.fd()});
 }
 
 ZpozAnt small_zpoz() {

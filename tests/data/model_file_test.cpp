@@ -12,7 +12,7 @@ namespace {
 
 IoResult<ModelFile> read_model(const Bytes& bytes) {
   FileHandle file = test::memory_file(bytes);
-  return read_model_file(file.fd());
+  return read_model_file({file.fd()});
 }
 
 constexpr std::size_t kHeader = 16;  // the second header starts here

@@ -26,7 +26,7 @@ struct WavTest : ::testing::Test {
   IoResult<SoundSample> read(const Bytes& bytes) {
     test::CapturedStdout out;
     FileHandle file = test::memory_file(bytes);
-    IoResult<SoundSample> sound = read_wav_sound(file.fd(), *log);
+    IoResult<SoundSample> sound = read_wav_sound({file.fd()}, *log);
     printed = out.take();
     return sound;
   }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "common/little_endian.h"
+#include "extractor/track_wav_header.h"
 #include "support/disc_image.h"
 #include "support/temp_dir.h"
 #include "trackpick_run.h"
@@ -152,34 +156,102 @@ TEST(TrackpickCue, SheetsWithoutUsableTracks) {
   }
 }
 
-TEST(TrackpickCue, TrackPastTheEndOfTheBinLeavesNoFile) {
+// A track that cannot be written ends the run with one line that names the file that failed,
+// the BIN or the track file, and the kind; no part of the track file is left, the tracks
+// written before stay.
+TEST(TrackpickCue, FailedTrackWritesNameTheFileAndTheKind) {
   struct Case {
+    const char* name;
     std::string sheet;
+    std::function<void(const TempDir&)> prepare;
+    ProgramLimits limits;
     std::string lines;
     std::set<std::string> left;
   };
+  const std::string sheet = "FILE \"game.bin\" BINARY\nTRACK 2 AUDIO\nINDEX 01 00:00:00\n";
+  const std::string short_bin = "Failed to read file \"game.bin\"! Error: unexpected_end_of_file\n";
   const std::vector<Case> cases = {
-      // Starts after the end of the BIN.
-      {"FILE \"game.bin\" BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:10\n", "Writing file \"track2.wav\".\n", {}},
-      // Ends (at the next track) after the end of the BIN.
-      {"FILE \"game.bin\" BINARY\nTRACK 2 AUDIO\nINDEX 01 00:00:00\nTRACK 3 AUDIO\nINDEX 01 00:00:09\n",
-       "Writing file \"track2.wav\".\n", {}},
-      // Tracks written before the failing one stay.
-      {"FILE \"game.bin\" BINARY\nTRACK 2 AUDIO\nINDEX 01 00:00:01\nTRACK 1 MODE1/2352\nINDEX 01 00:00:00\n"
-       "TRACK 3 AUDIO\nINDEX 01 00:00:02\nTRACK 4 AUDIO\nINDEX 01 00:00:09\n",
-       "Writing file \"track2.wav\".\nWriting file \"track1.iso\".\nWriting file \"track3.wav\".\n", {"track1.iso", "track2.wav"}},
+      {"a track that starts past the end of the BIN", "FILE \"game.bin\" BINARY\nTRACK 02 AUDIO\nINDEX 01 00:01:00\n",
+       {}, {}, "Writing file \"track2.wav\".\n" + short_bin, {}},
+      {"a track that ends past the end of the BIN",
+       "FILE \"game.bin\" BINARY\nTRACK 2 AUDIO\nINDEX 01 00:00:00\nTRACK 3 AUDIO\nINDEX 01 00:00:50\n", {}, {},
+       "Writing file \"track2.wav\".\n" + short_bin, {}},
+      {"tracks before the failing one",
+       "FILE \"game.bin\" BINARY\nTRACK 2 AUDIO\nINDEX 01 00:00:01\nTRACK 1 MODE1/2352\nINDEX 01 00:00:00\n"
+       "TRACK 3 AUDIO\nINDEX 01 00:00:02\nTRACK 4 AUDIO\nINDEX 01 00:00:50\n",
+       {}, {}, "Writing file \"track2.wav\".\nWriting file \"track1.iso\".\nWriting file \"track3.wav\".\n" + short_bin,
+       {"track1.iso", "track2.wav"}},
+      {"a BIN that is a directory", "FILE \"disc\" BINARY\nTRACK 2 AUDIO\nINDEX 01 00:00:00\n",
+       [](const TempDir& dir) { dir.make_dir("disc"); }, {}, "Failed to read file \"disc\"! Error: other\n", {"disc"}},
+      {"a track file name taken by a directory", sheet, [](const TempDir& dir) { dir.make_dir("track2.wav"); },
+       {}, "Writing file \"track2.wav\".\nFailed to write file \"track2.wav\"! Error: other\n",
+       {"track2.wav"}},
+      {"a file-size limit below the track", sheet, {}, {.file_size = 20 * kRawSector},
+       "Writing file \"track2.wav\".\nFailed to write file \"track2.wav\"! Error: other\n", {}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     const TempDir dir;
-    dir.write("game.bin", pattern_bytes(kRawSector * 4, 3));
+    dir.write("game.bin", pattern_bytes(kRawSector * 40, 3));
     dir.write("game.cue", c.sheet);
-    const ProgramRun run = run_trackpick(dir.path(), {"game.cue"});
+    if (c.prepare) c.prepare(dir);
+    const ProgramRun run = run_trackpick(dir.path(), {"game.cue"}, c.limits);
     EXPECT_EQ(run.exit_status, 255);
     EXPECT_EQ(run.standard_output, version_line() + "Processing a CUE file.\n" + c.lines);
     std::set<std::string> expected = {"game.bin", "game.cue", "trackpick.log"};
     expected.insert(c.left.begin(), c.left.end());
     EXPECT_EQ(names_in(dir.path()), expected);
   }
+}
+
+// Writes into a small file system of its own, as a full disk; mounting one needs the right to,
+// so the test is skipped where that is missing.
+TEST(TrackpickCue, FullDiskNamesTheTrackFile) {
+  const TempDir dir;
+  const BinCueImage image = make_bin_cue(game_iso(), DataTrackMode::mode1, {{0, 200}}, "game.bin");
+  dir.write("in/game.bin", image.bin);
+  dir.write("in/game.cue", image.cue);
+  const std::string disk = dir.make_dir("disk");
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0) GTEST_SKIP() << "cannot mount a small tmpfs here";
+  ProgramRun run = run_trackpick(disk, {dir / "in/game.cue"});
+  const std::set<std::string> left = names_in(disk);
+  ::umount2(disk.c_str(), MNT_DETACH);
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_EQ(run.standard_output, version_line() +
+                                     "Processing a CUE file.\n"
+                                     "Writing file \"track1.iso\".\n"
+                                     "Writing file \"track2.wav\".\n"
+                                     "Failed to write file \"track2.wav\"! Error: other\n");
+  EXPECT_EQ(left, (std::set<std::string>{"track1.iso", "trackpick.log"}));
+}
+
+// An audio track longer than a WAV header's 32-bit sizes can describe is refused before
+// anything is written (the BIN is sparse; the file-size limit keeps a failure from filling the
+// disk).
+TEST(TrackpickCue, AudioTrackTooLargeForAWavFileIsRefused) {
+  const TempDir dir;
+  const std::string bin = dir.write("huge.bin", "");
+  std::filesystem::resize_file(bin, (kMaxTrackWavSectors + 1) * kRawSector);
+  dir.write("huge.cue", "FILE \"huge.bin\" BINARY\nTRACK 2 AUDIO\nINDEX 01 00:00:00\n");
+  const ProgramRun run = run_trackpick(dir.path(), {"huge.cue"}, {.file_size = 1 << 20});
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_EQ(run.standard_output,
+            version_line() + "Processing a CUE file.\nToo large audio track \"track2.wav\" for a WAV file!\n");
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"huge.bin", "huge.cue", "trackpick.log"}));
+}
+
+// Names from the sheet and the directory are printed with their control bytes shown, not sent.
+TEST(TrackpickCue, ControlBytesInNamesAreShownEscaped) {
+  const TempDir dir;
+  dir.write("game\x07.cue", "FILE \"a\x1b[2Jb\x7f.bin\" BINARY\nTRACK 1 MODE1/2352\nINDEX 01 00:00:00\n");
+  const ProgramRun run = run_trackpick(dir.path());
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_EQ(run.standard_output,
+            version_line() +
+                "No arguments provided, searching for a CUE of an ISO file in the current directory.\n"
+                "Found a CUE file \"game\\x07.cue\".\n"
+                "Processing a CUE file.\n"
+                "Failed to open file \"a\\x1B[2Jb\\x7F.bin\"! Error: not_found\n");
 }
 
 TEST(TrackpickCue, IndexRulesShapeTheTrackFiles) {

@@ -209,6 +209,39 @@ TEST(TrackpickIso, FailedCopyLeavesNoPartialFile) {
   EXPECT_EQ(names_in(iso.dir / "Data"), (std::set<std::string>{"A.AVI"}));
 }
 
+// Names up to the file system's 255 bytes are written; the temporary name does not grow with
+// them.
+TEST(TrackpickIso, LongestNamesAreExtracted) {
+  const std::u16string wide(83, u'\u4E00');  // three bytes each in UTF-8
+  const std::string utf8_wide = [&] {
+    std::string text;
+    for (std::size_t i = 0; i < wide.size(); ++i) text += "\xE4\xB8\x80";
+    return text;
+  }();
+  const std::string longest = utf8_wide + "AB.AVI";
+  ASSERT_EQ(longest.size(), 255u);
+  CraftedIso crafted({CraftedIso::primary(), iso_volume_descriptor(2, 2048, 24, 2048)},
+                     {{ucs2_identifier(wide + u"AB.AVI;1"), 30, 4, false}}, 2048, true);
+  place_bytes(crafted.image, 30 * 2048, to_bytes("long"));
+  const IsoRun iso(crafted.image);
+  EXPECT_EQ(iso.run.exit_status, 0);
+  EXPECT_EQ(iso.run.standard_output, iso.expected("Extracting \"Data/" + longest + "\".\n"));
+  EXPECT_EQ(names_in(iso.dir / "Data"), (std::set<std::string>{longest}));
+  EXPECT_EQ(read_text_file(iso.dir / ("Data/" + longest)), "long");
+}
+
+// Disc names are printed with their control bytes shown, not sent to the terminal; the file
+// keeps its name.
+TEST(TrackpickIso, ControlBytesInNamesAreShownEscaped) {
+  const std::string name = "A\x1b[31m\x7f.AVI";
+  CraftedIso crafted({CraftedIso::primary()}, {file_record(name + ";1", 30, 2)});
+  place_bytes(crafted.image, 30 * 2048, to_bytes("ok"));
+  const IsoRun iso(crafted.image);
+  EXPECT_EQ(iso.run.exit_status, 0);
+  EXPECT_EQ(iso.run.standard_output, iso.expected("Extracting \"Data/A\\x1B[31m\\x7F.AVI\".\n"));
+  EXPECT_EQ(names_in(iso.dir / "Data"), (std::set<std::string>{name}));
+}
+
 TEST(TrackpickIso, UnusualBlockSizes) {
   // 512-byte blocks address the same bytes with four times the extents.
   CraftedIso small({CraftedIso::primary(512)}, {file_record("A.AVI", 30 * 4, 2)}, 512);

@@ -12,10 +12,11 @@
 namespace vb::test {
 
 // Runs the built trackpick in a directory with the given arguments.
-inline ProgramRun run_trackpick(const std::string& directory, const std::vector<std::string>& arguments = {}) {
+inline ProgramRun run_trackpick(const std::string& directory, const std::vector<std::string>& arguments = {},
+                                const ProgramLimits& limits = {}) {
   std::vector<std::string> command = {TRACKPICK_PATH};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  return run_program(command, directory);
+  return run_program(command, directory, limits);
 }
 
 inline std::string version_line() { return std::string("VarnelBrakon trackpick version ") + kBuildRevision + "\n"; }

@@ -15,19 +15,19 @@ namespace {
 TEST(LevelBuilder, SampleLevelReadsBackAsWritten) {
   const test::LevelBuilder level = test::sample_level();
   const FileHandle zvox_file = test::memory_file(test::write_zvox_ant(level.zvox()));
-  IoResult<ZvoxAnt> zvox = read_zvox_ant(zvox_file.fd());
+  IoResult<ZvoxAnt> zvox = read_zvox_ant({zvox_file.fd()});
   ASSERT_TRUE(zvox);
   const FileHandle zmap_file = test::memory_file(test::write_zmap_ant(level.zmap()));
-  IoResult<ZmapAnt> zmap = read_zmap_ant(zmap_file.fd(), *zvox);
+  IoResult<ZmapAnt> zmap = read_zmap_ant({zmap_file.fd()}, *zvox);
   ASSERT_TRUE(zmap);
   const FileHandle zpoz_file = test::memory_file(test::write_zpoz_ant(level.zpoz()));
-  IoResult<ZpozAnt> zpoz = read_zpoz_ant(zpoz_file.fd());
+  IoResult<ZpozAnt> zpoz = read_zpoz_ant({zpoz_file.fd()});
   ASSERT_TRUE(zpoz);
   const FileHandle lam_file = test::memory_file(test::write_zmap_lam(level.lam()));
-  IoResult<ZmapLam> lam = read_zmap_lam(lam_file.fd(), static_cast<std::uint32_t>(zvox->objects.size()));
+  IoResult<ZmapLam> lam = read_zmap_lam({lam_file.fd()}, static_cast<std::uint32_t>(zvox->objects.size()));
   ASSERT_TRUE(lam);
   const FileHandle lem_file = test::memory_file(test::write_zmap_lem(level.lem()));
-  IoResult<ZmapLem> lem = read_zmap_lem(lem_file.fd());
+  IoResult<ZmapLem> lem = read_zmap_lem({lem_file.fd()});
   ASSERT_TRUE(lem);
 
   test::CapturedStderr err;

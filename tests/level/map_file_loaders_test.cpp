@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "level/bbox_tree_builders.h"
+#include "level/level_loading.h"
 #include "level_game.h"
 #include "support/capture_output.h"
 #include "support/map_files_writer.h"
@@ -280,37 +282,209 @@ std::shared_ptr<GameDataLoader> loader_with_files(test::GameDirectoryBuilder& ga
   return test::open_loader(game);
 }
 
-// A polygon range past the polygon list is emptied once the polygons are read, whichever of
-// the two files is read first or again, so the trees and the level hold only valid ids.
-TEST(MapFileLoaders, PolygonRangesPastThePolygonsAreEmptied) {
+// A polygon range past the polygon list is left as read by the loaders and emptied where both
+// files are at hand: the level load and the renderers' map change, which put the checked copy
+// in the cache before the trees are built.
+TEST(MapFileLoaders, PolygonRangesPastThePolygonsAreEmptiedWhereBothFilesAreAtHand) {
   const test::LevelBuilder level = test::sample_level();
   ZvoxAnt zvox = level.zvox();
   zvox.objects[1].first_polygon = static_cast<std::uint32_t>(level.polygons().size()) - 2;  // the step
-  test::GameDirectoryBuilder game;
-  auto loader = loader_with_files(game, level, zvox);
-  test::CapturedStdout out;
-  test::CapturedStderr err;
-  const auto early = load_map_vox(*loader, 0);
-  ASSERT_TRUE(early);
-  EXPECT_EQ(early->objects[1].polygon_count, 5);  // nothing to check against yet
-  const auto zmap = load_map_ant(*loader, 0);
-  const auto checked = load_map_vox(*loader, 0);
-  ASSERT_TRUE(zmap && checked);
-  EXPECT_NE(checked, early);
-  EXPECT_EQ(early->objects[1].polygon_count, 5) << "a holder's copy does not change under it";
-  EXPECT_EQ(checked->objects[1].polygon_count, 0);
-  const auto tree = get_map_polygon_tree(*loader, 0);
-  ASSERT_TRUE(tree);
-  for (std::uint32_t id : tree->items) EXPECT_NE(polygon_id_object(id), 1u);
+  for (const bool by_level_load : {true, false}) {
+    SCOPED_TRACE(by_level_load ? "level load" : "renderers");
+    test::GameDirectoryBuilder game;
+    game.archived("ZINF.STD", test::sample_entities_text());
+    auto loader = loader_with_files(game, level, zvox);
+    test::CapturedStdout out;
+    auto err = std::make_unique<test::CapturedStderr>();
+    const auto read = load_map_vox(*loader, 0);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->objects[1].polygon_count, 5);
+    EXPECT_TRUE(load_map_ant(*loader, 0));
+    EXPECT_EQ(load_map_vox(*loader, 0), read) << "the polygons alone change nothing";
+    EXPECT_EQ(err->take(), "");
 
-  // Read again after the cache lost it (as when another map's geometry is asked for):
-  // checked against the cached polygons.
-  loader->map_vox = {};
-  const auto again = load_map_vox(*loader, 0);
-  ASSERT_TRUE(again);
-  EXPECT_EQ(again->objects[1].polygon_count, 0);
-  EXPECT_THAT(err.take(), HasSubstr("Map objects whose polygons lie outside the polygon list: 1 (first: 1)"));
-  out.take();
+    err = std::make_unique<test::CapturedStderr>();
+    std::shared_ptr<const ZvoxAnt> checked;
+    std::shared_ptr<const PolygonTree> tree;
+    if (by_level_load) {
+      std::optional<LoadedLevel> loaded;
+      load_level(*loader, loaded, 0);
+      ASSERT_TRUE(loaded);
+      checked = loaded->map_objects;
+      tree = loaded->polygon_tree;
+    } else {
+      const MapDrawingFiles files = load_map_drawing_files(*loader, 0);
+      checked = files.map_objects;
+      tree = files.polygon_tree;
+    }
+    ASSERT_TRUE(checked && tree);
+    EXPECT_NE(checked, read);
+    EXPECT_EQ(read->objects[1].polygon_count, 5) << "a holder's copy does not change under it";
+    EXPECT_EQ(checked->objects[1].polygon_count, 0);
+    EXPECT_EQ(load_map_vox(*loader, 0), checked);
+    for (std::uint32_t id : tree->items) EXPECT_NE(polygon_id_object(id), 1u);
+    EXPECT_EQ(err->take(), "Map objects whose polygons lie outside the polygon list: 1 (first: 1); "
+                          "their polygon ranges are emptied.\n");
+    out.take();
+  }
+}
+
+// A game of the sample level whose map files lie in the archive in the order given, a file
+// named in `loose` written loose instead.
+std::shared_ptr<GameDataLoader> game_of_entries(test::GameDirectoryBuilder& game, std::vector<test::HalEntry> entries,
+                                                std::string_view loose = "") {
+  const test::LevelGameFiles files = test::level_game_files({{test::sample_level(), ""}});
+  game.archived("ICE.STD", files.ice_std).archived("ZINF.STD", test::sample_entities_text());
+  for (test::HalEntry& entry : entries) {
+    if (entry.name == loose) {
+      game.loose(entry.name, std::string(entry.contents.begin(), entry.contents.end()));
+    } else {
+      game.archived(std::move(entry));
+    }
+  }
+  game.write_archive();
+  return test::open_loader(game);
+}
+
+// The sample level's map files with one replaced.
+std::vector<test::HalEntry> map_files_with(std::string_view name, const Bytes& contents) {
+  std::vector<test::HalEntry> entries = test::level_game_files({{test::sample_level(), ""}}).map_files;
+  for (test::HalEntry& entry : entries) {
+    if (entry.name == name) entry.contents = contents;
+  }
+  return entries;
+}
+
+// A ZMAP.ANT cut short inside its polygons, in the archive before the other map files: the read
+// stops at the entry's end exactly as at the end of the same file lying loose.
+TEST(MapFileLoaders, AShortEntryEndsAsAShortLooseFileDoes) {
+  Bytes polygons = test::write_zmap_ant(test::sample_level().zmap());
+  polygons.resize(polygons.size() - 20);
+  for (const char* loose : {"", "ZMAP00.ANT"}) {
+    SCOPED_TRACE(*loose != 0 ? "loose" : "archived");
+    test::GameDirectoryBuilder game;
+    auto loader = game_of_entries(game, map_files_with("ZMAP00.ANT", polygons), loose);
+    test::CapturedStdout out;
+    EXPECT_FALSE(load_map_ant(*loader, 0));
+    EXPECT_THAT(test::logged(*loader), ElementsAre("Failed to read ZMAP.ANT map file! Error: unexpected_end_of_file"));
+  }
+}
+
+// A ZPOZ.ANT that ends after its third array has no second part, also when the archive's next
+// entry would read as one.
+TEST(MapFileLoaders, APlacementFileEndingAfterItsThirdArrayHasNoSecondPartInTheArchiveEither) {
+  ZpozAnt with_boxes = test::sample_level().zpoz();
+  with_boxes.boxes.resize(1);
+  with_boxes.boxes[0].box.half_extent = {64, 64, 64};
+  with_boxes.records_16.resize(1);
+  const Bytes first_part = test::write_zpoz_ant(with_boxes, false);
+  const Bytes whole = test::write_zpoz_ant(with_boxes);
+  std::vector<test::HalEntry> entries = map_files_with("ZPOZ00.ANT", first_part);
+  // The entry after it holds what a second part would.
+  const auto placements = std::find_if(entries.begin(), entries.end(), [](const test::HalEntry& e) {
+    return e.name == "ZPOZ00.ANT";
+  });
+  entries.insert(placements + 1, test::HalEntry{"NEXT.DAT", Bytes(whole.begin() + first_part.size(), whole.end()), {}, {}});
+  for (const char* loose : {"", "ZPOZ00.ANT"}) {
+    SCOPED_TRACE(*loose != 0 ? "loose" : "archived");
+    test::GameDirectoryBuilder game;
+    auto loader = game_of_entries(game, entries, loose);
+    test::CapturedStdout out;
+    const auto zpoz = load_map_poz(*loader, 0);
+    ASSERT_TRUE(zpoz);
+    EXPECT_EQ(zpoz->placements.size(), with_boxes.placements.size());
+    EXPECT_THAT(zpoz->boxes, IsEmpty());
+    EXPECT_THAT(zpoz->records_16, IsEmpty());
+    EXPECT_THAT(test::logged(*loader), IsEmpty());
+  }
+}
+
+// Each loader reads and logs only its own file: with a short ZMAP.ANT the level load and the
+// renderers' map change each log the line of the two loaders that read it (the polygons and the
+// polygon tree), and nothing else.
+TEST(MapFileLoaders, AShortPolygonFileIsLoggedOnlyByTheLoadersThatReadIt) {
+  Bytes polygons = test::write_zmap_ant(test::sample_level().zmap());
+  polygons.resize(polygons.size() - 20);
+  const char* kLine = "Failed to read ZMAP.ANT map file! Error: unexpected_end_of_file";
+  test::GameDirectoryBuilder game;
+  auto loader = game_of_entries(game, map_files_with("ZMAP00.ANT", polygons));
+  test::CapturedStdout out;
+  std::optional<LoadedLevel> level;
+  load_level(*loader, level, 0);
+  EXPECT_FALSE(level);
+  EXPECT_THAT(test::logged(*loader), ElementsAre(kLine, kLine));
+
+  // The renderers' loaders one by one, in their order.
+  EXPECT_FALSE(load_map_ant(*loader, 0));
+  EXPECT_TRUE(load_map_vox(*loader, 0));
+  EXPECT_TRUE(load_map_lam(*loader, 0));
+  EXPECT_TRUE(load_map_lem(*loader, 0));
+  EXPECT_TRUE(get_map_object_tree(*loader, 0));
+  EXPECT_FALSE(get_map_polygon_tree(*loader, 0));
+  EXPECT_THAT(test::logged(*loader), ElementsAre(kLine, kLine, kLine, kLine));
+
+  const MapDrawingFiles files = load_map_drawing_files(*loader, 0);
+  EXPECT_FALSE(files.polygons || files.polygon_tree);
+  EXPECT_TRUE(files.map_objects && files.lit_meshes && files.object_records && files.object_tree);
+  EXPECT_THAT(test::logged(*loader), ElementsAre(kLine, kLine, kLine, kLine, kLine, kLine));
+  EXPECT_EQ(out.take(), std::string(kLine) + "\n" + kLine + "\n" + kLine + "\n" + kLine + "\n" + kLine + "\n" + kLine +
+                            "\n");
+}
+
+// The per-object file reads nothing else: the ZVOX.ANT cache keeps the map it holds.
+TEST(MapFileLoaders, ObjectRecordsLeaveTheGeometryCacheAlone) {
+  TwoMapGame g;
+  test::CapturedStdout out;
+  const auto map1 = load_map_vox(*g.loader, 1);
+  ASSERT_TRUE(map1 && load_map_lem(*g.loader, 0));
+  EXPECT_TRUE(g.loader->map_vox.holds(1));
+  EXPECT_EQ(load_map_vox(*g.loader, 1), map1);
+}
+
+// The renderers' map change checks the lit meshes against the polygons and the object records
+// against the objects, and keeps the checked copies; the loaders alone leave the files as read.
+TEST(MapFileLoaders, DrawingFilesAreCheckedAgainstEachOther) {
+  const test::LevelBuilder level = test::sample_level();
+  ZmapLam lam = level.lam();
+  lam.meshes.resize(lam.meshes.size() - 3);
+  ZmapLem lem = level.lem();
+  lem.records.resize(2);
+  std::vector<test::HalEntry> entries = map_files_with("ZMAP00.LAM", test::write_zmap_lam(lam));
+  for (test::HalEntry& entry : entries) {
+    if (entry.name == "ZMAP00.LEM") entry.contents = test::write_zmap_lem(lem);
+  }
+  test::GameDirectoryBuilder game;
+  auto loader = game_of_entries(game, entries);
+  test::CapturedStdout out;
+  auto err = std::make_unique<test::CapturedStderr>();
+  const auto read_lam = load_map_lam(*loader, 0);
+  const auto read_lem = load_map_lem(*loader, 0);
+  ASSERT_TRUE(read_lam && read_lem);
+  EXPECT_EQ(read_lam->meshes.size(), lam.meshes.size());
+  EXPECT_EQ(read_lem->records.size(), 2u);
+  EXPECT_EQ(err->take(), "");
+
+  err = std::make_unique<test::CapturedStderr>();
+  const MapDrawingFiles files = load_map_drawing_files(*loader, 0);
+  ASSERT_TRUE(files.lit_meshes && files.object_records);
+  EXPECT_EQ(files.lit_meshes->meshes.size(), level.polygons().size());
+  EXPECT_EQ(files.object_records->records.size(), level.objects().size());
+  EXPECT_EQ(load_map_lam(*loader, 0), files.lit_meshes);
+  EXPECT_EQ(load_map_lem(*loader, 0), files.object_records);
+  EXPECT_EQ(read_lem->records.size(), 2u) << "a holder's copy does not change under it";
+  EXPECT_EQ(err->take(),
+            "Lit mesh table shorter than the polygon list, entries missing: 3 (first: " +
+                std::to_string(lam.meshes.size()) + "); they are added without a mesh.\n" +
+                "ZMAP.LEM records missing for map objects: " + std::to_string(level.objects().size() - 2) +
+                " (first: 2); all-zero records are added.\n");
+  EXPECT_THAT(test::logged(*loader), IsEmpty());
+
+  // Asked again, the checked files are found in the caches and nothing is checked again.
+  err = std::make_unique<test::CapturedStderr>();
+  const MapDrawingFiles again = load_map_drawing_files(*loader, 0);
+  EXPECT_EQ(again.lit_meshes, files.lit_meshes);
+  EXPECT_EQ(again.object_records, files.object_records);
+  EXPECT_EQ(err->take(), "");
 }
 
 TEST(MapFileLoaders, MapsPastTheSixteenBitIdsAreRefused) {

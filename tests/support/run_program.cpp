@@ -1,6 +1,7 @@
 #include "support/run_program.h"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +25,8 @@ std::string read_all_from_start(int fd) {
 
 }  // namespace
 
-ProgramRun run_program(const std::vector<std::string>& arguments, const std::string& working_directory) {
+ProgramRun run_program(const std::vector<std::string>& arguments, const std::string& working_directory,
+                       const ProgramLimits& limits) {
   const int out = ::memfd_create("stdout", 0);
   const int err = ::memfd_create("stderr", 0);
   if (out < 0 || err < 0) throw std::runtime_error("memfd_create failed");
@@ -35,6 +37,10 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::str
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     if (::chdir(working_directory.c_str()) != 0) ::_exit(126);
+    if (limits.file_size) {
+      const rlimit limit{*limits.file_size, *limits.file_size};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
     ::execvp(argv[0], argv.data());

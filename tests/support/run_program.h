@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,13 @@ struct ProgramRun {
   std::string standard_error;
 };
 
+// Limits the program runs under.
+struct ProgramLimits {
+  std::optional<std::uint64_t> file_size;  // the largest file it may write, in bytes
+};
+
 // Runs a program (arguments[0] is its path, or a name looked up in PATH) in the given working directory and waits for it.
-ProgramRun run_program(const std::vector<std::string>& arguments, const std::string& working_directory);
+ProgramRun run_program(const std::vector<std::string>& arguments, const std::string& working_directory,
+                       const ProgramLimits& limits = {});
 
 }  // namespace vb::test

@@ -27,7 +27,8 @@ std::uint64_t bytes_left(int fd) {
 
 }  // namespace
 
-StreamReader::StreamReader(int fd) : fd_(fd), left_(bytes_left(fd)) {}
+StreamReader::StreamReader(GameFileSource source)
+    : fd_(source.fd), left_(std::min(bytes_left(source.fd), source.byte_limit)) {}
 
 IoStatus StreamReader::reserve(std::uint64_t byte_count) {
   if (left_ == kUnknownSize) return {};

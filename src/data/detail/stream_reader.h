@@ -7,6 +7,7 @@
 
 #include "common/file_io.h"
 #include "common/io_result.h"
+#include "data/game_file_source.h"
 
 namespace vb::detail {
 
@@ -15,9 +16,10 @@ namespace vb::detail {
 // allocated: a file that claims more than it holds fails as a short file does.
 class StreamReader {
  public:
-  // Takes the bytes left from the file's size and position; for a file without a size (a pipe)
-  // requests are read in pieces, so a false count still ends at the end of the input.
-  explicit StreamReader(int fd);
+  // Takes the bytes left from the file's size and position, and no more than the source's
+  // limit; for a file without a size (a pipe) and no limit, requests are read in pieces, so a
+  // false count still ends at the end of the input.
+  explicit StreamReader(GameFileSource source);
 
   int fd() const { return fd_; }
 

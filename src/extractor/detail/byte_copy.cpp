@@ -19,13 +19,13 @@ bool offsets_fit(std::uint64_t offset, std::uint64_t length) {
   return offset <= kMaxOffset && length <= kMaxOffset - offset;
 }
 
-IoStatus copy_through_buffer(int in_fd, std::uint64_t offset, int out_fd, std::uint64_t length) {
+CopyStatus copy_through_buffer(int in_fd, std::uint64_t offset, int out_fd, std::uint64_t length) {
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, kCopyPiece)));
   while (length > 0) {
     const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
     const std::span<std::uint8_t> bytes(buffer.data(), piece);
-    if (IoStatus status = read_exact_at(in_fd, offset, bytes); !status) return status;
-    if (IoStatus status = write_all(out_fd, bytes); !status) return status;
+    if (IoStatus status = read_exact_at(in_fd, offset, bytes); !status) return {.input = status};
+    if (IoStatus status = write_all(out_fd, bytes); !status) return {.output = status};
     offset += piece;
     length -= piece;
   }
@@ -51,8 +51,8 @@ IoStatus read_exact_at(int fd, std::uint64_t offset, std::span<std::uint8_t> buf
   return {};
 }
 
-IoStatus copy_file_bytes(int in_fd, std::uint64_t offset, int out_fd, std::uint64_t length) {
-  if (!offsets_fit(offset, length)) return IoErrorKind::other;
+CopyStatus copy_file_bytes(int in_fd, std::uint64_t offset, int out_fd, std::uint64_t length) {
+  if (!offsets_fit(offset, length)) return {.input = IoErrorKind::other};
   off_t in_offset = static_cast<off_t>(offset);
   while (length > 0) {
     const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(length, std::size_t{1} << 30));
@@ -60,15 +60,12 @@ IoStatus copy_file_bytes(int in_fd, std::uint64_t offset, int out_fd, std::uint6
     if (copied > 0) {
       length -= static_cast<std::uint64_t>(copied);
     } else if (copied == 0) {
-      return IoErrorKind::unexpected_end_of_file;
-    } else if (errno == EINTR) {
-      continue;
-    } else if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
-               errno == EBADF || errno == EPERM || errno == ETXTBSY || errno == EOVERFLOW) {
-      // Kernels and file systems without the in-kernel copy for these two files.
+      return {.input = IoErrorKind::unexpected_end_of_file};
+    } else if (errno != EINTR) {
+      // Kernels and file systems without the in-kernel copy for these two files, and every
+      // failure, which cannot tell which of the two files failed: the rest goes through a
+      // buffer, which can (and meets the same failure again).
       return copy_through_buffer(in_fd, static_cast<std::uint64_t>(in_offset), out_fd, length);
-    } else {
-      return io_error_from_errno(errno);
     }
   }
   return {};

@@ -7,9 +7,18 @@
 
 namespace vb::detail {
 
+// The outcome of a copy, with the side that failed: reading the input or writing the output.
+struct CopyStatus {
+  IoStatus input = {};
+  IoStatus output = {};
+
+  bool ok() const { return input.ok() && output.ok(); }
+  IoErrorKind error() const { return input.ok() ? output.error() : input.error(); }
+};
+
 // Copies length bytes from the given offset of in_fd to the current position of out_fd,
 // inside the kernel where it can. Input that ends early gives unexpected_end_of_file.
-IoStatus copy_file_bytes(int in_fd, std::uint64_t offset, int out_fd, std::uint64_t length);
+CopyStatus copy_file_bytes(int in_fd, std::uint64_t offset, int out_fd, std::uint64_t length);
 
 // Fills the buffer from the given offset of the file; an early end is unexpected_end_of_file.
 IoStatus read_exact_at(int fd, std::uint64_t offset, std::span<std::uint8_t> buffer);

@@ -3,10 +3,16 @@
 namespace vb::detail {
 
 std::string quoted(std::string_view text) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
   std::string result = "\"";
   for (const char c : text) {
-    if (c == '\0') {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0) {
       result += "\\0";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      result += "\\x";
+      result += kHexDigits[byte >> 4];
+      result += kHexDigits[byte & 0xF];
     } else {
       result += c;
     }

@@ -11,17 +11,17 @@
 namespace vb::detail {
 namespace {
 
-// A hidden sibling name that no reader of the output takes for a game file or a track.
+// A short hidden name in the final path's directory, whatever the final name's length (a name
+// the file system takes must not fail for its temporary one), that no reader of the output
+// takes for a game file or a track.
 std::string temporary_name(std::string_view path, unsigned attempt) {
   const std::size_t slash = path.rfind('/');
-  const std::size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
-  std::string name(path.substr(0, name_start));
-  name += '.';
-  name += path.substr(name_start);
-  name += ".partial-";
+  std::string name(path.substr(0, slash == std::string_view::npos ? 0 : slash + 1));
+  name += ".trackpick-";
   name += std::to_string(static_cast<unsigned>(::getpid()));
   name += '-';
   name += std::to_string(attempt);
+  name += ".part";
   return name;
 }
 

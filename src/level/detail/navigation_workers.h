@@ -1,10 +1,15 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "level/box_sweep.h"
+#include "level/polygon_plane_cache.h"
 
 namespace vb::detail {
 
@@ -35,6 +40,28 @@ std::vector<Result> run_slices_on_worker_threads(std::uint32_t slices, std::size
     if (thread.joinable()) thread.join();
   }
   return results;
+}
+
+// The plane caches of these boxes over the tree's polygons, in that order, made on up to
+// `threads` worker threads.
+inline std::vector<PolygonPlaneCache> build_plane_caches(const PolygonTree& tree, const LevelPolygons& map,
+                                                         std::span<const Box3> boxes, std::uint32_t threads) {
+  const auto slices = static_cast<std::uint32_t>(std::min<std::size_t>(threads, boxes.size()));
+  std::vector<PolygonPlaneCache> caches;
+  if (slices < 2) {
+    for (const Box3& box : boxes) caches.push_back(build_polygon_plane_cache(tree, map, box));
+    return caches;
+  }
+  auto parts = run_slices_on_worker_threads<std::vector<PolygonPlaneCache>>(
+      slices, boxes.size(), [&](std::size_t begin, std::size_t end) {
+        std::vector<PolygonPlaneCache> part;
+        for (std::size_t i = begin; i < end; ++i) part.push_back(build_polygon_plane_cache(tree, map, boxes[i]));
+        return part;
+      });
+  for (auto& part : parts) {
+    for (PolygonPlaneCache& cache : part) caches.push_back(std::move(cache));
+  }
+  return caches;
 }
 
 }  // namespace vb::detail

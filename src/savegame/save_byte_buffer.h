@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "common/vec3.h"
+
+namespace vb {
+
+// The bytes of a save file being built. Capacity grows by doubling (an empty buffer starts at
+// max(needed, 16)), so that writing a whole world state moves its bytes only a few times.
+class SaveByteBuffer {
+ public:
+  SaveByteBuffer() = default;
+  // A buffer that already holds `length` zero bytes and no spare room (the save header's place).
+  explicit SaveByteBuffer(std::size_t length) : storage_(length), length_(length) {}
+
+  std::size_t length() const { return length_; }
+  std::size_t capacity() const { return storage_.size(); }
+  std::span<const std::uint8_t> bytes() const { return {storage_.data(), length_}; }
+  std::span<std::uint8_t> mutable_bytes() { return {storage_.data(), length_}; }
+
+  void append(std::span<const std::uint8_t> bytes);
+  void append_byte(std::uint8_t value);
+
+ private:
+  std::uint8_t* grow(std::size_t n);
+
+  std::vector<std::uint8_t> storage_;  // its size is the capacity
+  std::size_t length_ = 0;
+};
+
+void write_save_u8(SaveByteBuffer& buffer, std::uint8_t value);
+// Any non-zero byte is stored as 1.
+void write_save_bool(SaveByteBuffer& buffer, std::uint8_t value);
+void write_save_u16(SaveByteBuffer& buffer, std::uint16_t value);
+void write_save_u32(SaveByteBuffer& buffer, std::uint32_t value);
+void write_save_i32(SaveByteBuffer& buffer, std::int32_t value);
+void write_save_f32(SaveByteBuffer& buffer, float value);
+void write_save_u64(SaveByteBuffer& buffer, std::uint64_t value);
+void write_save_i32_pair(SaveByteBuffer& buffer, std::uint32_t a, std::uint32_t b);
+void write_save_i32_triple(SaveByteBuffer& buffer, std::uint32_t a, std::uint32_t b, std::uint32_t c);
+void write_save_i32_quad(SaveByteBuffer& buffer, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                         std::uint32_t d);
+void write_save_vec3(SaveByteBuffer& buffer, const Vec3& value);
+void write_save_u16_u8_u8(SaveByteBuffer& buffer, std::uint16_t a, std::uint8_t b, std::uint8_t c);
+void write_save_bytes(SaveByteBuffer& buffer, std::span<const std::uint8_t> bytes);
+
+}  // namespace vb
