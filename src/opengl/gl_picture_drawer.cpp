@@ -78,7 +78,7 @@ void GlPictureDrawer::load_picture(const ShortFileName& name, const std::optiona
   IoResult<RgbaImage> image = [&]() -> IoResult<RgbaImage> {
     IoResult<GameFileStream> stream = open_game_file_stream(*files_, name);
     if (!stream) return stream.error();
-    return read_bmp(stream->fd(), *log_);
+    return read_bmp(stream->source(), *log_);
   }();
   if (!image) {
     cache_.emplace(name, GlCachedPicture{});

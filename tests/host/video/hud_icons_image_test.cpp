@@ -15,7 +15,7 @@ using ::testing::ElementsAre;
 
 TEST(HudIconsImage, AlphaComesFromTheBrightestChannel) {
   RgbaImage image{4, 1, {0, 0, 0, 77, 128, 10, 0, 0, 0, 64, 64, 0, 1, 2, 255, 0}};
-  convert_hud_icons_image(image);
+  prepare_hud_icons_image(image);
   EXPECT_THAT(image.pixels, ElementsAre(0, 0, 0, 0, 128, 10, 0, 192, 0, 64, 64, 112, 1, 2, 255, 255));
 }
 
@@ -25,7 +25,7 @@ TEST(HudIconsImage, TheBottomEighthBecomesARedCopyOfTheTopEighth) {
   for (std::uint8_t row = 0; row < 16; ++row) {
     image.pixels.insert(image.pixels.end(), {static_cast<std::uint8_t>(200 + row), 90, 80, 0});
   }
-  convert_hud_icons_image(image);
+  prepare_hud_icons_image(image);
   // Red from rows 14 and 15, green and blue cleared; the alpha is derived afterwards.
   EXPECT_THAT(std::vector<std::uint8_t>(image.pixels.begin(), image.pixels.begin() + 8),
               ElementsAre(214, 0, 0, 255 - 41 * 41 / 255, 215, 0, 0, 255 - 40 * 40 / 255));
@@ -36,7 +36,7 @@ TEST(HudIconsImage, TheBottomEighthBecomesARedCopyOfTheTopEighth) {
 TEST(HudIconsImage, PicturesOfFewerThanEightRowsGetOnlyTheirAlpha) {
   RgbaImage image{1, 7, {}};
   for (int row = 0; row < 7; ++row) image.pixels.insert(image.pixels.end(), {0, 255, 0, 0});
-  convert_hud_icons_image(image);
+  prepare_hud_icons_image(image);
   EXPECT_EQ(image.pixels[1], 255);
   EXPECT_EQ(image.pixels[3], 255);
 }

@@ -27,7 +27,7 @@ RgbaImage cell_picture() {
       image.pixels.insert(image.pixels.end(), {colour[0], colour[1], colour[2], 255});
     }
   }
-  convert_hud_icons_image(image);
+  prepare_hud_icons_image(image);
   return image;
 }
 
@@ -95,7 +95,7 @@ TEST(GlHudIcons, CellsBlendWithPremultipliedAlpha) {
   VB_OPEN_GL_TEST_WINDOW(window, PixelSize{640, 480});
   // One dark grey cell (alpha 255 - 191^2/255 = 112) over a white window.
   RgbaImage image{32, 32, test::solid_pixels(32, 32, {64, 64, 64, 0})};
-  convert_hud_icons_image(image);
+  prepare_hud_icons_image(image);
   window->clear(RgbaColour{255, 255, 255, 255});
   GlHudIconDrawer drawer(HudIconDrawerData{640, 480, 1, std::make_shared<SharedSettings>()}, image, true);
   drawer.queue_icon(0, 0, 0);
