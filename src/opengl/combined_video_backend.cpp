@@ -144,4 +144,13 @@ VideoBackend combine_video_backends(VideoBackend& first, VideoBackend& second) {
   return combined;
 }
 
+VideoBackend create_combined_video_backend(const std::function<VideoBackend()>& create_first,
+                                           const std::function<VideoBackend()>& create_second) {
+  VideoBackend first = create_first();
+  if (!first.valid) return create_second();
+  VideoBackend second = create_second();
+  if (!second.valid) return VideoBackend{};  // `first` is released on return
+  return combine_video_backends(first, second);
+}
+
 }  // namespace vb

@@ -158,5 +158,41 @@ TEST(CombinedVideoBackend, DestroyReleasesBothHalvesMemberByMember) {
                           "video_frames.destroy"));
 }
 
+TEST(CombinedVideoBackend, CreationFallsBackToTheSecondAloneAndNeedsItWhenTheFirstCameUp) {
+  struct Case {
+    bool first_works;
+    bool second_works;
+    bool valid;
+    std::vector<std::string> first_calls;   // by the end of the test
+    std::vector<std::string> second_calls;
+  };
+  const std::vector<std::string> destroyed{"window.destroy",         "pictures.destroy",       "hud_icons.destroy",
+                                           "text_printer.destroy",   "world_renderer.destroy", "video_frames.destroy"};
+  const Case cases[] = {
+      {true, true, true, {"hud_icons.flush"}, {"hud_icons.flush"}},
+      {false, true, true, {}, {"hud_icons.flush"}},
+      {true, false, false, destroyed, {}},
+      {false, false, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "first " << c.first_works << ", second " << c.second_works);
+    Halves halves;
+    int second_created = 0;
+    const auto make = [](const std::shared_ptr<RecordingState>& state, bool works) {
+      return works ? test::make_recording_backend(state) : VideoBackend{};
+    };
+    VideoBackend backend = create_combined_video_backend([&] { return make(halves.first, c.first_works); },
+                                                         [&] {
+                                                           ++second_created;
+                                                           return make(halves.second, c.second_works);
+                                                         });
+    EXPECT_EQ(second_created, 1);
+    ASSERT_EQ(backend.valid, c.valid);
+    if (backend.valid) backend.hud_icons->flush();
+    EXPECT_EQ(halves.first->calls, c.first_calls);
+    EXPECT_EQ(halves.second->calls, c.second_calls);
+  }
+}
+
 }  // namespace
 }  // namespace vb
