@@ -135,12 +135,14 @@ void register_benchmarks() {
   const std::pair<const char*, BackendConstructor> backends[] = {
       {"opengl", create_gl_video_backend},
   };
-  for (const auto& [name, create] : backends) {
-    benchmark::RegisterBenchmark((std::string("console/") + name).c_str(),
+  for (const auto& backend : backends) {
+    const std::string name = backend.first;
+    const BackendConstructor create = backend.second;
+    benchmark::RegisterBenchmark(("console/" + name).c_str(),
                                  [create](benchmark::State& s) { run(s, create, draw_console); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark((std::string("hud/") + name).c_str(),
+    benchmark::RegisterBenchmark(("hud/" + name).c_str(),
                                  [create](benchmark::State& s) { run(s, create, draw_hud); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
