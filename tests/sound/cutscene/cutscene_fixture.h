@@ -13,53 +13,14 @@
 #include "sound/audio_processor.h"
 #include "sound/audio_sample_ring.h"
 #include "sound/front_end_fixture.h"
+#include "support/avi_clip.h"
 #include "support/run_command.h"
 
 namespace vb::test {
 
-// One audio stream of a clip: an FFmpeg aevalsrc expression per channel ("0.25|-0.25" is
-// stereo; 0.25 becomes the sample 8192), its rate and codec.
-struct ClipAudio {
-  std::string channels = "0.25";
-  int rate = 22050;
-  std::string codec = "pcm_s16le";
-};
-
-// A cut-scene made by the ffmpeg command line: a picture whose top half is red and bottom half
-// blue, and its audio streams in order.
-struct ClipSpec {
-  double seconds = 2;
-  int fps = 15;
-  std::string size = "32x24";
-  std::string video_codec = "cinepak";
-  bool video = true;
-  std::string colour = "red";
-  std::vector<ClipAudio> audio = {ClipAudio{}};
-};
-
+// Writes a clip made by the ffmpeg command line, or fails the test.
 inline void make_clip(const std::string& path, const ClipSpec& clip) {
-  std::ostringstream command;
-  const std::string seconds = std::to_string(clip.seconds);
-  command << "ffmpeg -nostdin -v error -y";
-  std::string maps;
-  int input = 0;
-  if (clip.video) {
-    command << " -f lavfi -i " << shell_quote("color=c=" + clip.colour + ":s=" + clip.size + ":r=" +
-                                              std::to_string(clip.fps) + ":d=" + seconds +
-                                              ",drawbox=x=0:y=ih/2:w=iw:h=ih/2:color=blue:t=fill");
-    maps += " -map " + std::to_string(input++) + ":v";
-  }
-  for (const ClipAudio& audio : clip.audio) {
-    command << " -f lavfi -i "
-            << shell_quote("aevalsrc=" + audio.channels + ":s=" + std::to_string(audio.rate) + ":d=" + seconds);
-    maps += " -map " + std::to_string(input++) + ":a";
-  }
-  command << maps;
-  if (clip.video) command << " -c:v " << clip.video_codec;
-  if (!clip.audio.empty()) command << " -c:a " << clip.audio.front().codec;
-  command << " -f avi " << shell_quote(path);
-  const CommandResult result = run_command(command.str());
-  ASSERT_EQ(result.status, 0) << command.str();
+  ASSERT_TRUE(write_avi_clip(path, clip)) << avi_clip_command(path, clip);
 }
 
 inline std::vector<std::string> split_lines(const std::string& text) {

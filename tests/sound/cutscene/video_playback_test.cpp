@@ -172,12 +172,35 @@ TEST_F(VideoPlayback, FilesThatDoNotOpenAreLoggedWithFfmpegsReason) {
   EXPECT_EQ(drawer.pictures + drawer.draws, 0u);
 }
 
-TEST_F(VideoPlayback, OtherProtocolsThanFilesAreNotOpened) {
-  for (const std::string path : {"pipe:0", "data:video/x-msvideo;base64,AAAA", "http://127.0.0.1:9/x.avi"}) {
-    const std::vector<std::string> lines = play(path);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_THAT(lines[1], testing::StartsWith("Failed to open a video! Error: ")) << path;
+std::string base64(const Bytes& bytes) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t group = std::uint32_t{bytes[i]} << 16;
+    if (i + 1 < bytes.size()) group |= std::uint32_t{bytes[i + 1]} << 8;
+    if (i + 2 < bytes.size()) group |= bytes[i + 2];
+    for (std::size_t k = 0; k < 4; ++k) {
+      text += i + k <= bytes.size() ? kDigits[(group >> (18 - 6 * k)) & 63] : '=';
+    }
   }
+  return text;
+}
+
+TEST_F(VideoPlayback, OtherProtocolsThanFilesAreNotOpened) {
+  // A whole playable clip behind other protocols: only the file protocol may reach it.
+  const std::string path = clip({.seconds = 0.2});
+  const std::string inline_clip = "data:video/x-msvideo;base64," + base64(read_whole_file(path).value());
+  const std::vector<std::string> refused = {inline_clip, "subfile,,start,0,end,0,,:" + path,
+                                            "concat:" + path + "|" + path, "pipe:0", "http://127.0.0.1:9/x.avi"};
+  for (const std::string& url : refused) {
+    const std::vector<std::string> lines = play(url);
+    ASSERT_EQ(lines.size(), 2u) << url.substr(0, 48);
+    EXPECT_THAT(lines[1], testing::StartsWith("Failed to open a video! Error: ")) << url.substr(0, 48);
+    EXPECT_FALSE(summary.played) << url.substr(0, 48);
+  }
+  EXPECT_EQ(drawer.pictures, 0u);
+  play("file:" + path);
+  EXPECT_TRUE(summary.played);
 }
 
 TEST_F(VideoPlayback, WithoutAnAudioDeviceTheWallClockPacesThePictures) {
@@ -319,6 +342,14 @@ TEST_F(VideoPlayback, AFileWhoseFrameRateIsZeroStillPlaysEveryPicture) {
   EXPECT_EQ(summary.frames_taken, 30u);
   EXPECT_GE(summary.pictures_shown, 1u);
   EXPECT_EQ(consumer.received.size(), 44100u);
+}
+
+TEST_F(VideoPlayback, PicturesThatTheDecoderHoldsBackAreTakenAtTheEndOfTheFile) {
+  // B-frames: the decoder gives each picture back one packet late.
+  play(clip({.video_codec = "mpeg4", .video_options = "-bf 2 -g 30"}));
+  EXPECT_TRUE(summary.played);
+  EXPECT_EQ(summary.frames_taken, 30u);
+  EXPECT_GE(summary.pictures_shown, 29u);
 }
 
 TEST_F(VideoPlayback, PicturesKeepTheSizeOfTheStartWhenTheStreamChangesIt) {
