@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "common/little_endian.h"
 
@@ -10,16 +11,19 @@ namespace vb {
 
 std::uint8_t* SaveByteBuffer::grow(std::size_t n) {
   const std::size_t needed = length_ + n;
-  if (needed > storage_.size()) {
-    std::size_t capacity = storage_.size();
+  if (needed > capacity_) {
+    std::size_t capacity = capacity_;
     if (capacity == 0) {
       capacity = std::max<std::size_t>(needed, 16);
     } else {
       while (capacity < needed) capacity *= 2;
     }
-    storage_.resize(capacity);
+    std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[capacity]);
+    if (length_ != 0) std::memcpy(grown.get(), storage_.get(), length_);
+    storage_ = std::move(grown);
+    capacity_ = capacity;
   }
-  std::uint8_t* at = storage_.data() + length_;
+  std::uint8_t* at = storage_.get() + length_;
   length_ = needed;
   return at;
 }

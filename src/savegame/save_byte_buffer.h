@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "common/vec3.h"
 
@@ -15,12 +15,13 @@ class SaveByteBuffer {
  public:
   SaveByteBuffer() = default;
   // A buffer that already holds `length` zero bytes and no spare room (the save header's place).
-  explicit SaveByteBuffer(std::size_t length) : storage_(length), length_(length) {}
+  explicit SaveByteBuffer(std::size_t length)
+      : storage_(std::make_unique<std::uint8_t[]>(length)), capacity_(length), length_(length) {}
 
   std::size_t length() const { return length_; }
-  std::size_t capacity() const { return storage_.size(); }
-  std::span<const std::uint8_t> bytes() const { return {storage_.data(), length_}; }
-  std::span<std::uint8_t> mutable_bytes() { return {storage_.data(), length_}; }
+  std::size_t capacity() const { return capacity_; }
+  std::span<const std::uint8_t> bytes() const { return {storage_.get(), length_}; }
+  std::span<std::uint8_t> mutable_bytes() { return {storage_.get(), length_}; }
 
   void append(std::span<const std::uint8_t> bytes);
   void append_byte(std::uint8_t value);
@@ -28,7 +29,9 @@ class SaveByteBuffer {
  private:
   std::uint8_t* grow(std::size_t n);
 
-  std::vector<std::uint8_t> storage_;  // its size is the capacity
+  // Grown storage is not zeroed: only the bytes below the length are ever read.
+  std::unique_ptr<std::uint8_t[]> storage_;
+  std::size_t capacity_ = 0;
   std::size_t length_ = 0;
 };
 

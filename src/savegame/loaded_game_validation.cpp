@@ -1,0 +1,168 @@
+#include "savegame/loaded_game_validation.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "common/box3.h"
+
+namespace vb {
+namespace {
+
+constexpr std::uint32_t kHighestSkill = 3;
+
+bool finite(float v) { return std::isfinite(v); }
+bool finite(const Vec3& v) { return finite(v[0]) && finite(v[1]) && finite(v[2]); }
+bool finite(const Box3& b) {
+  return finite(b.min_x) && finite(b.min_y) && finite(b.min_z) && finite(b.max_x) && finite(b.max_y) &&
+         finite(b.max_z);
+}
+
+bool index_or_none(std::uint32_t index, std::size_t size) { return index == kNoIndex || index < size; }
+bool node_or_none(std::uint16_t node, std::size_t nodes) { return node == kNoNode || node < nodes; }
+
+// An owner, shooter or target code: none, the player or an actor.
+bool entity_code(std::uint32_t code, std::size_t actors) { return code == kPlayerOwner || index_or_none(code, actors); }
+
+template <class Record, std::size_t N, class Check>
+bool live_slots_pass(const SlotPool<Record, N>& pool, Check&& check) {
+  for (const PoolSlot<Record>& slot : pool.slots) {
+    if (slot.present != 0 && !check(slot.record)) return false;
+  }
+  return true;
+}
+
+std::string_view navigation_problem(const GlobalNavigationGraph& graph) {
+  const std::size_t nodes = graph.nodes.size();
+  if (nodes > kMaxNavNodes) return "more navigation nodes than node numbers";
+  if (!finite(graph.standing_box) || !finite(graph.large_box)) return "standing box not finite";
+  if (!finite(graph.grid_size) || graph.grid_size <= 0) return "grid step not positive";
+  for (const NavNode& node : graph.nodes) {
+    if (!finite(node.position)) return "navigation node position not finite";
+    if (std::uint64_t{node.first_link} + node.link_count > graph.links.size()) return "node links beyond the links";
+  }
+  for (NavLink link : graph.links) {
+    if (nav_link_target(link) >= nodes) return "link target beyond the nodes";
+  }
+  for (const PatrolNavigationInfo& route : graph.patrol_infos) {
+    for (std::uint16_t node : route.nodes) {
+      if (!node_or_none(node, nodes)) return "patrol route node beyond the nodes";
+    }
+    for (std::uint16_t node : route.large_nodes) {
+      if (!node_or_none(node, nodes)) return "patrol route node beyond the nodes";
+    }
+  }
+  for (std::uint16_t item : graph.node_tree.items) {
+    if (item >= nodes) return "tree item beyond the nodes";
+  }
+  const std::vector<BBoxTreeNode>& tree = graph.node_tree.nodes;
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    const BBoxTreeNode& node = tree[i];
+    if (node.leaf != 0) {
+      if (std::uint64_t{node.a} + node.b > graph.node_tree.items.size()) return "tree leaf beyond the items";
+    } else if (node.a <= i || node.b <= i || node.a >= tree.size() || node.b >= tree.size()) {
+      // Children always follow their parent, so no walk can come back to a node.
+      return "tree child out of order";
+    }
+  }
+  return {};
+}
+
+std::string_view actors_problem(const WorldState& world, const LoadedLevel& level, std::size_t nav_nodes) {
+  const EntitiesDescription& entities = *level.entities;
+  const std::size_t actors = world.actors.size();
+  const std::size_t placements = level.placements ? level.placements->placements.size() : 0;
+  if (actors < placements) return "fewer actors than placements";
+  const std::size_t boxes = world.entity_boxes.size();
+  for (const ActorState& actor : world.actors) {
+    if (actor.active == 0) continue;
+    if (actor.description >= entities.actors.size()) return "actor description beyond the descriptions";
+    if (actor.operation >= entities.actors[actor.description].operations.size()) {
+      return "actor operation beyond its description";
+    }
+    if (!index_or_none(actor.box_index, boxes)) return "actor box beyond the entity boxes";
+    if (!entity_code(actor.target, actors) || !index_or_none(actor.item_goal, actors)) {
+      return "actor target beyond the actors";
+    }
+    if (!finite(actor.position) || !finite(actor.yaw) || !finite(actor.speed)) return "actor position not finite";
+    if (actor.last_seen && !finite(*actor.last_seen)) return "actor aim point not finite";
+  }
+  for (const ActorRoute& route : world.actor_routes) {
+    if (!node_or_none(route.goal_node, nav_nodes) || !node_or_none(route.current_node, nav_nodes)) {
+      return "route node beyond the navigation nodes";
+    }
+    for (std::uint16_t node : route.route) {
+      if (!node_or_none(node, nav_nodes)) return "route node beyond the navigation nodes";
+    }
+  }
+  return {};
+}
+
+std::string_view world_problem(const WorldState& world, const LoadedLevel& level, std::size_t nav_nodes) {
+  if (world.skill > kHighestSkill) return "skill above 3";
+  if (world.sound_events.next >= kSoundEventCount) return "sound event index beyond the ring";
+  const std::size_t actors = world.actors.size();
+  for (const EntityBox& box : world.entity_boxes) {
+    if (!entity_code(box.owner, actors) || box.owner == kNoIndex) return "entity box owner beyond the actors";
+    if (!finite(box.min) || !finite(box.max)) return "entity box not finite";
+  }
+  const PlayerState& player = world.player;
+  if (!index_or_none(player.box_index, world.entity_boxes.size())) return "player box beyond the entity boxes";
+  if (!finite(player.position) || !finite(player.velocity) || !finite(player.yaw) || !finite(player.crouch)) {
+    return "player position not finite";
+  }
+  const std::size_t map_objects = level.map_objects ? level.map_objects->objects.size() : 0;
+  if (world.moving_objects.size() != world.moving_object_boxes.size()) return "moving objects without their boxes";
+  for (const MovingObjectBox& box : world.moving_object_boxes) {
+    if (box.map_object >= map_objects) return "moving box beyond the map objects";
+    if (!finite(box.min) || !finite(box.max)) return "moving box not finite";
+  }
+  if (const std::string_view problem = actors_problem(world, level, nav_nodes); !problem.empty()) return problem;
+
+  const std::size_t triggers = level.map_objects ? level.map_objects->trigger_boxes.size() : 0;
+  if (!live_slots_pass(world.birds, [&](const Bird& b) { return b.group < triggers; }) ||
+      !live_slots_pass(world.rats, [&](const Rat& r) { return r.group < triggers; })) {
+    return "creature trigger beyond the trigger boxes";
+  }
+  const auto owned = [&](std::uint32_t owner) { return entity_code(owner, actors); };
+  if (!live_slots_pass(world.flames, [&](const Flame& f) { return owned(f.owner); }) ||
+      !live_slots_pass(world.flash_lights, [&](const FlashLight& l) { return owned(l.owner); }) ||
+      !live_slots_pass(world.muzzle_flashes, [&](const MuzzleFlash& f) { return owned(f.owner); })) {
+    return "effect owner beyond the actors";
+  }
+  const std::size_t tools = level.entities->tools.size();
+  if (!live_slots_pass(world.projectiles, [&](const Projectile& p) {
+        return p.tool < tools && owned(p.shooter) && finite(p.position) && finite(p.velocity);
+      })) {
+    return "projectile tool or shooter out of range";
+  }
+  for (const ImpactRecord& hit : world.hits) {
+    if (hit.tool >= tools || !owned(hit.hit_owner) || !owned(hit.shooter)) return "hit tool or owner out of range";
+  }
+  const std::size_t moving_boxes = world.moving_object_boxes.size();
+  if (!live_slots_pass(world.stuck_effects, [&](const StuckEffect& e) { return index_or_none(e.box_index, moving_boxes); })) {
+    return "attached effect beyond the moving boxes";
+  }
+  if (!live_slots_pass(world.broken_surfaces, [&](const BrokenSurface& s) { return s.map_object < map_objects; })) {
+    return "surface mark beyond the map objects";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string_view loaded_game_problem(const SaveFile& file, const LoadedLevel& level) {
+  if (!level.entities) return "level without entity descriptions";
+  const CameraControllerState& camera = file.camera;
+  if (!finite(camera.yaw) || !finite(camera.pitch) || !finite(camera.yaw_speed) || !finite(camera.pitch_speed) ||
+      !finite(camera.zoom)) {
+    return "camera not finite";
+  }
+  if (const std::string_view problem = navigation_problem(file.navigation); !problem.empty()) return problem;
+  return world_problem(file.world, level, file.navigation.nodes.size());
+}
+
+bool validate_loaded_game(const SaveFile& file, const LoadedLevel& level) {
+  return loaded_game_problem(file, level).empty();
+}
+
+}  // namespace vb

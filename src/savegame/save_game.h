@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string_view>
+
+#include "host/session/game_session.h"
+#include "savegame/save_summary.h"
+
+namespace vb {
+
+struct AudioProcessor;
+
+// Saves the running game into saves/<stem>.vbg (the directory made when missing); true when
+// the file was written. Refused, with a line, in spectator mode, without a level and a game,
+// and when the player is dead. The file is replaced whole or not at all: a failed write keeps
+// the previous file of that name. Changes nothing of the session. Main thread.
+//
+// Callers: the menu's save page (the typed title, the slot's stem, then write_save_thumbnail
+// when true); the console's "save <word>" (console_save_title(), no thumbnail); the main loop's
+// autosave in the frame of a level change made by the world, after that frame's sound update
+// (autosave_title(), kAutosaveStem, then the thumbnail when true).
+bool save_game(const GameSession& game, const SaveTitle& title, std::string_view stem, AudioProcessor& audio);
+
+// Replaces whatever runs with the game saved in saves/<stem>.vbg: stops the sounds and the
+// music, drops the level and the world states, reads and checks the file, loads its level,
+// refuses a file that does not fit that level (validate_loaded_game), then installs the file's
+// world, navigation graph, camera and sounds, leaves spectator mode and starts the map's music.
+// Every failure is one line and leaves the session without a level and without a game.
+// Main thread. Callers (the menu's load page, the console's "load <word>") show the loading
+// screen first.
+void load_saved_game(GameSession& game, std::string_view stem, AudioProcessor& audio);
+
+// The summary of the running game (level and world present) under `title`.
+SaveSummary make_save_summary(const GameSession& game, const SaveTitle& title);
+
+}  // namespace vb

@@ -1,0 +1,268 @@
+#include "savegame/save_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "common/little_endian.h"
+#include "save_fixture.h"
+#include "savegame/camera_section.h"
+#include "savegame/loaded_game_validation.h"
+#include "savegame/navigation_section.h"
+#include "savegame/save_game.h"
+#include "savegame/save_slots.h"
+#include "savegame/world_state_section.h"
+
+namespace vb {
+namespace {
+
+// A game saved on map 1 after a few ticks with effects in flight.
+// Made once for the suite: building the level's navigation graph is what takes the time.
+class SavedGame : public ::testing::Test {
+ protected:
+  struct Saved {
+    test::SaveSession s;
+    Bytes bytes;
+    SaveFile file;
+  };
+
+  static void SetUpTestSuite() {
+    saved_ = new Saved;
+    test::SaveSession& s = saved_->s;
+    s.start();
+    s.add_effects();
+    s.run(0, 20);
+    test::CapturedStdout quiet;
+    ASSERT_TRUE(save_game(s.session, console_save_title(), "t", s.audio));
+    saved_->bytes = s.saved("t");
+    SaveFileRead read = read_save_file(saved_->bytes);
+    ASSERT_TRUE(read.file) << read.failure;
+    saved_->file = std::move(*read.file);
+  }
+  static void TearDownTestSuite() {
+    delete saved_;
+    saved_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(saved_ != nullptr && !saved_->bytes.empty());
+    bytes = saved_->bytes;
+    file = saved_->file;
+  }
+
+  // A cut at byte n fails with the message of the section that n lies in.
+  void check_prefixes(bool every) {
+  SaveByteBuffer world;
+  write_world_state(world, file.world);
+  const std::size_t world_end = 116 + world.length();
+  const std::size_t camera_end = world_end + 20;
+  const std::size_t audio_end = camera_end + 208;  // no sound plays without a device
+  auto expected = [&](std::size_t n) -> std::string {
+    if (n < 20) return "Failed to deserialize save header!";
+    if (n < 112) return std::string(kSaveSummaryFailure);
+    if (n < 116) return std::string(kSaveMapIndexFailure);
+    if (n < world_end) return std::string(kSaveGameStateFailure);
+    if (n < camera_end) return std::string(kSaveCameraFailure);
+    if (n < audio_end) return std::string(kSaveAudioFailure);
+    return std::string(kSaveNavigationFailure);
+  };
+  // Every prefix near a section's ends and in the small sections, every 11th inside the game
+  // state and the graph (each cut reads all that comes before it); the disabled twin below
+  // takes every one.
+  const std::size_t ends[] = {20, 112, 116, world_end, camera_end, audio_end, bytes.size()};
+  auto near_an_end = [&](std::size_t n) {
+    for (std::size_t end : ends) {
+      if (n + 64 >= end && n <= end + 64) return true;
+    }
+    return n < 116 || (n >= world_end && n < audio_end);
+  };
+  for (std::size_t n = 0; n < bytes.size(); ++n) {
+    if (!every && !near_an_end(n) && n % 11 != 0) continue;
+    const SaveFileRead read = read_save_file(std::span<const std::uint8_t>(bytes.data(), n));
+    ASSERT_FALSE(read.file) << n;
+    ASSERT_EQ(read.failure, expected(n)) << n;
+  }
+  }
+
+  static Saved* saved_;
+  test::SaveSession& s = saved_->s;
+  Bytes bytes;
+  SaveFile file;
+};
+
+SavedGame::Saved* SavedGame::saved_ = nullptr;
+
+TEST_F(SavedGame, TheFileReadsBackToTheSameBytes) {
+  EXPECT_EQ(file.map_number, test::kSavedMap);
+  EXPECT_EQ(file.summary.skill, 2u);
+  EXPECT_EQ(save_title_text(file.summary.title), "console-saved");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.summary.map_title.data())), "Saved map");
+  EXPECT_TRUE(file.world == *s.session.current_world);
+  EXPECT_EQ(file.camera, s.session.camera);
+  EXPECT_EQ(file.navigation.nodes, s.session.level->navigation_graph.nodes);
+  EXPECT_FALSE(file.navigation.nodes.empty());
+  EXPECT_EQ(test::file_bytes(file), bytes);
+  EXPECT_TRUE(validate_loaded_game(file, *s.session.level)) << loaded_game_problem(file, *s.session.level);
+}
+
+TEST_F(SavedGame, EveryPrefixFailsWithItsOwnSectionsMessage) { check_prefixes(false); }
+
+// Every prefix: too slow for each run under the sanitizers (about a minute), registered with
+// the exhaustive sweeps.
+TEST_F(SavedGame, DISABLED_EveryPrefixOfAllFailsWithItsOwnSectionsMessage) { check_prefixes(true); }
+
+TEST_F(SavedGame, TrailingBytesAreReadWithAWarning) {
+  Bytes longer = bytes;
+  longer.push_back(0);
+  const SaveFileRead read = read_save_file(longer);
+  ASSERT_TRUE(read.file);
+  EXPECT_TRUE(read.trailing_bytes);
+  EXPECT_FALSE(read_save_file(bytes).trailing_bytes);
+}
+
+TEST_F(SavedGame, SectionsFailOnTheirOwnBadBytes) {
+  SaveByteBuffer head;
+  write_world_state(head, file.world);
+  const std::size_t audio = 116 + head.length() + 20;
+  EXPECT_EQ(load_u64le(&bytes[audio]), 0u);
+  EXPECT_EQ(bytes[audio + 8 + 12], 0);  // slot 0 not started
+
+  Bytes more_sounds = bytes;
+  more_sounds[audio + 4] = 1;  // 2^32 records: more than the bytes that follow
+  EXPECT_EQ(read_save_file(more_sounds).failure, kSaveAudioFailure);
+
+  // the first tree node's variant number
+  const std::size_t variant = test::offset_of(file, [](SaveFile& f) {
+    f.navigation.node_tree.nodes[0].leaf ^= 1;
+  });
+  ASSERT_LT(variant, bytes.size());
+  Bytes two = bytes;
+  two[variant] = 2;
+  EXPECT_EQ(read_save_file(two).failure, kSaveNavigationFailure);
+}
+
+TEST(AudioSection, RecordsInFileOrder) {
+  AudioProcessorState state;
+  state.playing_sounds.push_back({0x01020304, 1, 9, 1.5f, 0.25f, 0.75f});
+  state.ambient_slots[7].sound_name = copy_upper_file_name("wind.wav");
+  state.ambient_slots[7].started = 1;
+  SaveByteBuffer buffer;
+  write_audio_processor_state(buffer, state);
+  Bytes bytes(buffer.bytes().begin(), buffer.bytes().end());
+  ASSERT_EQ(bytes.size(), 8u + 18 + 8 * 25);
+  EXPECT_EQ(load_u32le(&bytes[8]), 0x01020304u);
+  EXPECT_EQ(bytes[12], 1);
+  EXPECT_EQ(bytes[13], 9);
+  EXPECT_EQ(load_f32le(&bytes[14]), 1.5f);
+  EXPECT_EQ(load_f32le(&bytes[22]), 0.75f);
+  const std::size_t slot7 = 26 + 7 * 25;
+  EXPECT_EQ(std::string(bytes.begin() + slot7, bytes.begin() + slot7 + 8), "WIND.WAV");
+  EXPECT_EQ(bytes[slot7 + 12], 1);
+  bytes[12] = 7;  // any non-zero byte is playing
+  SaveByteCursor cursor(bytes);
+  const std::optional<AudioProcessorState> read = read_audio_processor_state(cursor);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, state);
+}
+
+TEST(NavigationSection, BoxesMaximumFirstAndLinksAsTwoHalves) {
+  GlobalNavigationGraph graph;
+  graph.links = {make_nav_link(3, 70)};
+  graph.nodes.push_back({{1, 2, 3}, 0, 1, kNavNodeLarge});
+  SaveByteBuffer buffer;
+  write_global_navigation_graph(buffer, graph);
+  const Bytes bytes(buffer.bytes().begin(), buffer.bytes().end());
+  ASSERT_EQ(bytes.size(), 8u + 4 * 12 + 8 + 4 + 8 + 18 + 8 + 8 + 4);
+  EXPECT_EQ(load_f32le(&bytes[8]), 49.0f);    // large box maximum x
+  EXPECT_EQ(load_f32le(&bytes[20]), -49.0f);  // large box minimum x
+  EXPECT_EQ(load_f32le(&bytes[52]), -64.0f);  // small box minimum z
+  EXPECT_EQ(load_u16le(&bytes[64]), 3u);
+  EXPECT_EQ(load_u16le(&bytes[66]), 70u);
+  EXPECT_EQ(bytes[76 + 4], 1);  // large
+  EXPECT_EQ(bytes[76 + 5], 1);  // link count
+  EXPECT_EQ(load_f32le(&bytes.back() - 3), 64.0f);
+  SaveByteCursor cursor(bytes);
+  const std::optional<GlobalNavigationGraph> read = read_global_navigation_graph(cursor);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->nodes, graph.nodes);
+  EXPECT_EQ(read->links, graph.links);
+}
+
+// Bytes that read well but do not fit the level are refused before anything of them is used.
+TEST_F(SavedGame, CorruptionsThatValidationRefuses) {
+  const LoadedLevel& level = *s.session.level;
+  WorldState& world = file.world;
+  ASSERT_GE(world.actors.size(), 2u);
+  ASSERT_EQ(world.actors[1].active, 1);
+  ASSERT_FALSE(world.entity_boxes.empty());
+  ASSERT_FALSE(world.moving_object_boxes.empty());
+  ASSERT_FALSE(world.actor_routes.empty());
+  ASSERT_TRUE(world.birds.slots[0].present);
+  ASSERT_TRUE(world.projectiles.slots[0].present);
+  ASSERT_GT(file.navigation.node_tree.nodes.size(), 2u);
+  ASSERT_FALSE(file.navigation.links.empty());
+  std::size_t leaf = 0;
+  while (file.navigation.node_tree.nodes[leaf].leaf == 0) ++leaf;
+
+  const std::uint8_t nan[4] = {0, 0, 0xC0, 0x7F};
+  const std::uint8_t max_u32[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+  const std::uint8_t zero[4] = {0, 0, 0, 0};
+  struct Corruption {
+    const char* what;
+    std::function<void(SaveFile&)> locate;  // changes the field, to find its offset
+    std::span<const std::uint8_t> value;
+  };
+  const std::uint8_t stranger[4] = {5, 0, 0, 0x50};  // neither none, the player nor an actor
+  const std::uint8_t no_node_but_one[2] = {0xFE, 0xFF};
+  const std::uint8_t four[1] = {4};
+  const std::uint8_t eighty[1] = {80};
+  const std::uint8_t big[1] = {200};
+  const std::vector<Corruption> corruptions = {
+      {"skill", [](SaveFile& f) { f.world.skill ^= 1; }, four},
+      {"sound event index", [](SaveFile& f) { f.world.sound_events.next ^= 1; }, eighty},
+      {"entity box owner", [](SaveFile& f) { f.world.entity_boxes[0].owner ^= 1; }, big},
+      {"actor description", [](SaveFile& f) { f.world.actors[1].description ^= 1; }, big},
+      {"actor operation", [](SaveFile& f) { f.world.actors[1].operation ^= 1; }, big},
+      {"actor box", [](SaveFile& f) { f.world.actors[1].box_index ^= 1; }, big},
+      {"actor target", [](SaveFile& f) { f.world.actors[1].target ^= 1; }, stranger},
+      {"player box", [](SaveFile& f) { f.world.player.box_index ^= 1; }, big},
+      {"player position", [](SaveFile& f) { f.world.player.position[0] = 1e-45f; }, nan},
+      {"actor position", [](SaveFile& f) { f.world.actors[1].position[1] = 1e-45f; }, nan},
+      {"moving box object", [](SaveFile& f) { f.world.moving_object_boxes[0].map_object ^= 1; }, big},
+      {"route node", [](SaveFile& f) { f.world.actor_routes[0].current_node ^= 1; }, no_node_but_one},
+      {"creature trigger", [](SaveFile& f) { f.world.birds.slots[0].record.group ^= 1; }, big},
+      {"projectile tool", [](SaveFile& f) { f.world.projectiles.slots[0].record.tool ^= 1; }, big},
+      {"projectile shooter", [](SaveFile& f) { f.world.projectiles.slots[0].record.shooter ^= 1; }, stranger},
+      {"flame owner", [](SaveFile& f) { f.world.flames.slots[1].record.owner ^= 1; }, big},
+      {"camera yaw", [](SaveFile& f) { f.camera.yaw = 1e-45f; }, nan},
+      {"node links", [](SaveFile& f) { f.navigation.nodes[0].first_link ^= 1; }, max_u32},
+      {"link target", [](SaveFile& f) { f.navigation.links[0] ^= 1; }, std::span(max_u32, 2)},
+      {"tree child", [](SaveFile& f) { f.navigation.node_tree.nodes[0].a ^= 1; }, zero},
+      {"tree leaf range",
+       [leaf](SaveFile& f) { f.navigation.node_tree.nodes[leaf].b ^= 1; }, big},
+      {"grid step", [](SaveFile& f) { f.navigation.grid_size = 1e-45f; }, zero},
+  };
+  for (const Corruption& c : corruptions) {
+    const std::size_t offset = test::offset_of(file, c.locate);
+    ASSERT_LE(offset + c.value.size(), bytes.size()) << c.what;
+    Bytes corrupt = bytes;
+    std::copy(c.value.begin(), c.value.end(), corrupt.begin() + static_cast<std::ptrdiff_t>(offset));
+    const SaveFileRead read = read_save_file(corrupt);
+    ASSERT_TRUE(read.file) << c.what << ": " << read.failure;
+    EXPECT_FALSE(validate_loaded_game(*read.file, level)) << c.what;
+  }
+  // counts that disagree and actors missing for the placements
+  SaveFile uneven = file;
+  uneven.world.moving_objects.pop_back();
+  EXPECT_FALSE(validate_loaded_game(uneven, level));
+  SaveFile fewer = file;
+  fewer.world.actors.pop_back();
+  EXPECT_FALSE(validate_loaded_game(fewer, level));
+  SaveFile cycle = file;
+  cycle.navigation.node_tree.nodes[0].b = 0;
+  EXPECT_EQ(loaded_game_problem(cycle, level), "tree child out of order");
+}
+
+}  // namespace
+}  // namespace vb

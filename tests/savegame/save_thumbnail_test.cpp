@@ -1,0 +1,145 @@
+#include "savegame/save_thumbnail.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "save_fixture.h"
+#include "savegame/save_game.h"
+#include "savegame/save_slots.h"
+#include "support/run_command.h"
+
+namespace vb {
+namespace {
+
+RgbaImage image(std::uint32_t w, std::uint32_t h, const std::function<std::array<std::uint8_t, 4>(std::uint32_t, std::uint32_t)>& pixel) {
+  RgbaImage out{w, h, {}};
+  out.pixels.reserve(std::size_t{w} * h * 4);
+  for (std::uint32_t y = 0; y < h; ++y) {
+    for (std::uint32_t x = 0; x < w; ++x) {
+      for (std::uint8_t b : pixel(x, y)) out.pixels.push_back(b);
+    }
+  }
+  return out;
+}
+
+RgbaImage uniform(std::uint32_t w, std::uint32_t h, std::array<std::uint8_t, 4> pixel) {
+  RgbaImage out{w, h, std::vector<std::uint8_t>(std::size_t{w} * h * 4)};
+  for (std::size_t i = 0; i < out.pixels.size(); ++i) out.pixels[i] = pixel[i % 4];
+  return out;
+}
+
+std::array<std::uint8_t, 4> pixel_at(const RgbaImage& im, std::uint32_t x, std::uint32_t y) {
+  const std::uint8_t* p = im.pixels.data() + (std::size_t{y} * im.width + x) * 4;
+  return {p[0], p[1], p[2], p[3]};
+}
+
+TEST(SaveThumbnail, SizesFitTheBoxWithOneSideAtItsLimit) {
+  struct Case {
+    std::uint32_t w, h, tw, th;
+  };
+  const Case cases[] = {{640, 480, 240, 180}, {1920, 1080, 240, 135}, {1366, 768, 240, 135}, {800, 600, 240, 180},
+                        {320, 200, 240, 150}, {100, 100, 180, 180},   {0, 480, 0, 0},        {640, 0, 0, 0}};
+  for (const Case& c : cases) {
+    const RgbaImage thumbnail = make_save_thumbnail(uniform(c.w, c.h, {1, 2, 3, 4}));
+    EXPECT_EQ(thumbnail.width, c.tw) << c.w << "x" << c.h;
+    EXPECT_EQ(thumbnail.height, c.th) << c.w << "x" << c.h;
+    EXPECT_EQ(thumbnail.pixels.size(), std::size_t{c.tw} * c.th * 4);
+    if (c.tw != 0) {
+      EXPECT_EQ(pixel_at(thumbnail, c.tw - 1, c.th - 1), (std::array<std::uint8_t, 4>{1, 2, 3, 4}));
+    }
+  }
+}
+
+TEST(SaveThumbnail, LargeWindowsAverageEachByteOverTheirBlock) {
+  // 1920 x 1080 shrinks by blocks of 8 x 8: a checkerboard of 0 and 255 averages to 127 in each
+  // byte, the bytes kept apart (the alpha byte carries the row).
+  const RgbaImage checker = image(1920, 1080, [](std::uint32_t x, std::uint32_t y) {
+    const std::uint8_t v = (x + y) % 2 == 0 ? 255 : 0;
+    return std::array<std::uint8_t, 4>{v, static_cast<std::uint8_t>(255 - v), v, static_cast<std::uint8_t>(y / 8)};
+  });
+  const RgbaImage thumbnail = make_save_thumbnail(checker);
+  EXPECT_EQ(pixel_at(thumbnail, 0, 0), (std::array<std::uint8_t, 4>{127, 127, 127, 0}));
+  EXPECT_EQ(pixel_at(thumbnail, 239, 134), (std::array<std::uint8_t, 4>{127, 127, 127, 134}));
+  // 640 x 480: blocks of two or three pixels each way
+  const RgbaImage ramp = image(640, 480, [](std::uint32_t x, std::uint32_t) {
+    return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(x % 256), 0, 0, 255};
+  });
+  const RgbaImage small = make_save_thumbnail(ramp);
+  EXPECT_EQ(pixel_at(small, 0, 0)[0], 0);  // x 0..1: (0 + 1) / 2
+  EXPECT_EQ(pixel_at(small, 1, 0)[0], 3);  // x 2..4: (2 + 3 + 4) / 3
+}
+
+TEST(SaveThumbnail, SmallWindowsTakeTheNearestPixel) {
+  const RgbaImage source = image(320, 200, [](std::uint32_t x, std::uint32_t y) {
+    return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x >> 8),
+                                       static_cast<std::uint8_t>(y), 0};
+  });
+  const RgbaImage thumbnail = make_save_thumbnail(source);
+  // pixel (x, y) is source (x * 320 / 240, y * 200 / 150)
+  EXPECT_EQ(pixel_at(thumbnail, 3, 2), (std::array<std::uint8_t, 4>{4, 0, 2, 0}));
+  EXPECT_EQ(pixel_at(thumbnail, 239, 149), (std::array<std::uint8_t, 4>{62, 1, 198, 0}));
+  const RgbaImage tiny = image(100, 100, [](std::uint32_t x, std::uint32_t y) {
+    return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0, 0};
+  });
+  EXPECT_EQ(pixel_at(make_save_thumbnail(tiny), 179, 9), (std::array<std::uint8_t, 4>{99, 5, 0, 0}));
+}
+
+class FakeWindow final : public SystemWindow {
+ public:
+  explicit FakeWindow(RgbaImage picture) : picture_(std::move(picture)) {}
+  void present() override { ++presents; }
+  RgbaImage take_screenshot() override { return picture_; }
+  PixelSize get_size() const override { return {picture_.width, picture_.height}; }
+  void clear(const RgbaColour&) override {}
+  int presents = 0;
+
+ private:
+  RgbaImage picture_;
+};
+
+class CountingRenderer final : public WorldRenderer {
+ public:
+  FrameStatistics draw(const FrameDescription& frame) override {
+    ++draws;
+    map = frame.map_number;
+    return {};
+  }
+  int draws = 0;
+  std::uint32_t map = 0;
+};
+
+class NoHud final : public HudIconDrawer {
+ public:
+  NoHud() : HudIconDrawer(HudIconDrawerData{}) {}
+  void queue_icon(std::int32_t, std::int32_t, std::uint32_t) override {}
+  void queue_digit(std::int32_t, std::int32_t, std::uint32_t, bool) override {}
+  void flush() override {}
+};
+
+TEST(SaveThumbnail, DrawsTheViewAndTheBarThenWritesTheSlotsPicture) {
+  test::SaveSession s;
+  s.start();
+  FakeWindow window(uniform(1920, 1080, {200, 100, 50, 255}));
+  CountingRenderer renderer;
+  NoHud hud;
+  int bars = 0;
+  const StatusBarPainter bar = [&](const GameSession& game, HudIconDrawer&) {
+    EXPECT_EQ(&game, &s.session);
+    ++bars;
+  };
+  test::CapturedStdout quiet;
+  ASSERT_TRUE(save_game(s.session, make_save_title("typed"), "game05", s.audio));  // as the menu does
+  write_save_thumbnail(*s.session.log, window, s.session, renderer, hud, bar, "game05");
+  EXPECT_EQ(renderer.draws, 1);
+  EXPECT_EQ(renderer.map, test::kSavedMap);
+  EXPECT_EQ(bars, 1);
+  EXPECT_EQ(window.presents, 0);
+  EXPECT_EQ(test::run_command("identify -format '%w %h' saves/game05.bmp").output, "240 135");
+
+  FakeWindow empty(RgbaImage{});
+  write_save_thumbnail(*s.session.log, empty, s.session, renderer, hud, bar, "game06");
+  EXPECT_NE(::access("saves/game06.bmp", F_OK), 0);
+}
+
+}  // namespace
+}  // namespace vb
