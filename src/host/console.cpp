@@ -24,12 +24,10 @@ constexpr std::int32_t kLineSpacing = 16;
 constexpr TextStyle kInputStyle{2, {230, 230, 140, 255}, {100, 50, 0, 0}, 1};
 constexpr TextStyle kHistoryStyle{2, {150, 200, 150, 255}, {100, 50, 0, 0}, 1};
 
-// The first word of the line with every "-" read as "_"; empty when the line has no word.
-std::string first_word_with_underscores(std::string_view line) {
+// The line's first word as commands are matched; empty when the line has no word.
+std::string first_word(std::string_view line) {
   const std::optional<std::string_view> word = next_text_token(line);
-  std::string copy(word.value_or(std::string_view()));
-  std::replace(copy.begin(), copy.end(), '-', '_');
-  return copy;
+  return console_word(word.value_or(std::string_view()));
 }
 
 }  // namespace
@@ -79,7 +77,7 @@ void update_console(ConsoleState& console, float frame_seconds) {
 }
 
 void complete_console_line(ConsoleState& console) {
-  const std::string word = first_word_with_underscores(console.line);
+  const std::string word = first_word(console.line);
   std::vector<std::string_view> candidates;
   const auto consider = [&](std::string_view name) {
     if (name.starts_with(word)) candidates.push_back(name);

@@ -13,6 +13,7 @@
 #include "host/save_slot_name.h"
 #include "host/session/settings_name_table.h"
 #include "host/video/loading_screen.h"
+#include "savegame/save_slots.h"
 #include "level/start/level_start.h"
 #include "level/start/navigation_debug.h"
 #include "level/start/spectator_camera.h"
@@ -21,8 +22,6 @@
 namespace vb {
 
 namespace {
-
-constexpr SaveTitle kConsoleSaveTitle = {'c', 'o', 'n', 's', 'o', 'l', 'e', '-', 's', 'a', 'v', 'e', 'd', 0, 0, 0};
 
 CheatTarget cheat_target(GameSession& session) {
   CheatTarget target;
@@ -79,7 +78,7 @@ void process_save(ConsoleCommands& commands, std::string_view rest) {
   const std::optional<std::string_view> name = take_save_name(commands, rest);
   if (!name) return;
   // A console save has no thumbnail; the outcome has been logged by the save.
-  (void)commands.services.save_game(commands.session, kConsoleSaveTitle, *name, commands.audio);
+  (void)commands.services.save_game(commands.session, console_save_title(), *name, commands.audio);
 }
 
 void process_noclip(ConsoleCommands& commands, std::string_view) {
@@ -166,6 +165,12 @@ constexpr std::array<CommandAction, kConsoleCommandNames.size()> kCommandActions
 
 }  // namespace
 
+std::string console_word(std::string_view word) {
+  std::string copy(word);
+  std::replace(copy.begin(), copy.end(), '-', '_');
+  return copy;
+}
+
 std::uint32_t parse_skill_or_get_default(ConsoleCommands& commands, std::string_view& rest) {
   const std::optional<std::string_view> word = next_text_token(rest);
   if (!word) return 1;
@@ -186,8 +191,7 @@ void execute_console_line(ConsoleState& console, ConsoleCommands& commands) {
   std::string_view rest = line;
   const std::optional<std::string_view> word = next_text_token(rest);
   if (!word) return;
-  std::string name(*word);
-  std::replace(name.begin(), name.end(), '-', '_');
+  const std::string name = console_word(*word);
 
   const auto command = std::find(kConsoleCommandNames.begin(), kConsoleCommandNames.end(), name);
   if (command != kConsoleCommandNames.end()) {

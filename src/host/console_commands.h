@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "data/console_log.h"
@@ -49,6 +50,9 @@ inline constexpr std::array<std::string_view, 15> kConsoleCommandNames = {
     "debug_show_nearby_navigation_graph_nodes",
     "debug_reset_nearby_navigation_graph_nodes_visualization",
 };
+
+// A typed first word as commands and settings are matched: every "-" read as "_".
+std::string console_word(std::string_view word);
 
 // Return: takes the input line out of the console and runs it as a command (echoed) or a
 // console variable, or reports "Command '<word>', not found". A line with a word becomes the

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <functional>
 #include <string_view>
+
+#include "savegame/save_summary.h"
 
 namespace vb {
 
@@ -12,9 +12,6 @@ struct GameDataLoader;
 struct GameSession;
 struct VideoBackend;
 class VideoFrameDrawer;
-
-// The title stored in a save: 16 bytes, NUL-padded.
-using SaveTitle = std::array<std::uint8_t, 16>;
 
 // What the console and the menu ask of save games and cut-scenes. The program fills the
 // record once; tests put recorders in its place.
@@ -30,9 +27,8 @@ struct HostServices {
   std::function<void(GameDataLoader&, VideoFrameDrawer&, AudioProcessor&)> play_new_game_video;
 };
 
-// The services as this program has them. Saving and loading are not part of it yet: a save
-// logs "Failed to save game! Error: other" and writes nothing, a load logs "Failed to load saved
-// game! Error: other" and leaves the running game as it is, and no cut-scene plays.
+// The services as this program has them: the save games of the savegame library, with the
+// status bar drawn into a save's thumbnail. No cut-scene plays before a new game yet.
 HostServices default_host_services();
 
 }  // namespace vb

@@ -5,26 +5,17 @@
 
 #include "common/file_io.h"
 #include "data/bmp_picture.h"
-#include "host/detail/bounded_bmp.h"
 
 namespace vb {
 
 namespace {
 
+// The loose file when it opens (its read is then the answer, good or bad), else the archive's
+// entry, which ends where its size says.
 IoResult<BmpImage> read_picture(GameFilesystem& files, const ShortFileName& name, ConsoleLog& log) {
-  if (const std::optional<std::string> path = find_loose_file(files.loose_files, name)) {
-    IoResult<FileHandle> file = open_file_for_reading(*path);
-    // Once the loose file opens, its read is the answer, good or bad.
-    if (file) return read_bmp(file->fd(), log);
-  }
-  if (!files.archive) return IoErrorKind::not_found;
-  const std::optional<ArchiveEntry> entry = find_archive_entry(*files.archive, name);
-  if (!entry) return IoErrorKind::not_found;
-  const int fd = files.archive->file.fd();
-  if (IoStatus seek = seek_file(fd, entry->offset); !seek) return seek.error();
-  Bytes bytes;
-  if (IoStatus read = read_bytes_appending(fd, entry->size, bytes); !read) return read.error();
-  return detail::read_bmp_from_bytes(bytes, log);
+  IoResult<GameFileStream> stream = open_game_file_stream(files, name);
+  if (!stream) return stream.error();
+  return read_bmp(stream->source(), log);
 }
 
 }  // namespace

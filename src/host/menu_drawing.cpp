@@ -254,7 +254,7 @@ std::string_view field_without_trailing_nuls(const std::array<std::uint8_t, N>& 
 
 // The slot's second detail line, at most 64 bytes: each text of the table is cut so that the
 // characters after it still fit.
-std::string slot_detail_line(const MenuCanvas& c, const SaveSlotInfo& slot) {
+std::string slot_detail_line(const MenuCanvas& c, const SaveSummary& slot) {
   constexpr std::size_t kLimit = 64;
   std::string out;
   const auto append_cut = [&](std::string_view text, std::size_t reserved) {
@@ -264,9 +264,9 @@ std::string slot_detail_line(const MenuCanvas& c, const SaveSlotInfo& slot) {
   append_cut(c.string_line(line::slot_skill), 5);
   out += static_cast<char>('0' + slot.skill);
   append_cut(c.string_line(line::slot_first_count), 4);
-  out += two_character_number(slot.first_count);
+  out += two_character_number(slot.killed_actors);
   append_cut(c.string_line(line::slot_second_count), 2);
-  out += two_character_number(slot.second_count);
+  out += two_character_number(slot.total_actors);
   return out;
 }
 
@@ -294,7 +294,7 @@ void draw_slots_page(const MenuCanvas& c) {
     if (typed_row) {
       slot_text = field_without_trailing_nuls(menu.typed_title);
     } else if (menu.slots[i].valid) {
-      slot_text = field_without_trailing_nuls(menu.slots[i].title);
+      slot_text = field_without_trailing_nuls(menu.slots[i].summary.title);
     } else {
       slot_text = c.string_line(line::empty_slot);
     }
@@ -306,8 +306,8 @@ void draw_slots_page(const MenuCanvas& c) {
   const std::size_t title = !saving ? line::load_title : menu.typing ? line::save_title_typing : line::save_title;
   c.text(40, 44, c.string_line(title));
   if (current.valid) {
-    c.text(40, 36, std::string(c.string_line(line::slot_level)) + std::string(field_text(current.level_name)));
-    c.text(40, 28, slot_detail_line(c, current));
+    c.text(40, 36, std::string(c.string_line(line::slot_level)) + std::string(field_text(current.summary.map_title)));
+    c.text(40, 28, slot_detail_line(c, current.summary));
   }
 }
 

@@ -288,7 +288,7 @@ MenuKeyResult enter(MenuState& menu, bool player_alive, bool game_present) {
         return result;
       }
       const bool valid = menu.slot_row < kSaveSlotCount && menu.slots[menu.slot_row].valid;
-      menu.typed_title = valid ? menu.slots[menu.slot_row].title : SaveTitle{};
+      menu.typed_title = valid ? menu.slots[menu.slot_row].summary.title : SaveTitle{};
       menu.typing = true;
       return result;
     }

@@ -1,5 +1,8 @@
 #include "host/menu_state.h"
 
+#include <algorithm>
+#include <string>
+
 namespace vb {
 
 const std::array<KeyCode Settings::*, kKeyBindingRows> kKeyBindingRowFields = {
@@ -56,7 +59,10 @@ MenuState create_menu_state(std::shared_ptr<SharedSettings> settings, std::share
 }
 
 SaveSlotName save_slot_name(std::uint32_t slot) {
-  return SaveSlotName{'g', 'a', 'm', 'e', static_cast<char>('0' + slot / 10 % 10), static_cast<char>('0' + slot % 10)};
+  const std::string stem = save_slot_stem(slot);
+  SaveSlotName name{};
+  std::copy_n(stem.begin(), std::min(stem.size(), name.size()), name.begin());
+  return name;
 }
 
 }  // namespace vb

@@ -12,6 +12,8 @@
 #include "host/host_services.h"
 #include "host/session/settings.h"
 #include "host/video/pixel_size.h"
+#include "savegame/save_slots.h"
+#include "savegame/save_summary.h"
 
 namespace vb {
 
@@ -52,18 +54,13 @@ struct MenuAction {
   friend bool operator==(const MenuAction&, const MenuAction&) = default;
 };
 
-inline constexpr std::size_t kSaveSlotCount = 14;
 inline constexpr std::size_t kKeyBindingRows = 35;
 inline constexpr std::size_t kVisibleBindingRows = 10;
 
-// A save slot's head as the scan found it; the rest is the save's summary.
+// A save slot as the scan found it: valid with the save's summary, or empty.
 struct SaveSlotInfo {
   bool valid = false;
-  std::array<std::uint8_t, 16> title{};
-  std::array<std::uint8_t, 64> level_name{};  // NUL-padded
-  std::uint32_t skill = 0;
-  std::uint32_t first_count = 0;
-  std::uint32_t second_count = 0;
+  SaveSummary summary;
 
   friend bool operator==(const SaveSlotInfo&, const SaveSlotInfo&) = default;
 };
@@ -114,7 +111,7 @@ MenuState create_menu_state(std::shared_ptr<SharedSettings> settings, std::share
                             std::shared_ptr<const StringTable> strings, bool polish, PixelSize window,
                             DisplayModeList displays, bool open);
 
-// The slot's file stem: "game" and the slot number in two digits.
+// The slot's file stem (save_slot_stem) as an action carries it.
 SaveSlotName save_slot_name(std::uint32_t slot);
 
 // The key-binding fields in the order of the menu's rows.

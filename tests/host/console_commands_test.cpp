@@ -145,13 +145,6 @@ TEST(ConsoleSaveAndLoad, PassTheNameOnWithTheConsoleTitle) {
                                           "pictures.get_picture_size MENU_W.BMP", "window.present"));
 }
 
-TEST(ConsoleSaveAndLoad, WithoutSaveGamesTheyReportAFailure) {
-  ConsoleRig c;
-  c.services = default_host_services();
-  EXPECT_THAT(c.run("save slot"), ElementsAre("save slot", "Failed to save game! Error: other"));
-  EXPECT_THAT(c.run("load slot"), ElementsAre("load slot", "Failed to load saved game! Error: other"));
-}
-
 TEST(ConsoleCheats, WorkOnlyOnARunningGameOutsideSpectatorMode) {
   ConsoleRig c;
   EXPECT_THAT(c.run("noclip"), ElementsAre("noclip"));

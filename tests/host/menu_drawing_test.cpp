@@ -110,11 +110,11 @@ TEST(MenuSlotPages, ListTheSlotsWithTheChosenOnesThumbnailAndDetails) {
   MenuState& m = p.menu();
   m.page = MenuPage::load;
   m.slots[0].valid = true;
-  m.slots[0].title = {'A', 'U', 'T', 'O', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  m.slots[0].level_name = {'R', 'o', 'o', 'm'};
-  m.slots[0].skill = 3;
-  m.slots[0].first_count = 5;
-  m.slots[0].second_count = 42;
+  m.slots[0].summary.title = {'A', 'U', 'T', 'O', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  m.slots[0].summary.map_title = {'R', 'o', 'o', 'm'};
+  m.slots[0].summary.skill = 3;
+  m.slots[0].summary.killed_actors = 5;
+  m.slots[0].summary.total_actors = 42;
   m.thumbnails[0].present = true;
   m.thumbnails[0].image = RgbaImage{240, 180, std::vector<std::uint8_t>(4 * 240 * 180)};
   const std::vector<std::string> calls = p.draw();
@@ -168,8 +168,8 @@ TEST(MenuSlotPages, TheDetailLineIsCutTo64Bytes) {
   p.menu().page = MenuPage::load;
   p.menu().slots[4].valid = true;
   p.menu().slot_row = 4;
-  p.menu().slots[4].first_count = 7;
-  p.menu().slots[4].second_count = 123;  // '0' + 12, then 3
+  p.menu().slots[4].summary.killed_actors = 7;
+  p.menu().slots[4].summary.total_actors = 123;  // '0' + 12, then 3
   const std::vector<std::string> texts = p.texts();
   EXPECT_EQ(texts.back(), text(200, 238, std::string(59, 'a') + "0 7\x3c" "3"));
 }

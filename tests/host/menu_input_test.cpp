@@ -225,7 +225,7 @@ TEST(MenuActions, CarryTheSkillTheSlotAndTheTitle) {
   rig.menu.page = MenuPage::save;
   rig.menu.slot_row = 12;
   rig.menu.slots[12].valid = true;
-  rig.menu.slots[12].title = {'o', 'l', 'd'};
+  rig.menu.slots[12].summary.title = {'o', 'l', 'd'};
   rig.key(key::enter);  // typing starts from the slot's title
   EXPECT_TRUE(rig.menu.typing);
   EXPECT_EQ(rig.menu.typed_title, (SaveTitle{'o', 'l', 'd'}));

@@ -3,16 +3,26 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "menu_rig.h"
+#include "savegame/save_slots.h"
 #include "support/bmp_writer.h"
 #include "support/run_command.h"
-#include "support/save_slot_head.h"
 #include "support/temp_dir.h"
 
 namespace vb {
 namespace {
 
-using test::SaveHeadSpec;
+// The head of a save file: header, summary, then `tail` bytes of sections.
+Bytes save_head(const SaveSummary& summary, std::size_t tail = 0) {
+  SaveByteBuffer buffer(kSaveHeaderSize);
+  write_save_header(buffer.mutable_bytes().first<kSaveHeaderSize>());
+  write_save_summary(buffer, summary);
+  Bytes bytes(buffer.bytes().begin(), buffer.bytes().end());
+  bytes.resize(bytes.size() + tail, 0xAB);
+  return bytes;
+}
 
 std::string as_text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -21,57 +31,38 @@ Bytes thumbnail(std::uint32_t w, std::uint32_t h) {
   return test::write_bmp_file({.width = w, .height = h, .bit_count = 16, .pixel_data = Bytes(2u * w * h, 0x11)});
 }
 
-TEST(SaveSlotHead, ReadsTheSummaryAfterTheSignatureAndTheHash) {
-  const SaveSlotInfo slot = read_save_slot_head(test::write_save_head(
-      {.title = "my game", .first_count = 3, .second_count = 42, .level_name = "Level one", .skill = 2, .tail = 32}));
-  EXPECT_TRUE(slot.valid);
-  EXPECT_EQ(std::string(slot.title.begin(), slot.title.begin() + 7), "my game");
-  EXPECT_EQ(slot.title[7], 0);
-  EXPECT_EQ(slot.first_count, 3u);
-  EXPECT_EQ(slot.second_count, 42u);
-  EXPECT_EQ(std::string(slot.level_name.begin(), slot.level_name.begin() + 9), "Level one");
-  EXPECT_EQ(slot.skill, 2u);
-}
-
-TEST(SaveSlotHead, AnythingElseIsAnEmptySlot) {
-  const Bytes good = test::write_save_head({});
-  struct Case {
-    const char* what;
-    Bytes head;
-  };
-  Bytes wrong_magic = good;
-  wrong_magic[0] = 'v';
-  Bytes wrong_hash = good;
-  wrong_hash[16] ^= 1;
-  for (const Case& c : {Case{"empty", {}}, Case{"short", Bytes(good.begin(), good.begin() + 19)},
-                        Case{"header only", Bytes(good.begin(), good.begin() + 20)},
-                        Case{"summary cut", Bytes(good.begin(), good.end() - 1)}, Case{"wrong magic", wrong_magic},
-                        Case{"wrong hash", wrong_hash}}) {
-    EXPECT_EQ(read_save_slot_head(c.head), SaveSlotInfo{}) << c.what;
-  }
-  EXPECT_TRUE(read_save_slot_head(good).valid);
-}
-
+// A working directory with its "saves".
 struct SavesDirectory {
   test::TempDir root;
   std::string saves = root.make_dir("saves");
+  test::ScopedWorkingDirectory here{root.path()};
   test::MenuRig rig;
 
   void file(const std::string& name, const Bytes& bytes) { root.write("saves/" + name, as_text(bytes)); }
-  void scan() { scan_save_slots_in(rig.menu, saves); }
+  void scan() { scan_save_slots(rig.menu); }
 };
 
 TEST(SaveSlotScan, ReadsEachSlotsHeadAndThumbnail) {
   SavesDirectory d;
-  d.file("game00.vbg", test::write_save_head({.title = "AUTO            ", .skill = 3, .tail = 5000}));
+  SaveSummary autosave;
+  autosave.title = autosave_title();
+  autosave.skill = 3;
+  d.file("game00.vbg", save_head(autosave, 5000));
   d.file("game00.bmp", thumbnail(240, 180));
   d.file("game01.vbg", Bytes(19, 'V'));
   d.file("game01.bmp", thumbnail(4, 3));  // a thumbnail without a valid save is still read
-  d.file("game02.vbg", test::write_save_head({.signature = "VarnelBrakonSavf"}));
-  d.file("game03.vbg", test::write_save_head({.scheme_hash = 0x359D3F7D}));
-  d.file("game04.vbg", test::write_save_head({.title = "exact"}));  // 112 bytes
-  d.file("game13.vbg", test::write_save_head({.title = "last"}));
-  d.file("game14.vbg", test::write_save_head({.title = "no slot"}));
+  Bytes wrong_magic = save_head({});
+  wrong_magic[15] = 'f';
+  d.file("game02.vbg", wrong_magic);
+  Bytes wrong_hash = save_head({});
+  wrong_hash[16] ^= 1;
+  d.file("game03.vbg", wrong_hash);
+  d.file("game04.vbg", save_head({}));  // exactly the head and the summary: 112 bytes
+  Bytes cut = save_head({});
+  cut.pop_back();
+  d.file("game06.vbg", cut);
+  d.file("game13.vbg", save_head({}));
+  d.file("game14.vbg", save_head({}));  // no such slot
   d.root.make_dir("saves/game05.vbg");  // a directory is no save
   d.scan();
 
@@ -79,7 +70,7 @@ TEST(SaveSlotScan, ReadsEachSlotsHeadAndThumbnail) {
   for (const SaveSlotInfo& slot : d.rig.menu.slots) valid.push_back(slot.valid);
   EXPECT_EQ(valid, (std::vector<bool>{true, false, false, false, true, false, false, false, false, false, false, false,
                                       false, true}));
-  EXPECT_EQ(d.rig.menu.slots[0].skill, 3u);
+  EXPECT_EQ(d.rig.menu.slots[0].summary.skill, 3u);
   EXPECT_TRUE(d.rig.menu.thumbnails[0].present);
   EXPECT_EQ(d.rig.menu.thumbnails[0].image.width, 240u);
   EXPECT_EQ(d.rig.menu.thumbnails[0].image.pixels.size(), 4u * 240 * 180);
@@ -91,7 +82,7 @@ TEST(SaveSlotScan, ReadsEachSlotsHeadAndThumbnail) {
 TEST(SaveSlotScan, ThumbnailsThatAreTooLargeOrClaimMoreThanTheFileAreNotRead) {
   SavesDirectory d;
   for (std::uint32_t slot = 0; slot < 6; ++slot) {
-    d.file("game0" + std::to_string(slot) + ".vbg", test::write_save_head({}));
+    d.file("game0" + std::to_string(slot) + ".vbg", save_head({}));
   }
   d.file("game00.bmp", thumbnail(241, 180));
   d.file("game01.bmp", thumbnail(240, 181));
@@ -107,7 +98,7 @@ TEST(SaveSlotScan, ThumbnailsThatAreTooLargeOrClaimMoreThanTheFileAreNotRead) {
 
 TEST(SaveSlotScan, AThumbnailWrittenByImageMagickIsShown) {
   SavesDirectory d;
-  d.file("game07.vbg", test::write_save_head({}));
+  d.file("game07.vbg", save_head({}));
   ASSERT_EQ(test::run_command("convert -size 160x120 xc:'rgb(255,0,0)' -type truecolor -define bmp:subtype=RGB555 BMP3:" +
                               test::shell_quote(d.saves + "/game07.bmp"))
                 .status,
@@ -120,7 +111,7 @@ TEST(SaveSlotScan, AThumbnailWrittenByImageMagickIsShown) {
 
 TEST(SaveSlotScan, ARescanForgetsWhatIsGone) {
   SavesDirectory d;
-  d.file("game03.vbg", test::write_save_head({}));
+  d.file("game03.vbg", save_head({}));
   d.file("game03.bmp", thumbnail(2, 2));
   d.scan();
   ASSERT_TRUE(d.rig.menu.slots[3].valid);
@@ -134,8 +125,7 @@ TEST(SaveSlotScan, ARescanForgetsWhatIsGone) {
 
 TEST(SaveSlotScan, EnteringTheLoadOrSavePageScansTheWorkingDirectorysSaves) {
   SavesDirectory d;
-  d.file("game02.vbg", test::write_save_head({}));
-  test::ScopedWorkingDirectory here(d.root.path());
+  d.file("game02.vbg", save_head({}));
   d.rig.key(menu_key::f(7));
   EXPECT_TRUE(d.rig.menu.slots[2].valid);
   d.rig.menu.slots[2].valid = false;
