@@ -82,7 +82,7 @@ IoResult<SoftwareModel> convert_model_file(const ModelFile& file) {
 IoResult<SoftwareModel> load_software_model(GameFilesystem& files, const ShortFileName& name) {
   IoResult<GameFileStream> stream = open_game_file_stream(files, name);
   if (!stream) return stream.error();
-  IoResult<ModelFile> file = read_model_file(stream->fd());
+  IoResult<ModelFile> file = read_model_file(stream->source());
   if (!file) return file.error();
   return convert_model_file(*file);
 }

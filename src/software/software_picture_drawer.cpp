@@ -70,7 +70,7 @@ void SoftwarePictureDrawer::load_picture(const ShortFileName& name, const std::o
   CachedPicture& picture = cache_[name];
   IoResult<GameFileStream> stream = open_game_file_stream(*files_, name);
   if (!stream) return;
-  IoResult<BmpImage> image = read_bmp(stream->fd(), *log_);
+  IoResult<BmpImage> image = read_bmp(stream->source(), *log_);
   if (!image) return;
   const std::size_t count = std::size_t{image->width} * image->height;
   if (image->pixels.size() < count * 4) return;

@@ -38,7 +38,7 @@ std::optional<RgbaImage> load_hud_icons_image(GameFilesystem& files, ConsoleLog&
   IoResult<RgbaImage> image = [&]() -> IoResult<RgbaImage> {
     IoResult<GameFileStream> stream = open_game_file_stream(files, copy_upper_file_name(kHudIconsPictureName));
     if (!stream) return stream.error();
-    return read_bmp(stream->fd(), log);
+    return read_bmp(stream->source(), log);
   }();
   if (!image) {
     std::string line = "Failed to read image file! Error: ";

@@ -26,7 +26,7 @@ inline std::uint8_t* page_pixel(BmpImage& page, std::uint32_t x, std::uint32_t y
 IoResult<BmpImage> read_page(GameFilesystem& files, ConsoleLog& log, const ShortFileName& name) {
   IoResult<GameFileStream> stream = open_game_file_stream(files, name);
   if (!stream) return stream.error();
-  return read_bmp(stream->fd(), log);
+  return read_bmp(stream->source(), log);
 }
 
 // The sky blocks of page 32: the 64 x 64 block at column 64j and row 192b from the top, repeated
