@@ -6,16 +6,22 @@
 # saved as a PNG, the game is ended with SIGINT, and the picture and the log are named.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/tools/install-deps.sh"
-bash "$root/tools/build.sh"
-game="$root/build/release/src/host/program/varnel_brakon"
+# VB_BUILD_DIR: an existing build to run instead (nothing is installed or built then).
+if [ -n "${VB_BUILD_DIR:-}" ]; then
+  build_dir="$VB_BUILD_DIR"
+else
+  bash "$root/tools/install-deps.sh"
+  bash "$root/tools/build.sh"
+  build_dir="$root/build/release"
+fi
+game="$build_dir/src/host/program/varnel_brakon"
 run_dir="$root/build/demo-run"
 mkdir -p "$run_dir"
 if [ $# -ge 1 ]; then
   game_directory="$(cd "$1" && pwd)"
 else
   game_directory="$root/build/demo-game"
-  "$root/build/release/tools/demo_game/make_demo_game" "$game_directory"
+  "$build_dir/tools/demo_game/make_demo_game" "$game_directory"
 fi
 cd "$run_dir"
 
@@ -35,16 +41,19 @@ Xvfb :73 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 sleep 1
+# With job control the background game keeps SIGINT (a script's background jobs ignore it).
+set -m
 DISPLAY=:73 SDL_AUDIODRIVER=dummy "$game" --game-directory "$game_directory" --map 1 --config headless.cfg \
   > game-output.txt 2>&1 &
 game_pid=$!
-for _ in $(seq 1 300); do
-  grep -q "VarnelBrakon initialized!" game-output.txt 2>/dev/null && break
+# The level has started (its navigation graph built) once its map line is logged; its first
+# frames follow.
+for _ in $(seq 1 600); do
+  grep -q "^On map " game-output.txt 2>/dev/null && break
   kill -0 "$game_pid" 2>/dev/null || break
   sleep 0.2
 done
-# The level's navigation graph is built before its first frame.
-sleep 5
+sleep 3
 DISPLAY=:73 import -window root "$run_dir/screenshot.png"
 kill -INT "$game_pid"
 status=0
