@@ -34,7 +34,7 @@ if [ -d fuzz ] && [ -n "$(find fuzz -name '*_fuzz.cpp' -print -quit)" ]; then
 fi
 
 echo "== the game on the demo game directory (Xvfb)"
-env -u DISPLAY -u WAYLAND_DISPLAY VB_BUILD_DIR=build/asan ASAN_OPTIONS=detect_leaks=1 bash tools/setup-and-run.sh
+env -u DISPLAY -u WAYLAND_DISPLAY VB_BUILD_DIR=build/asan ASAN_OPTIONS=detect_leaks=0 bash tools/setup-and-run.sh
 
 # One closing line over both test runs (a failure has already ended the script).
 read -r passed failed < <(cat "$summary_dir"/* \

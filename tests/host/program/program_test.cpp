@@ -3,6 +3,7 @@
 #include <csignal>
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <thread>
 #include <string>
 #include <vector>
@@ -40,6 +41,15 @@ std::vector<std::string> file_lines(const std::string& path) {
     }
   }
   return lines;
+}
+
+// The game's environment under the test's X server. Leak checks stay with the in-process
+// tests: the X11 and session-bus libraries SDL loads here keep allocations the checker cannot
+// attribute.
+std::map<std::string, std::string> game_environment(const VirtualDisplay& display) {
+  return {{"DISPLAY", *display.display()},
+          {"SDL_AUDIODRIVER", "dummy"},
+          {"ASAN_OPTIONS", "detect_leaks=0"}};
 }
 
 bool has_line(const std::vector<std::string>& lines, const std::string& wanted) {
@@ -163,7 +173,7 @@ struct DemoRun {
     std::vector<std::string> arguments{kProgram, "--game-directory", demo.path(), "--config", "test.cfg"};
     arguments.insert(arguments.end(), extra_arguments.begin(), extra_arguments.end());
     game.emplace(arguments, work.path(),
-                 std::map<std::string, std::string>{{"DISPLAY", *display.display()}, {"SDL_AUDIODRIVER", "dummy"}});
+                 game_environment(display));
   }
 
   // Waits until the level shows in the window.
@@ -251,7 +261,7 @@ TEST(GameProgramUnderX, GameDataWithoutItsMapTablesShowsTheNoLevelScreen) {
   VirtualDisplay display;
   ASSERT_TRUE(display.display()) << "Xvfb did not start";
   GameProcess process({kProgram, "--game-directory", game.path(), "--config", "test.cfg"}, work.path(),
-                      {{"DISPLAY", *display.display()}, {"SDL_AUDIODRIVER", "dummy"}});
+                      game_environment(display));
   ASSERT_TRUE(process.wait_for_output("Can't go to map 0!", 60s)) << process.output();
   bool green = false;
   for (int i = 0; i < 100 && !green; ++i) {
