@@ -19,7 +19,12 @@ void emit_sound_event(SoundEventRing& ring, std::uint8_t sound, std::uint8_t vol
 }
 
 void play_sound_on_channel(std::uint32_t sound, std::span<SoundSlot> slots) {
-  if (sound >= kChannelSoundLimit || slots.empty()) return;
+  if (sound >= kChannelSoundLimit) return;
+  start_sound_on_slots(static_cast<std::uint8_t>(sound), slots);
+}
+
+void start_sound_on_slots(std::uint8_t sound, std::span<SoundSlot> slots) {
+  if (slots.empty()) return;
   std::uint16_t newest = 0;
   for (const SoundSlot& slot : slots) newest = std::max(newest, slot.stamp);
   const auto stamp = static_cast<std::uint16_t>(newest + 1);  // wraps through 0 after 65535
@@ -31,7 +36,7 @@ void play_sound_on_channel(std::uint32_t sound, std::span<SoundSlot> slots) {
   }
   target = std::min_element(slots.begin(), slots.end(),
                             [](const SoundSlot& a, const SoundSlot& b) { return a.stamp < b.stamp; });
-  *target = SoundSlot{stamp, static_cast<std::uint8_t>(sound), 255};
+  *target = SoundSlot{stamp, sound, 255};
 }
 
 void emit_impact_sound(SoundEventRing& ring, const ToolDescription& tool, const MaterialProperty& surface,

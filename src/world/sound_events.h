@@ -19,8 +19,11 @@ inline constexpr std::uint32_t kChannelSoundLimit = 128;
 // Writes the next event of the ring over its oldest one and raises that slot's stamp.
 void emit_sound_event(SoundEventRing& ring, std::uint8_t sound, std::uint8_t volume, const Vec3& position);
 
-// Starts `sound` (ignored from 128 on) on a table of channels: the channel already playing it,
-// else the least recently started one, gets the next stamp and full volume.
+// Starts `sound` on a table of channels: the channel already playing it, else the least
+// recently started one (the first of equals), gets the next stamp and full volume.
+void start_sound_on_slots(std::uint8_t sound, std::span<SoundSlot> slots);
+
+// The same for the sounds a channel accepts; from 128 on nothing starts.
 void play_sound_on_channel(std::uint32_t sound, std::span<SoundSlot> slots);
 
 // The sound of a projectile of `tool` striking a surface at `velocity`: the tool's own sound,

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "world/actor_spawning.h"
+#include "world/actor_update.h"
 #include "world/effect_pools.h"
 #include "world/player_view_phases.h"
 
@@ -23,7 +24,7 @@ constexpr std::array kPhases{
     TickPhase{"items and power-ups", nullptr},
     TickPhase{"player movement and collision", nullptr},
     TickPhase{"trigger-placed actors", run_actor_spawning},
-    TickPhase{"actors", nullptr},
+    TickPhase{"actors", update_actors},
     TickPhase{"moving map objects", nullptr},
     TickPhase{"projectile flight", nullptr},
     TickPhase{"impact resolution", nullptr},

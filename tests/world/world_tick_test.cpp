@@ -25,7 +25,7 @@ TEST(WorldTick, PhasesInOrderAndTheOnesThatRunToday) {
       {"items and power-ups", false},
       {"player movement and collision", false},
       {"trigger-placed actors", true},
-      {"actors", false},
+      {"actors", true},
       {"moving map objects", false},
       {"projectile flight", false},
       {"impact resolution", false},

@@ -1,0 +1,230 @@
+// The actors' share of the world tick: 100 and 400 alerted combatants around the player, and
+// the same crowds patrolling with route searches, on a generated arena (about 10,000 polygons
+// and 3,000 navigation nodes); each run ticks the world a few hundred times and reports the
+// tick's median, 99th percentile and maximum, and each phase's. Then the worst route search
+// (1,023 closed nodes on a 10,000-node grid) and the sight test over growing crowds (one test
+// walks every entity box).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/console_log.h"
+#include "level/navigation_build.h"
+#include "support/actor_arenas.h"
+#include "support/capture_output.h"
+#include "support/navigation_test_level.h"
+#include "support/world/actor_test_level.h"
+#include "support/world/navigation_graphs.h"
+#include "world/actor_targeting.h"
+#include "world/tick_phases.h"
+
+namespace vb {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int32_t kArenaSide = 3584;  // 56 navigation cells
+constexpr std::int32_t kTile = 64;
+constexpr std::int32_t kCeilingTile = 48;
+constexpr std::int32_t kPillarSpacing = 320;
+constexpr int kTicks = 300;
+
+// A closed arena with a tiled floor and ceiling, tiled walls, pillars from floor to ceiling and
+// low blocks to step over between them.
+test::LevelBuilder generated_arena() {
+  test::LevelBuilder level;
+  const std::int32_t s = kArenaSide;
+  const std::int32_t floor = test::kArenaFloor;
+  level.begin_object({0, 0, 0}, {s, s, floor});
+  for (std::int32_t x = 0; x < s; x += kTile) {
+    for (std::int32_t y = 0; y < s; y += kTile) {
+      level.add_rectangle({x, y, floor}, {x + kTile, y + kTile, floor}, test::Facing::up);
+    }
+  }
+  for (std::int32_t x = 0; x < s; x += kCeilingTile) {
+    for (std::int32_t y = 0; y < s; y += kCeilingTile) {
+      const std::int32_t x1 = std::min(x + kCeilingTile, s), y1 = std::min(y + kCeilingTile, s);
+      level.add_rectangle({x, y, 0}, {x1, y1, 0}, test::Facing::down);
+    }
+  }
+  for (std::int32_t a = 0; a < s; a += kTile) {
+    for (std::int32_t z = 0; z < floor; z += kTile) {
+      level.add_rectangle({0, a, z}, {0, a + kTile, z + kTile}, test::Facing::plus_x);
+      level.add_rectangle({s, a, z}, {s, a + kTile, z + kTile}, test::Facing::minus_x);
+      level.add_rectangle({a, 0, z}, {a + kTile, 0, z + kTile}, test::Facing::plus_y);
+      level.add_rectangle({a, s, z}, {a + kTile, s, z + kTile}, test::Facing::minus_y);
+    }
+  }
+  for (std::int32_t x = kPillarSpacing; x < s; x += kPillarSpacing) {
+    for (std::int32_t y = kPillarSpacing; y < s; y += kPillarSpacing) {
+      level.step({x - 24, y - 24, 0}, {x + 24, y + 24, floor});
+      level.step({x + 96, y + 96, floor - 12}, {x + 160, y + 128, floor});
+    }
+  }
+  return level;
+}
+
+struct Arena {
+  test::LevelBuilder geometry = generated_arena();
+  GlobalNavigationGraph graph;
+};
+
+const Arena& arena() {
+  static const std::unique_ptr<Arena> built = [] {
+    auto a = std::make_unique<Arena>();
+    const test::NavigationTestLevel view(a->geometry);
+    ConsoleLog log;
+    test::CapturedStdout quiet;
+    std::optional<GlobalNavigationGraph> graph = build_global_navigation_graph(view.view(), false, log, 1000000000u);
+    if (graph) a->graph = std::move(*graph);
+    return a;
+  }();
+  return *built;
+}
+
+EntitiesDescription crowd_entities() {
+  EntitiesDescription entities;
+  entities.actors.push_back(test::combatant_description(1, 16));
+  return entities;
+}
+
+// A level with `actors` combatants spread over the arena, each with its own route record;
+// `patrolling`: they do not know of the (invisible) player and patrol between two far nodes.
+std::unique_ptr<test::ActorTestLevel> crowd(std::size_t actors, bool patrolling) {
+  const Arena& a = arena();
+  test::LevelBuilder geometry = a.geometry;
+  for (std::size_t i = 0; i < actors; ++i) geometry.patrol_points({});
+  GlobalNavigationGraph graph = a.graph;
+  std::mt19937 random(11);
+  std::uniform_int_distribution<std::size_t> any_node(0, graph.nodes.size() - 1);
+  graph.patrol_infos.resize(actors);
+  for (std::size_t i = 0; i < actors; ++i) {
+    graph.patrol_infos[i].nodes[0] = static_cast<std::uint16_t>(any_node(random));
+    graph.patrol_infos[i].nodes[1] = static_cast<std::uint16_t>(any_node(random));
+  }
+  const float middle = static_cast<float>(kArenaSide) / 2;
+  auto level = std::make_unique<test::ActorTestLevel>(geometry, crowd_entities(), std::move(graph),
+                                                      Vec3{middle, middle, 256});
+  level->world.player.invulnerable = 1;
+  level->world.player.invisible = patrolling ? 1 : 0;
+  const GlobalNavigationGraph& nodes = level->level.navigation_graph;
+  for (std::size_t i = 0; i < actors; ++i) {
+    const Vec3 at = nodes.nodes[any_node(random)].position;
+    const auto index = level->add_actor(0, at, static_cast<float>(i), static_cast<std::uint32_t>(i));
+    if (!patrolling) {
+      ActorState& actor = level->world.actors[index];
+      actor.alerted = 1;
+      actor.target = kPlayerOwner;
+      actor.last_seen = level->world.player.position;
+    }
+  }
+  return level;
+}
+
+double percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  const auto at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+  return values[at];
+}
+
+// Ticks the crowd kTicks times, timing every phase as the tick runs them.
+void run_crowd(benchmark::State& state, bool patrolling) {
+  if (arena().graph.nodes.empty()) {
+    state.SkipWithError("no navigation graph");
+    return;
+  }
+  const auto actors = static_cast<std::size_t>(state.range(0));
+  std::map<std::string, std::vector<double>> phase_us;
+  std::vector<double> tick_us;
+  for (auto _ : state) {
+    std::unique_ptr<test::ActorTestLevel> level = crowd(actors, patrolling);
+    const PlayerCommand command;
+    for (int t = 0; t < kTicks; ++t) {
+      TickContext tick{level->resources, level->level, command, level->world, level->route_search};
+      const Clock::time_point start = Clock::now();
+      Clock::time_point mark = start;
+      for (const TickPhase& phase : world_tick_phases()) {
+        if (!phase.run) continue;
+        phase.run(tick);
+        const Clock::time_point now = Clock::now();
+        phase_us[std::string(phase.name)].push_back(std::chrono::duration<double, std::micro>(now - mark).count());
+        mark = now;
+      }
+      ++level->world.tick;
+      tick_us.push_back(std::chrono::duration<double, std::micro>(mark - start).count());
+    }
+  }
+  state.counters["nodes"] = static_cast<double>(arena().graph.nodes.size());
+  state.counters["polygons"] = static_cast<double>(arena().geometry.polygons().size());
+  state.counters["tick_median_us"] = percentile(tick_us, 0.5);
+  state.counters["tick_p99_us"] = percentile(tick_us, 0.99);
+  state.counters["tick_max_us"] = percentile(tick_us, 1.0);
+  for (const auto& [name, values] : phase_us) {
+    std::string key = name;
+    std::replace(key.begin(), key.end(), ' ', '_');
+    state.counters[key + "_median_us"] = percentile(values, 0.5);
+    state.counters[key + "_p99_us"] = percentile(values, 0.99);
+    state.counters[key + "_max_us"] = percentile(values, 1.0);
+  }
+}
+
+void BM_AlertedCrowdTick(benchmark::State& state) { run_crowd(state, false); }
+BENCHMARK(BM_AlertedCrowdTick)->Arg(100)->Arg(400)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PatrollingCrowdTick(benchmark::State& state) { run_crowd(state, true); }
+BENCHMARK(BM_PatrollingCrowdTick)->Arg(100)->Arg(400)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// On a 100 x 100 grid the goal lies beside the start's column across a wall of missing links
+// open only at the far end: the search gives up after its 1,023 closed nodes.
+void BM_WorstRouteSearch(benchmark::State& state) {
+  constexpr int kSide = 100;
+  const GlobalNavigationGraph graph = test::walled_grid_graph(kSide, 20);
+  const auto at = [](int column, int row) { return static_cast<std::uint16_t>(row * kSide + column); };
+  RouteSearchContext context;
+  std::uint64_t closed = 0;
+  for (auto _ : state) {
+    closed = 0;
+    benchmark::DoNotOptimize(find_route(context, graph, at(0, 0), at(21, 0), false, closed));
+  }
+  state.counters["closed"] = static_cast<double>(closed);
+}
+BENCHMARK(BM_WorstRouteSearch)->Unit(benchmark::kMicrosecond);
+
+// Every actor of a crowd in an open arena looks at the player once: each test walks all the
+// entity boxes (one per actor and the player's).
+void BM_SightTests(benchmark::State& state) {
+  const auto actors = static_cast<std::size_t>(state.range(0));
+  EntitiesDescription entities;
+  entities.actors.push_back(test::combatant_description(0));
+  test::ActorTestLevel level(test::pillar_arena(4096), entities, {}, {2048, 2048, 256});
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> place(64, 4032);
+  for (std::size_t i = 0; i < actors; ++i) {
+    const std::uint32_t index = level.add_actor(0, {place(random), place(random), 256});
+    level.world.actors[index].alerted = 1;
+    level.world.actors[index].target = kPlayerOwner;
+  }
+  std::size_t seen = 0;
+  for (auto _ : state) {
+    for (std::uint32_t i = 0; i < actors; ++i) {
+      ActorUpdate update = level.begin(i);
+      test_sight(update);
+      seen += update.actor.sees_target;
+      finish_actor_update(update);
+    }
+  }
+  const auto tests = static_cast<double>(state.iterations() * actors);
+  state.counters["boxes"] = static_cast<double>(level.world.entity_boxes.size());
+  state.counters["seen_share"] = static_cast<double>(seen) / tests;
+  state.counters["ns_per_test"] = benchmark::Counter(tests, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SightTests)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace vb
