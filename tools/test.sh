@@ -45,6 +45,9 @@ if [ -d fuzz ] && [ -n "$(find fuzz -name '*_fuzz.cpp' -print -quit)" ]; then
   bash tools/run-fuzz.sh build/fuzz "${FUZZ_SECONDS:-10}"
 fi
 
+echo "== the game on the demo game directory (Xvfb)"
+env -u DISPLAY -u WAYLAND_DISPLAY VB_BUILD_DIR=build/asan ASAN_OPTIONS=detect_leaks=0 bash tools/setup-and-run.sh
+
 # One closing line over both test runs (a failure has already ended the script).
 read -r passed failed < <(cat "$summary_dir"/* \
   | sed -n 's/.* \([0-9][0-9]*\) tests failed out of \([0-9][0-9]*\)$/\1 \2/p' \
