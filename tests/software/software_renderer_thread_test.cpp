@@ -52,6 +52,12 @@ TEST_P(ThreadedRenderer, AnimatesCausticsAndMarksWhileTheWorkersDraw) {
 }
 
 TEST_P(ThreadedRenderer, DestroyingRightAfterConstructionEndsEveryWorker) {
+  {
+    // The libraries under the window may start threads of their own the first time (the
+    // sanitizers' too); only the workers must be gone again.
+    test::Backend warm_up(test::add_flat_room_scene, 320, 200, GetParam(), GetParam());
+    destroy_video_backend(warm_up.backend);
+  }
   const std::size_t before = test::thread_count();
   test::Backend threaded(test::add_flat_room_scene, 320, 200, GetParam(), GetParam());
   ASSERT_NE(threaded.threaded(), nullptr);
