@@ -8,6 +8,7 @@
 #include "level/level_polygons.h"
 #include "level/ray_queries.h"
 #include "world/actor_targeting.h"
+#include "world/player_collision.h"
 #include "world/state/world_random.h"
 
 namespace vb {
@@ -129,8 +130,11 @@ void apply_gravity_and_collision(ActorUpdate& update, const Vec3& start) {
     }
     if (update.route && next_random(world) % kRouteDropChance == 0) clear_route_goal(update.route);
   }
-  // Still to come here: a box that moved (not an item's, and not flat) meets the flying
-  // projectiles through the pool test that the player's move uses, once that test exists.
+  // Items are not shot; a flat box has no inside for a projectile to cross.
+  const bool flat = box->min_x == box->max_x || box->min_y == box->max_y || box->min_z == box->max_z;
+  if (update.description.actor_type != kPickupItemKind && !flat) {
+    collide_point_with_pool(start, actor.position, *box, update.index, world.projectiles, world.hits);
+  }
 }
 
 }  // namespace vb

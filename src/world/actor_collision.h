@@ -19,7 +19,8 @@ std::optional<Box3> actor_collision_box(const ActorOperation& operation, float y
 // Gravity, then the box's move from `start` to the wished position against the level, the
 // moving objects and the other entity boxes: the fall speed that pushes into a surface is
 // lost, and an actor that walks into another entity box steps aside at right angles, but only
-// onto ground (and now and then drops its route).
+// onto ground (and now and then drops its route). A box that moved, unless it is an item's,
+// then meets the flying projectiles of other shooters (hits on the actor go to the hits list).
 void apply_gravity_and_collision(ActorUpdate& update, const Vec3& start);
 
 }  // namespace vb

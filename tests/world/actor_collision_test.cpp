@@ -199,6 +199,48 @@ TEST(ActorCollision, OneBumpInThirtyTwoDropsTheRoute) {
   EXPECT_EQ(level.world.actor_routes[0].route[0], kNoNode);
 }
 
+TEST(ActorCollision, AFallingBoxIsHitByTheProjectilesItFallsThrough) {
+  // A projectile hangs just under the feet of an actor in free space; the first tick's fall of
+  // 2 units runs the box into it.
+  constexpr std::uint32_t kOtherShooter = 7;
+  struct Case {
+    const char* what;
+    std::uint32_t kind;
+    bool own_shot;
+    bool hit;
+  };
+  for (const Case& c : {Case{"shot by another", 2, false, true}, Case{"its own shot", 2, true, false},
+                        Case{"an item", 4, false, false}, Case{"standing still (kind 5 does not fall)", 5, false, false}}) {
+    test::ActorTestLevel level(test::LevelBuilder{}, one_description([&](ActorDescription& d) {
+                                 d.actor_type = c.kind;
+                               }));
+    const std::uint32_t actor = level.add_actor(0, {500, 500, 0});
+    const std::uint32_t shooter = c.own_shot ? actor : kOtherShooter;
+    allocate_pool_slot(level.world.projectiles, Projectile{3, shooter, 0, {500, 500, 1}, {0, 0, 5}});
+    level.world.hits.clear();
+    level.update(actor);
+    if (c.hit) {
+      ASSERT_EQ(level.world.hits.size(), 1u) << c.what;
+      EXPECT_EQ(level.world.hits[0], (ImpactRecord{3, {500, 500, 1}, {0, 0, 5}, kNoIndex, kNoIndex, actor, shooter}));
+    } else {
+      EXPECT_TRUE(level.world.hits.empty()) << c.what;
+    }
+    EXPECT_EQ(pool_slot_live(level.world.projectiles, 0), !c.hit) << c.what;
+  }
+}
+
+TEST(ActorCollision, AProjectileBesideTheFallIsNotHit) {
+  test::ActorTestLevel level(test::LevelBuilder{}, one_description([](ActorDescription&) {}));
+  const std::uint32_t actor = level.add_actor(0, {500, 500, 0});
+  allocate_pool_slot(level.world.projectiles, Projectile{3, 7, 0, {515, 500, 1}, {}});  // 1 beyond the side
+  allocate_pool_slot(level.world.projectiles, Projectile{3, 7, 0, {500, 500, 3}, {}});  // below the 2-unit fall
+  level.world.hits.clear();
+  level.update(actor);
+  EXPECT_TRUE(level.world.hits.empty());
+  EXPECT_TRUE(pool_slot_live(level.world.projectiles, 0));
+  EXPECT_TRUE(pool_slot_live(level.world.projectiles, 1));
+}
+
 TEST(ActorCollision, AnActorThatDidNotMoveIsNotSwept) {
   // A kind that does not fall, standing inside a wall: nothing moves it out.
   test::ActorTestLevel level(test::pillar_arena(512, 256, 64), one_description([](ActorDescription& d) {
