@@ -1,0 +1,260 @@
+// The software back end's world renderers over a generated level of rooms (about 20,000
+// triangles, every ceiling open sky) on SDL's dummy video driver: milliseconds per frame
+// (median, 95th percentile) at 640x480, 1280x720 and 1920x1080 for the single-thread renderer
+// and for 1, 2, 4 and 8 workers, the parallel efficiency fps(n) / (n fps(1)), the main thread's
+// serial time per frame (frame set-up with the caustics, and the tile copy), the workers' CPU
+// time per frame, and the heap allocations of the measured frames. After Google Benchmark's
+// own output it prints one table. The machine's load average is printed with it: on a shared
+// machine the wall-clock efficiency says little, the CPU times more.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "allocation_counter.h"
+#include "data/game_data_loader.h"
+#include "software/renderer_frame_steps.h"
+#include "software/screen_split.h"
+#include "software/single_thread_world_renderer.h"
+#include "software/threaded_world_renderer.h"
+#include "support/game_directory_builder.h"
+#include "support/game_filesystem_setup.h"
+#include "support/generated_level.h"
+#include "support/software_game.h"
+
+namespace vb {
+namespace {
+
+constexpr std::uint32_t kRoomsX = 19;
+constexpr std::uint32_t kRoomsY = 19;
+constexpr int kWarmUpFrames = 5;
+
+// The level, its textures and a loader over them, made once for the whole program.
+struct BenchGame {
+  test::GameDirectoryBuilder directory;
+  std::shared_ptr<ConsoleLog> log = std::make_shared<ConsoleLog>();
+  std::shared_ptr<GameDataLoader> loader;
+  std::size_t triangles = 0;
+
+  BenchGame() {
+    test::LevelBuilder level = test::generated_level(kRoomsX, kRoomsY);
+    test::MapFileSet map = test::map_file_set(level);
+    // Each room heads the cluster of the objects placed in it; its ceiling is open sky.
+    std::vector<MapObject>& objects = map.zvox.objects;
+    std::size_t head = 0;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      const bool room = objects[i].polygon_count >= 6 && objects[i].box.half_extent[0] == test::kGeneratedRoomSize / 2;
+      if (room) {
+        head = i;
+        objects[i].group_count = 0;
+        map.zmap.polygons[objects[i].first_polygon + 1].texture = 1012;
+      } else {
+        objects[i].group_count = -1;
+        ++objects[head].group_count;
+      }
+    }
+    for (std::size_t p = 0; p < map.zmap.polygons.size(); ++p) {
+      std::uint16_t& texture = map.zmap.polygons[p].texture;
+      if (texture < 1000) texture = static_cast<std::uint16_t>(p % 4);
+      if (texture < 1000) triangles += 2;
+    }
+    test::add_flat_lit_meshes(map, 0x00B0A898u, 64);
+    map.ice_lines = "tekstury = 1\nmodel_nieba = 3\n";
+    std::string ice = "etap 0\n";
+    test::add_map_files(directory, ice, 1, map);
+    directory.archived("ICE.STD", ice);
+    directory.archived(test::HalEntry{"P0.BMP", test::texture_page_file([](std::uint32_t q, std::uint32_t x, std::uint32_t y) {
+                                        const std::uint32_t v = ((x / 16 + y / 16 + q) % 2) != 0 ? 0xC0u : 0x60u;
+                                        return 0xFF000000u | v << (8 * (q % 3)) | (x + y) << 8 >> 1;
+                                      }),
+                                      {}, {}});
+    directory.archived(test::HalEntry{"P1.BMP", test::texture_page_file([](std::uint32_t, std::uint32_t x, std::uint32_t y) {
+                                        return 0xFF6080A0u + (((x ^ y) & 16) != 0 ? 0x00202020u : 0u);
+                                      }),
+                                      {}, {}});
+    directory.archived("TXTAB.STD", test::material_block_text(1, {"P0.BMP", "P1.BMP"}, {{"set_niebo_data", 4}}));
+    directory.write_archive();
+    loader = create_game_data_loader(std::make_shared<GameFilesystem>(test::open_quiet_filesystem(directory)), log);
+  }
+};
+
+BenchGame& bench_game() {
+  static BenchGame game;
+  return game;
+}
+
+// A walk through the level: the eye moves along the middle row of rooms, looking along it and
+// a little upwards into the sky.
+FrameDescription bench_frame(int step) {
+  FrameDescription frame;
+  frame.map_number = 1;
+  frame.time = 0.02f * static_cast<float>(step);
+  const float along = 40.0f + 7.0f * static_cast<float>(step % 200);
+  frame.camera_position = {along, static_cast<float>(kRoomsY / 2 * test::kGeneratedRoomSize + 128), 90};
+  frame.camera_yaw = -1.5707964f + 0.3f * std::sin(0.05f * static_cast<float>(step));
+  frame.camera_pitch = -0.25f;
+  frame.field_of_view = 1.6f;
+  frame.dynamic_lights = {DynamicLight{{along + 200, frame.camera_position[1], 80}, 800, 1}};
+  return frame;
+}
+
+struct Config {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t workers = 0;  // 0: the single-thread renderer
+};
+
+struct Result {
+  std::vector<double> frame_ms;
+  std::vector<double> serial_ms;
+  std::vector<double> worker_cpu_mean_ms;
+  std::vector<double> worker_cpu_max_ms;
+  std::uint64_t allocations = 0;
+  std::uint32_t workers = 0;
+  std::uint32_t visible_triangles = 0;
+};
+
+std::map<std::string, Result>& results() {
+  static std::map<std::string, Result> all;
+  return all;
+}
+
+std::string key(const Config& c) {
+  return std::to_string(c.width) + "x" + std::to_string(c.height) + "/" + std::to_string(c.workers);
+}
+
+double percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(index, values.size() - 1)];
+}
+
+double now_ms() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void render(benchmark::State& state, Config config) {
+  BenchGame& game = bench_game();
+  auto settings = std::make_shared<SharedSettings>();
+  SDL_Window* sdl_window = SDL_CreateWindow("bench", 0, 0, static_cast<int>(config.width),
+                                            static_cast<int>(config.height), 0);
+  if (sdl_window == nullptr) {
+    state.SkipWithError("no window");
+    return;
+  }
+  auto window = std::make_shared<SoftwareSystemWindow>(settings, sdl_window);
+  std::unique_ptr<WorldRenderer> renderer;
+  SoftwareThreadedWorldRenderer* threaded = nullptr;
+  if (config.workers == 0) {
+    renderer = std::make_unique<SoftwareSingleThreadWorldRenderer>(settings, window, game.loader, game.log,
+                                                                   load_renderer_tables(*game.loader, *game.log));
+  } else {
+    const WorkerTiles tiles = worker_tiles(window->get_size(), config.workers);
+    auto made = std::make_unique<SoftwareThreadedWorldRenderer>(settings, window, game.loader, game.log,
+                                                                load_renderer_tables(*game.loader, *game.log),
+                                                                window->get_size(), tiles.tiles);
+    threaded = made.get();
+    renderer = std::move(made);
+  }
+  Result& result = results()[key(config)];
+  result = Result{};
+  result.workers = config.workers;
+  std::vector<FrameDescription> frames;
+  for (int step = 0; step < 256; ++step) frames.push_back(bench_frame(step));
+  int step = 0;
+  for (int k = 0; k < kWarmUpFrames; ++k) renderer->draw(frames[static_cast<std::size_t>(step++ % 256)]);
+  const std::uint64_t allocations_before = bench::allocation_count();
+  for (auto _ : state) {
+    const FrameDescription& frame = frames[static_cast<std::size_t>(step++ % 256)];
+    const double start = now_ms();
+    const FrameStatistics statistics = renderer->draw(frame);
+    result.frame_ms.push_back(now_ms() - start);
+    result.visible_triangles = statistics.visible_map_triangles;
+    if (threaded != nullptr) {
+      const DrawingThreadTimes& times = threaded->last_frame_times();
+      result.serial_ms.push_back(static_cast<double>(times.prepare_ns + times.copy_ns) / 1e6);
+      double sum = 0;
+      double most = 0;
+      for (const WorkerFrameTimes& worker : threaded->last_worker_times()) {
+        sum += static_cast<double>(worker.cpu_ns) / 1e6;
+        most = std::max(most, static_cast<double>(worker.cpu_ns) / 1e6);
+      }
+      result.worker_cpu_mean_ms.push_back(sum / config.workers);
+      result.worker_cpu_max_ms.push_back(most);
+    }
+  }
+  result.allocations = bench::allocation_count() - allocations_before;
+  state.counters["ms_median"] = percentile(result.frame_ms, 0.5);
+  renderer.reset();
+  window.reset();
+}
+
+double load_average() {
+  std::ifstream file("/proc/loadavg");
+  double load = 0;
+  file >> load;
+  return load;
+}
+
+void print_table(double load_before) {
+  std::printf("\nSoftware back end, %u x %u rooms (%zu map triangles), load average %.2f before, %.2f after\n",
+              kRoomsX, kRoomsY, bench_game().triangles, load_before, load_average());
+  std::printf("%-10s %-8s %9s %9s %8s %10s %9s %12s %12s %7s\n", "size", "threads", "ms med", "ms p95", "fps",
+              "efficiency", "serial", "worker cpu", "cpu max", "allocs");
+  for (const auto& [width, height] : {std::pair{640u, 480u}, std::pair{1280u, 720u}, std::pair{1920u, 1080u}}) {
+    const auto base = results().find(key({width, height, 1}));
+    const double fps1 = base == results().end() ? 0 : 1000.0 / percentile(base->second.frame_ms, 0.5);
+    for (const std::uint32_t workers : {0u, 1u, 2u, 4u, 8u}) {
+      const auto found = results().find(key({width, height, workers}));
+      if (found == results().end()) continue;
+      const Result& r = found->second;
+      const double median = percentile(r.frame_ms, 0.5);
+      const double fps = 1000.0 / median;
+      const std::string size = std::to_string(width) + "x" + std::to_string(height);
+      const std::string threads = workers == 0 ? "single" : std::to_string(workers);
+      char efficiency[32] = "-";
+      if (workers > 0 && fps1 > 0) std::snprintf(efficiency, sizeof efficiency, "%.2f", fps / (workers * fps1));
+      std::printf("%-10s %-8s %9.2f %9.2f %8.1f %10s %9.3f %12.2f %12.2f %7llu\n", size.c_str(), threads.c_str(),
+                  median, percentile(r.frame_ms, 0.95), fps, efficiency, percentile(r.serial_ms, 0.5),
+                  percentile(r.worker_cpu_mean_ms, 0.5), percentile(r.worker_cpu_max_ms, 0.5),
+                  static_cast<unsigned long long>(r.allocations));
+    }
+  }
+  std::printf("serial: main thread's own time per frame (set-up with caustics, tile copy), median ms;\n"
+              "worker cpu: median over frames of the workers' mean thread CPU time, cpu max: of the busiest.\n");
+}
+
+}  // namespace
+}  // namespace vb
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+  const double load_before = vb::load_average();
+  for (const auto& [width, height] : {std::pair{640u, 480u}, std::pair{1280u, 720u}, std::pair{1920u, 1080u}}) {
+    for (const std::uint32_t workers : {0u, 1u, 2u, 4u, 8u}) {
+      const vb::Config config{width, height, workers};
+      const std::string name = "render/" + vb::key(config);
+      const int iterations = width == 640 ? 120 : width == 1280 ? 60 : 40;
+      benchmark::RegisterBenchmark(name.c_str(), [config](benchmark::State& state) { vb::render(state, config); })
+          ->Iterations(iterations)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  vb::print_table(load_before);
+  benchmark::Shutdown();
+  SDL_Quit();
+  return 0;
+}

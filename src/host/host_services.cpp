@@ -1,0 +1,40 @@
+#include "host/host_services.h"
+
+#include <optional>
+
+#include "host/hud_state.h"
+#include "host/session/game_session.h"
+#include "host/status_bar.h"
+#include "host/video/video_backend.h"
+#include "savegame/save_game.h"
+#include "savegame/save_thumbnail.h"
+
+namespace vb {
+
+namespace {
+
+// The status bar as the frame shows it, for the thumbnail's picture.
+void paint_status_bar(const GameSession& session, HudIconDrawer& drawer) {
+  if (const std::optional<HudState> hud = build_hud_state(session)) draw_status_bar(drawer, *hud);
+}
+
+}  // namespace
+
+HostServices default_host_services() {
+  HostServices services;
+  services.save_game = [](GameSession& session, const SaveTitle& title, std::string_view slot, AudioProcessor& audio) {
+    return save_game(session, title, slot, audio);
+  };
+  services.load_saved_game = [](GameSession& session, std::string_view slot, AudioProcessor& audio) {
+    load_saved_game(session, slot, audio);
+  };
+  services.write_save_thumbnail = [](GameSession& session, VideoBackend& video, std::string_view slot) {
+    if (!session.log || !video.valid) return;
+    write_save_thumbnail(*session.log, *video.window, session, *video.world_renderer, *video.hud_icons,
+                         paint_status_bar, slot);
+  };
+  services.play_new_game_video = [](GameDataLoader&, VideoFrameDrawer&, AudioProcessor&) {};
+  return services;
+}
+
+}  // namespace vb

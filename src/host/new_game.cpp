@@ -1,0 +1,15 @@
+#include "host/new_game.h"
+
+#include "level/start/level_start.h"
+
+namespace vb {
+
+void start_new_game(GameSession& session, std::uint32_t skill, LevelStartAudio& audio) {
+  // Without game parameters the start map is 0, which the level start refuses with its line.
+  const std::uint32_t start_map = session.resources.game_params ? session.resources.game_params->start_map : 0;
+  go_to_map(session, start_map, skill, nullptr, audio);
+  warm_up_level(session);
+  session.spectator = false;
+}
+
+}  // namespace vb

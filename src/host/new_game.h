@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+#include "host/session/game_session.h"
+#include "level/start/level_start_audio.h"
+
+namespace vb {
+
+// The new game that the console and the menu start once their cut-scene and loading screen
+// are shown: the game's start map at the skill, its warm-up ticks, and spectator mode ends.
+void start_new_game(GameSession& session, std::uint32_t skill, LevelStartAudio& audio);
+
+}  // namespace vb

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "raster/polygon_batch.h"
+#include "raster/polygon_clip.h"
+#include "raster/vertex_stages.h"
+
+namespace vb {
+
+// The growable arrays of one drawing thread, reused by every pass of every frame: they only grow
+// (a first allocation takes what is needed, later ones double), so a steady scene allocates
+// nothing. Each worker owns one for its life, the single-thread renderer one for its own.
+struct RenderThreadScratch {
+  // Clip positions and lit colours of a batch's vertices, and the clip buffers.
+  BatchScratch batch;
+  PointClipScratch point_clip;
+  // 1/z per pixel of the drawing area; 0 is empty.
+  std::vector<float> depth_buffer;
+  // The pass's lights that touch the map object being drawn.
+  std::vector<PointLight> object_lights;
+};
+
+// Grows an array to `count` entries (new ones zero): the capacity only grows, starting at
+// max(4, count) and doubling until it suffices.
+template <class T>
+void grow_scratch(std::vector<T>& array, std::size_t count) {
+  if (array.capacity() < count) {
+    std::size_t capacity = array.capacity() == 0 ? std::max<std::size_t>(4, count) : array.capacity();
+    while (capacity < count) capacity *= 2;
+    array.reserve(capacity);
+  }
+  if (array.size() < count) array.resize(count);
+}
+
+}  // namespace vb

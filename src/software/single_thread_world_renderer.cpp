@@ -1,0 +1,49 @@
+#include "software/single_thread_world_renderer.h"
+
+#include "software/world_subrect.h"
+
+namespace vb {
+
+SoftwareSingleThreadWorldRenderer::SoftwareSingleThreadWorldRenderer(std::shared_ptr<SharedSettings> settings,
+                                                                     std::shared_ptr<SoftwareSystemWindow> window,
+                                                                     std::shared_ptr<GameDataLoader> loader,
+                                                                     std::shared_ptr<ConsoleLog> log,
+                                                                     RendererTables tables)
+    : settings_(std::move(settings)),
+      window_(std::move(window)),
+      loader_(std::move(loader)),
+      log_(std::move(log)),
+      tables_(std::move(tables)),
+      caustics_frames_(make_caustics_frames()) {}
+
+FrameStatistics SoftwareSingleThreadWorldRenderer::draw(const FrameDescription& frame) {
+  if (frame.map_number != current_map_number_) {
+    // The number is taken first: a map that fails is not tried again until another is named.
+    current_map_number_ = frame.map_number;
+    map_.reset();
+    if (std::unique_ptr<SoftwareMapData> data = load_frame_map(*loader_, *log_, tables_, frame.map_number)) {
+      VisibilityPair visibility{init_cluster_visibility(data->room_cluster_bsp),
+                                init_cluster_visibility(data->room_cluster_bsp)};
+      const MaterialBlock* texture_set = map_texture_set(tables_, frame.map_number);
+      map_.emplace(MapBlock{std::move(data), std::move(visibility), texture_set});
+      build_software_models_and_textures(frame.level_models, *loader_->filesystem, *log_, map_->data->textures(),
+                                         model_map_);
+    }
+  }
+  if (!map_ || map_->texture_set == nullptr) return FrameStatistics{};
+  SoftwareMapData& data = *map_->data;
+  mark_level_marks(data, frame.level_marks);
+  const auto settings = settings_->borrow();
+  if (settings->r_caustics_enabled && !data.caustics.textures.empty()) {
+    apply_caustics(frame.time, std::span<std::uint8_t, kCausticsAnimationBytes>(caustics_frames_), data);
+  }
+  const std::optional<SurfacePixels> surface = window_->surface();
+  if (!surface || surface->width == 0 || surface->height == 0) return FrameStatistics{};
+  const ColourView view{surface->width, surface->height, surface->stride, surface->pixels, surface->length};
+  const SubRectPlacement placement{0, 0, surface->width, surface->height};
+  const WorldFrameInputs inputs{*settings, *tables_.game_params, tables_.billboards, caustics_frames_,
+                                *map_->texture_set, data, model_map_, frame};
+  return draw_world_subrect(scratch_, inputs, view, placement, map_->visibility);
+}
+
+}  // namespace vb

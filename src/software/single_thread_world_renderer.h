@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "data/console_log.h"
+#include "data/game_data_loader.h"
+#include "host/session/settings.h"
+#include "host/video/world_renderer.h"
+#include "software/render_scratch.h"
+#include "software/renderer_frame_steps.h"
+#include "software/software_map_data.h"
+#include "software/software_model.h"
+#include "software/software_window.h"
+#include "software/world_view.h"
+
+namespace vb {
+
+// The world drawn on the calling thread straight into the window surface, at the surface's size
+// of each frame.
+class SoftwareSingleThreadWorldRenderer final : public WorldRenderer {
+ public:
+  SoftwareSingleThreadWorldRenderer(std::shared_ptr<SharedSettings> settings,
+                                    std::shared_ptr<SoftwareSystemWindow> window,
+                                    std::shared_ptr<GameDataLoader> loader, std::shared_ptr<ConsoleLog> log,
+                                    RendererTables tables);
+
+  // A frame naming a new map loads it first (map 0, or a map that fails, draws nothing until
+  // another map is named). Without map data nothing is drawn and the statistics are zero.
+  FrameStatistics draw(const FrameDescription& frame) override;
+
+  const SoftwareMapData* map_data() const { return map_ ? map_->data.get() : nullptr; }
+  const SoftwareModelMap& model_map() const { return model_map_; }
+
+ private:
+  struct MapBlock {
+    std::unique_ptr<SoftwareMapData> data;
+    VisibilityPair visibility;
+    const MaterialBlock* texture_set = nullptr;
+  };
+
+  std::shared_ptr<SharedSettings> settings_;
+  std::shared_ptr<SoftwareSystemWindow> window_;
+  std::shared_ptr<GameDataLoader> loader_;
+  std::shared_ptr<ConsoleLog> log_;
+  RendererTables tables_;
+  RenderThreadScratch scratch_;
+  std::uint32_t current_map_number_ = 0;
+  std::vector<std::uint8_t> caustics_frames_;
+  std::optional<MapBlock> map_;
+  SoftwareModelMap model_map_;
+};
+
+}  // namespace vb

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "common/vec3.h"
+#include "data/billboards_description.h"
+#include "data/game_params.h"
+#include "data/material_table.h"
+#include "host/session/settings.h"
+#include "raster/raster_target.h"
+#include "raster/sky_fill.h"
+#include "raster/vertex_stages.h"
+#include "scene/cluster_visibility.h"
+#include "scene/frame_description.h"
+#include "software/software_map_data.h"
+#include "software/software_model.h"
+
+// The records that the sub-rectangle drawing hands to the world view passes.
+namespace vb {
+
+// Where a pass draws: a worker's colour buffer (pitch = width) or the window surface.
+struct ColourView {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t pitch = 0;  // pixels from one row to the next
+  std::uint32_t* pixels = nullptr;
+  std::uint64_t length = 0;  // pixels the buffer holds
+};
+
+// A sub-rectangle's top-left pixel on the screen and the whole screen's size.
+struct SubRectPlacement {
+  std::uint32_t x = 0;
+  std::uint32_t y = 0;
+  std::uint32_t screen_width = 0;
+  std::uint32_t screen_height = 0;
+};
+
+// A dynamic light ready for vertex lighting; its reach is the radius at which it stops.
+using PreparedLight = PointLight;
+// A light factor x becomes add + scale x per channel (blue, green, red).
+using ColourTransform = LightTransform;
+
+// The camera of one pass.
+struct ViewTransform {
+  // World point to (X, Y, Z): the pixel is (X/Z, Y/Z) in the colour view, Z the depth.
+  ViewMatrix screen_matrix;
+  // The same without the camera's translation.
+  ViewMatrix direction_matrix;
+  // The view ray through pixel (px, py) is px c0 + py c1 + c2, its depth component 1.
+  SkyDirectionBasis pixel_rays;
+};
+
+// World-space planes: a box lies outside when all its corners give a x + b y + c z + d >= 0 for
+// one of them.
+using BoxPlanes = std::array<ClipPlane, 5>;
+
+// The three colour transforms of a pass.
+struct PassColourTransforms {
+  ColourTransform world;         // map geometry, sky and decals
+  ColourTransform models;
+  ColourTransform first_person;  // the model held in front of the camera
+};
+
+// What every pass of a frame reads and nobody changes while the passes run (the threaded
+// renderer's workers read it at once, under its shared state's read lock).
+struct WorldFrameInputs {
+  const Settings& settings;
+  const GameParams& game_params;
+  std::span<const BillboardDescription> billboards;
+  // The 32 caustics frames of 64 x 64 intensities, then the frame blended for this frame.
+  std::span<const std::uint8_t> caustics_frames;
+  const MaterialBlock& material_record;
+  const SoftwareMapData& map_data;
+  const SoftwareModelMap& model_map;
+  const FrameDescription& frame;
+};
+
+// The main view's and the mirror view's visibility records of one drawing thread.
+struct VisibilityPair {
+  ClusterVisibility main_view;
+  ClusterVisibility mirror_view;
+};
+
+// Whether a box lies outside the planes.
+bool box_outside_planes(const BoxPlanes& planes, const Vec3& min, const Vec3& max);
+
+// The raster target of a colour view with the pass's depth buffer and fog colour.
+RasterTarget raster_target(const ColourView& view, std::vector<float>& depth, const std::array<float, 4>& fog_colour);
+
+}  // namespace vb

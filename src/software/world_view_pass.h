@@ -1,0 +1,34 @@
+#pragma once
+
+#include <span>
+
+#include "common/vec3.h"
+#include "host/video/frame_statistics.h"
+#include "raster/raster_target.h"
+#include "scene/cluster_visibility.h"
+#include "software/render_scratch.h"
+#include "software/world_view.h"
+
+namespace vb {
+
+// One pass of the world view: the main view, or the reflection in a mirror.
+struct WorldViewPass {
+  const ClusterVisibility& visibility;  // this view's visible clusters
+  std::span<const PreparedLight> lights;
+  Vec3 eye{};  // the camera position (the reflected one in a reflection pass)
+  ViewTransform view;
+  BoxPlanes box_planes{};
+  ClipPlanes clip_planes{};
+  PassColourTransforms colours;
+  bool main_pass = true;
+  bool mirrored = false;  // triangles are emitted with their winding reversed
+};
+
+// Draws one pass into the colour view, over what it holds, with the scratch's depth buffer
+// (sized to the view and cleared by the caller), in this order: the sky and the sky decoration
+// where sky polygons of visible map objects open the view, then the level geometry of the
+// visible map objects. Adds to the statistics.
+void draw_world_view_software(RenderThreadScratch& scratch, const WorldFrameInputs& inputs, const ColourView& view,
+                              const WorldViewPass& pass, FrameStatistics& statistics);
+
+}  // namespace vb
