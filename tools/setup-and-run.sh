@@ -1,13 +1,64 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds the programs and runs trackpick in the current directory:
-# it extracts the CD image found there (or the .cue/.iso file given as argument) into Data/.
-# With no image around it shows its help instead.
+# Installs the dependencies, builds the programs, writes the demo game directory and starts
+# the game on it: varnel_brakon --game-directory <demo> --map 1. A game directory given as the
+# argument (one made by trackpick) is played instead of the demo.
+# Without a display (as in CI) the game runs under Xvfb: a screenshot of the running level is
+# saved as a PNG, the game is ended with SIGINT, and the picture and the log are named.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/tools/install-deps.sh"
-bash "$root/tools/build.sh"
-trackpick="$root/build/release/src/extractor/trackpick"
-if [ $# -eq 0 ] && ! ls ./*.[cC][uU][eE] ./*.[iI][sS][oO] >/dev/null 2>&1; then
-  exec "$trackpick" --help
+# VB_BUILD_DIR: an existing build to run instead (nothing is installed or built then).
+if [ -n "${VB_BUILD_DIR:-}" ]; then
+  build_dir="$VB_BUILD_DIR"
+else
+  bash "$root/tools/install-deps.sh"
+  bash "$root/tools/build.sh"
+  build_dir="$root/build/release"
 fi
-exec "$trackpick" "$@"
+game="$build_dir/src/host/program/varnel_brakon"
+run_dir="$root/build/demo-run"
+mkdir -p "$run_dir"
+if [ $# -ge 1 ]; then
+  game_directory="$(cd "$1" && pwd)"
+else
+  game_directory="$root/build/demo-game"
+  "$build_dir/tools/demo_game/make_demo_game" "$game_directory"
+fi
+cd "$run_dir"
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$game" --game-directory "$game_directory" --map 1
+fi
+
+# No display: a virtual one, a windowed software game, a screenshot, then SIGINT.
+cat > headless.cfg <<'CFG'
+r_mode Software
+r_fullscreen 0
+r_screen_width 640
+r_screen_height 480
+r_startup_cinematics_enabled 0
+CFG
+Xvfb :73 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+sleep 1
+# With job control the background game keeps SIGINT (a script's background jobs ignore it).
+set -m
+DISPLAY=:73 SDL_AUDIODRIVER=dummy "$game" --game-directory "$game_directory" --map 1 --config headless.cfg \
+  > game-output.txt 2>&1 &
+game_pid=$!
+# The level has started (its navigation graph built) once its map line is logged; its first
+# frames follow.
+for _ in $(seq 1 600); do
+  grep -q "^On map " game-output.txt 2>/dev/null && break
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.2
+done
+sleep 3
+DISPLAY=:73 import -window root "$run_dir/screenshot.png"
+kill -INT "$game_pid"
+status=0
+wait "$game_pid" || status=$?
+echo "The game ran under Xvfb and ended with status $status."
+echo "Screenshot of the running level: $run_dir/screenshot.png"
+echo "Game log: $run_dir/varnel_brakon.log"
+exit "$status"

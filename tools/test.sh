@@ -12,8 +12,20 @@ cmake --build build/asan -j "$jobs"
 summary_dir=$(mktemp -d)
 trap 'rm -rf "$summary_dir"' EXIT
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/asan -j "$jobs" -LE exhaustive --output-on-failure --timeout 600 \
+  ctest --test-dir build/asan -j "$jobs" -LE 'exhaustive|_display_tests$' --output-on-failure --timeout 600 \
   | tee "$summary_dir/asan"
+
+# Tests that open windows (labels ending in _display_tests) run under a virtual X display with
+# Mesa's software OpenGL; without Xvfb their fixtures use SDL's offscreen driver instead.
+if ctest --test-dir build/asan -N -L '_display_tests$' | grep -q 'Total Tests: [1-9]'; then
+  echo "== display tests (ASan + UBSan, Xvfb)"
+  display=()
+  if command -v xvfb-run >/dev/null; then display=(xvfb-run -a -s "-screen 0 1920x1080x24"); fi
+  LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tools/lsan_display.supp" \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "${display[@]}" ctest --test-dir build/asan -j "$jobs" -L '_display_tests$' --output-on-failure --timeout 600 \
+    | tee "$summary_dir/display"
+fi
 
 if ctest --test-dir build/asan -N -L threads | grep -q 'Total Tests: [1-9]'; then
   echo "== threaded tests (TSan)"
@@ -32,6 +44,9 @@ if [ -d fuzz ] && [ -n "$(find fuzz -name '*_fuzz.cpp' -print -quit)" ]; then
   cmake --build build/fuzz -j "$jobs"
   bash tools/run-fuzz.sh build/fuzz "${FUZZ_SECONDS:-10}"
 fi
+
+echo "== the game on the demo game directory (Xvfb)"
+env -u DISPLAY -u WAYLAND_DISPLAY VB_BUILD_DIR=build/asan ASAN_OPTIONS=detect_leaks=0 bash tools/setup-and-run.sh
 
 # One closing line over both test runs (a failure has already ended the script).
 read -r passed failed < <(cat "$summary_dir"/* \

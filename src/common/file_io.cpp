@@ -28,6 +28,7 @@ IoResult<FileHandle> open_file_with_options(std::string_view path, const OpenOpt
   if (options.create) flags |= O_CREAT;
   if (options.truncate) flags |= O_TRUNC;
   if (options.exclusive) flags |= O_EXCL;
+  if (options.no_follow) flags |= O_NOFOLLOW;
   flags |= O_CLOEXEC;
   const detail::CPath c_path(path);
   const int fd = ::open(c_path.c_str(), flags, 0644);

@@ -21,6 +21,7 @@ struct OpenOptions {
   bool create = false;
   bool truncate = false;
   bool exclusive = false;
+  bool no_follow = false;  // a symbolic link as the last component fails the open
 };
 
 // Files are created with mode 0644, subject to the umask.

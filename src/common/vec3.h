@@ -15,6 +15,8 @@ inline Vec3 add(const Vec3& a, const Vec3& b) { return Vec3{a[0] + b[0], a[1] + 
 inline Vec3 sub(const Vec3& a, const Vec3& b) { return Vec3{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 inline Vec3 negate(const Vec3& a) { return Vec3{-a[0], -a[1], -a[2]}; }
 inline Vec3 scale(const Vec3& a, float s) { return Vec3{a[0] * s, a[1] * s, a[2] * s}; }
+// Each component divided, which rounds otherwise than scaling by the reciprocal.
+inline Vec3 divide(const Vec3& a, float d) { return Vec3{a[0] / d, a[1] / d, a[2] / d}; }
 inline float dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 inline Vec3 cross(const Vec3& a, const Vec3& b) {
   return Vec3{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};

@@ -27,6 +27,7 @@ MapObject decode_map_object(const std::uint8_t* p) {
   object.group_count = load_i32le(p + 24);
   object.first_polygon = load_u32le(p + 28);
   object.polygon_count = load_i32le(p + 32);
+  object.group_index = load_i32le(p + 36);
   object.first_light = load_i32le(p + 40);
   object.kind = p[44];
   object.light_end = load_i32le(p + 48);
@@ -46,9 +47,14 @@ MapLight decode_map_light(const std::uint8_t* p) {
 TriggerBox decode_trigger_box(const std::uint8_t* p) {
   TriggerBox box;
   box.box = decode_map_int_box(p);
+  box.parameter = load_u32le(p + 32);
   box.kind = load_u32le(p + 36);
   std::memcpy(box.raw.data(), p, box.raw.size());
   return box;
+}
+
+MoverGroup decode_mover_group(const RecordBytes<32>& record) {
+  return MoverGroup{load_u32le(record.data()), load_u32le(record.data() + 4)};
 }
 
 MapPolygon decode_map_polygon(const std::uint8_t* p) {

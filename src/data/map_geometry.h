@@ -17,6 +17,7 @@ struct MapObject {
   std::int32_t group_count = 0;    // 24: negative = not in the object tree
   std::uint32_t first_polygon = 0; // 28
   std::int32_t polygon_count = 0;  // 32
+  std::int32_t group_index = 0;    // 36: movable objects: their group (see MoverGroup)
   std::int32_t first_light = 0;    // 40
   std::uint8_t kind = 0;           // 44: 'R' or 0 = drawn map geometry
   std::int32_t light_end = 0;      // 48: one past the last light
@@ -25,6 +26,17 @@ struct MapObject {
 };
 
 inline constexpr std::uint8_t kMapObjectKindRoom = 82;  // 'R'
+
+// A movable object (door, lift) has no lights: the word at 40 is the distance it travels.
+inline std::int32_t mover_travel(const MapObject& object) { return object.first_light; }
+
+// A group of movable objects (ZVOX.ANT array 3, indexed by an object's group index): when one
+// member starts, the members whose group index is this record's bit number start too; members
+// of a waiting group move only then, never when touched.
+struct MoverGroup {
+  std::uint32_t bit_number = 0;  // 0
+  std::uint32_t wait = 0;        // 4: not 0 = the members wait for the group
+};
 
 // A light of a map object, at an offset from the object's centre.
 struct MapLight {
@@ -40,7 +52,8 @@ struct MapLight {
 // ZVOX.ANT array 2: a box with a kind (4 and 6 seed entities at level start).
 struct TriggerBox {
   MapIntBox box;
-  std::uint32_t kind = 0;  // 36
+  std::uint32_t parameter = 0;  // 32: what the kind acts with (target map, damage, note)
+  std::uint32_t kind = 0;       // 36
   RecordBytes<40> raw{};
 };
 
@@ -80,6 +93,7 @@ MapObject decode_map_object(const std::uint8_t* p);
 MapPolygon decode_map_polygon(const std::uint8_t* p);
 MapLight decode_map_light(const std::uint8_t* p);
 TriggerBox decode_trigger_box(const std::uint8_t* p);
+MoverGroup decode_mover_group(const RecordBytes<32>& record);
 MapIntBox decode_map_int_box(const std::uint8_t* p);
 
 // Reads ZVOX.ANT from the file's position and applies patch_map_voxel_data.

@@ -24,6 +24,11 @@ const MapBoxTree& level_map_box_tree(const LoadedLevel& level) {
   return level.object_tree ? *level.object_tree : empty;
 }
 
+std::span<const TriggerBox> level_trigger_boxes(const LoadedLevel& level) {
+  if (!level.map_objects) return {};
+  return level.map_objects->trigger_boxes;
+}
+
 Vec3 polygon_area_vector(const MapPolygon& polygon) {
   std::int64_t sum[3] = {0, 0, 0};
   for (std::size_t k = 0; k < 4; ++k) {

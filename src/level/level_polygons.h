@@ -29,6 +29,8 @@ struct LoadedLevel;
 LevelPolygons level_polygons(const LoadedLevel& level);
 const PolygonTree& level_polygon_tree(const LoadedLevel& level);
 const MapBoxTree& level_map_box_tree(const LoadedLevel& level);
+// The level's trigger boxes (ZVOX.ANT array 2); none when the level lacks them.
+std::span<const TriggerBox> level_trigger_boxes(const LoadedLevel& level);
 
 // Glass panes: the only polygons that box sweeps let through once the world has disabled them.
 inline constexpr std::uint16_t kPaneTexture = 1002;

@@ -142,9 +142,11 @@ LevelRayHit trace_ray_against_level(const PolygonTree& polygon_tree, const Level
                                     std::span<const MovingObjectBox> moving_objects,
                                     const Vec3& origin, const Vec3& displacement) {
   SegmentBest best;
-  bbox_tree_ray_query(polygon_tree, 0, trace_segment_bounds(origin, displacement), origin, displacement, map,
-                      disabled, best);
+  const Box3 bounds = trace_segment_bounds(origin, displacement);
+  bbox_tree_ray_query(polygon_tree, 0, bounds, origin, displacement, map, disabled, best);
   for (const MovingObjectBox& moving : moving_objects) {
+    // Far objects are passed over before their ray test; a segment that meets a box lies in its bounds.
+    if (boxes_separated(make_box(moving.min, moving.max), bounds)) continue;
     trace_moving_object(moving, map, disabled, origin, displacement, best);
   }
   if (best.polygon < map.polygons.size() && best.map_object < map.map_objects.size() && best.t <= 1) {

@@ -71,28 +71,33 @@ void update_operation_geometry(const EntitiesDescription& entities, std::uint32_
   append_box(world, *box, actor);
 }
 
+PlayerFootprint player_footprint(const EntitiesDescription& entities) {
+  PlayerFootprint footprint{0, 0, kPlayerHalfWidth, kPlayerHalfWidth};
+  if (entities.actors.empty()) return footprint;
+  for (const ActorOperation& operation : entities.actors.front().operations) {
+    const AnimationPart& part = operation.animation;
+    if (part.liczba_obr != 0 && part.szer_x != 0 && part.szer_y != 0) {
+      return PlayerFootprint{static_cast<float>(part.add_x), static_cast<float>(part.add_y),
+                             static_cast<float>(part.szer_x), static_cast<float>(part.szer_y)};
+    }
+  }
+  return footprint;
+}
+
+Box3 player_box_relative(const EntitiesDescription& entities, float crouch) {
+  const PlayerFootprint f = player_footprint(entities);
+  return Box3{f.centre_x - f.half_x, f.centre_y - f.half_y, kCrouchDrop * crouch - kPlayerHeight,
+              f.centre_x + f.half_x, f.centre_y + f.half_y, 0.0f};
+}
+
 void add_player_entity_box(const EntitiesDescription& entities, WorldState& world) {
   PlayerState& player = world.player;
   if (player.noclip != 0) return;
-  float cx = 0;
-  float cy = 0;
-  float hx = kPlayerHalfWidth;
-  float hy = kPlayerHalfWidth;
-  if (!entities.actors.empty()) {
-    for (const ActorOperation& operation : entities.actors.front().operations) {
-      const AnimationPart& part = operation.animation;
-      if (part.liczba_obr != 0 && part.szer_x != 0 && part.szer_y != 0) {
-        cx = static_cast<float>(part.add_x);
-        cy = static_cast<float>(part.add_y);
-        hx = static_cast<float>(part.szer_x);
-        hy = static_cast<float>(part.szer_y);
-        break;
-      }
-    }
-  }
+  const PlayerFootprint f = player_footprint(entities);
   const Vec3& p = player.position;
-  const Box3 box{p[0] + cx - hx, p[1] + cy - hy, p[2] + kCrouchDrop * player.crouch - kPlayerHeight,
-                 p[0] + cx + hx, p[1] + cy + hy, p[2]};
+  const Box3 box{p[0] + f.centre_x - f.half_x, p[1] + f.centre_y - f.half_y,
+                 p[2] + kCrouchDrop * player.crouch - kPlayerHeight,
+                 p[0] + f.centre_x + f.half_x, p[1] + f.centre_y + f.half_y, p[2]};
   player.box_index = static_cast<std::uint32_t>(world.entity_boxes.size());
   append_box(world, box, kPlayerOwner);
 }

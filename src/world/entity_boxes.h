@@ -21,6 +21,21 @@ std::optional<Box3> operation_geometry(const Vec3& position, float yaw, const Ac
 // a box. Description and operation numbers out of range give no box.
 void update_operation_geometry(const EntitiesDescription& entities, std::uint32_t actor, WorldState& world);
 
+// The player's box across x and y, relative to his position: the centre offset and half
+// extents of the first operation of actor description 0 with a collision box (0 and 14 when
+// there is none).
+struct PlayerFootprint {
+  float centre_x = 0;
+  float centre_y = 0;
+  float half_x = 14;
+  float half_y = 14;
+};
+PlayerFootprint player_footprint(const EntitiesDescription& entities);
+
+// The player's box relative to his feet, as his moves sweep it: his footprint, from the feet
+// up to 64 units standing and 31.5 crouched.
+Box3 player_box_relative(const EntitiesDescription& entities, float crouch);
+
 // Appends the player's box (none with noclip): 64 units tall standing, 31.5 crouched, its
 // bottom at the feet, and as wide as the first operation of actor description 0 with a
 // collision box (28 units without one).

@@ -18,8 +18,8 @@ void emit_sound_event(SoundEventRing& ring, std::uint8_t sound, std::uint8_t vol
   event.position = position;
 }
 
-void play_sound_on_channel(std::uint32_t sound, std::span<SoundSlot> slots) {
-  if (sound >= kChannelSoundLimit) return;
+void play_sound_on_channel(std::uint32_t sound, std::span<SoundSlot> slots, std::uint32_t limit) {
+  if (sound >= std::min(limit, kEventSoundLimit)) return;
   start_sound_on_slots(static_cast<std::uint8_t>(sound), slots);
 }
 
@@ -58,6 +58,19 @@ void emit_impact_sound(SoundEventRing& ring, const ToolDescription& tool, const 
   }
 }
 
+void set_off_creature_trigger(const SoundDescriptions& sounds, const TriggerBox& box, std::uint32_t index,
+                              std::uint32_t& scare_mask, SoundEventRing& ring) {
+  const std::uint32_t bit = trigger_bit(index);
+  if ((scare_mask & bit) != 0) return;
+  scare_mask |= bit;
+  const auto sound = static_cast<std::uint32_t>(
+      sounds.role(box.kind == kBirdTriggerKind ? SoundRole::start_ptakow : SoundRole::panika_szczurow));
+  if (sound >= kEventSoundLimit) return;
+  const Vec3 centre{static_cast<float>(box.box.centre[0]), static_cast<float>(box.box.centre[1]),
+                    static_cast<float>(box.box.centre[2])};
+  emit_sound_event(ring, static_cast<std::uint8_t>(sound), 255, centre);
+}
+
 void trigger_proximity_sounds(const SoundDescriptions& sounds, std::span<const TriggerBox> boxes,
                               std::uint32_t& scare_mask, SoundEventRing& ring, const Vec3& point) {
   for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -70,16 +83,7 @@ void trigger_proximity_sounds(const SoundDescriptions& sounds, std::span<const T
       near = centre - reach <= point[axis] && point[axis] <= centre + reach;
     }
     if (!near) continue;
-    const std::uint32_t bit = trigger_bit(static_cast<std::uint32_t>(i));
-    if ((scare_mask & bit) != 0) continue;
-    scare_mask |= bit;
-    const auto sound = static_cast<std::uint32_t>(
-        sounds.role(box.kind == kBirdTriggerKind ? SoundRole::start_ptakow : SoundRole::panika_szczurow));
-    if (sound < kEventSoundLimit) {
-      const Vec3 centre{static_cast<float>(box.box.centre[0]), static_cast<float>(box.box.centre[1]),
-                        static_cast<float>(box.box.centre[2])};
-      emit_sound_event(ring, static_cast<std::uint8_t>(sound), 255, centre);
-    }
+    set_off_creature_trigger(sounds, box, static_cast<std::uint32_t>(i), scare_mask, ring);
   }
 }
 

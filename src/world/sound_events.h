@@ -23,13 +23,20 @@ void emit_sound_event(SoundEventRing& ring, std::uint8_t sound, std::uint8_t vol
 // recently started one (the first of equals), gets the next stamp and full volume.
 void start_sound_on_slots(std::uint8_t sound, std::span<SoundSlot> slots);
 
-// The same for the sounds a channel accepts; from 128 on nothing starts.
-void play_sound_on_channel(std::uint32_t sound, std::span<SoundSlot> slots);
+// The same for the sounds a channel accepts: nothing starts from `limit` on (128 unless the
+// caller's sounds, such as a weapon's own, may take any byte).
+void play_sound_on_channel(std::uint32_t sound, std::span<SoundSlot> slots,
+                           std::uint32_t limit = kChannelSoundLimit);
 
 // The sound of a projectile of `tool` striking a surface at `velocity`: the tool's own sound,
 // as loud as the strike is fast, and the surface's sound too when the tool asks for it.
 void emit_impact_sound(SoundEventRing& ring, const ToolDescription& tool, const MaterialProperty& surface,
                        const Vec3& position, const Vec3& velocity);
+
+// Sets off bird or rat trigger box `index` unless its scare bit is already set: the bit is set
+// (which makes its creatures flee) and its take-off or panic sound sounds at its centre.
+void set_off_creature_trigger(const SoundDescriptions& sounds, const TriggerBox& box, std::uint32_t index,
+                              std::uint32_t& scare_mask, SoundEventRing& ring);
 
 // Something happened at `point`: every bird or rat trigger box within 256 units of it that
 // has not gone off yet goes off now (its scare bit is set) with its take-off or panic sound.

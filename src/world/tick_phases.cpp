@@ -4,8 +4,19 @@
 
 #include "world/actor_spawning.h"
 #include "world/actor_update.h"
+#include "world/birds_and_rats.h"
 #include "world/effect_pools.h"
+#include "world/impact_resolution.h"
+#include "world/items_and_powerups.h"
+#include "world/level_triggers.h"
+#include "world/liquid_hazards.h"
+#include "world/moving_objects.h"
+#include "world/player_collision.h"
+#include "world/player_pickups.h"
 #include "world/player_view_phases.h"
+#include "world/projectile_flight.h"
+#include "world/weapon_firing.h"
+#include "world/weapon_selection.h"
 
 namespace vb {
 namespace {
@@ -15,24 +26,24 @@ void run_actor_spawning(TickContext& tick) { spawn_triggered_actors(tick.resourc
 // The order fixes the order of the random draws, and with it the whole simulation.
 constexpr std::array kPhases{
     TickPhase{"damage flash", fade_damage_flash},
-    TickPhase{"weapon use start", nullptr},
+    TickPhase{"weapon use start", run_weapon_use_start},
     TickPhase{"death view", turn_death_view},
     TickPhase{"weapon choice", take_weapon_choice},
-    TickPhase{"shots", nullptr},
-    TickPhase{"weapon switching", nullptr},
-    TickPhase{"tool animations", nullptr},
-    TickPhase{"items and power-ups", nullptr},
-    TickPhase{"player movement and collision", nullptr},
+    TickPhase{"shots", run_shots},
+    TickPhase{"weapon switching", run_weapon_switching},
+    TickPhase{"tool animations", run_tool_animations},
+    TickPhase{"items and power-ups", run_items_and_powerups},
+    TickPhase{"player movement and collision", run_player_movement},
     TickPhase{"trigger-placed actors", run_actor_spawning},
     TickPhase{"actors", update_actors},
-    TickPhase{"moving map objects", nullptr},
-    TickPhase{"projectile flight", nullptr},
-    TickPhase{"impact resolution", nullptr},
+    TickPhase{"moving map objects", run_moving_objects},
+    TickPhase{"projectile flight", run_projectile_flight},
+    TickPhase{"impact resolution", run_impact_resolution},
     TickPhase{"effect pools", run_effect_pools},
-    TickPhase{"birds and rats", nullptr},
-    TickPhase{"pick-ups", nullptr},
-    TickPhase{"liquid hazards", nullptr},
-    TickPhase{"trigger zones", nullptr},
+    TickPhase{"birds and rats", run_birds_and_rats},
+    TickPhase{"pick-ups", run_pickups},
+    TickPhase{"liquid hazards", run_liquid_hazards},
+    TickPhase{"trigger zones", run_trigger_zones},
 };
 
 }  // namespace

@@ -28,14 +28,18 @@ ZvoxAnt small_zvox() {
   trigger.box = {{1, 2, 3}, {4, 5, 6}};
   trigger.kind = 6;
   trigger.raw[24] = 0x77;
+  trigger.parameter = 0x01020304;
   zvox.trigger_boxes.push_back(trigger);
   zvox.records_32.push_back({});
   zvox.records_32[0][31] = 9;
+  zvox.records_32[0][0] = 5;  // a mover group: bit 5, waiting
+  zvox.records_32[0][4] = 1;
   MapObject object = test::make_map_object({{100, -200, 300}, {10, 20, 30}}, 0, 2);
   object.group_count = -1;
   object.first_light = 0;
   object.light_end = 1;
   object.area_kind = 2;
+  object.group_index = -3;
   object.raw[45] = 0x45;
   object.raw[60] = 0x60;
   zvox.objects.push_back(object);
@@ -56,6 +60,11 @@ TEST(MapGeometry, ZvoxRoundTripKeepsEveryByte) {
   EXPECT_EQ(zvox->trigger_boxes[0].box, written.trigger_boxes[0].box);
   EXPECT_EQ(zvox->trigger_boxes[0].kind, 6u);
   EXPECT_EQ(zvox->trigger_boxes[0].raw[24], 0x77);
+  EXPECT_EQ(zvox->trigger_boxes[0].parameter, 0x01020304u);
+  EXPECT_EQ(load_u32le(zvox->trigger_boxes[0].raw.data() + 32), 0x01020304u);
+  const MoverGroup group = decode_mover_group(zvox->records_32[0]);
+  EXPECT_EQ(group.bit_number, 5u);
+  EXPECT_EQ(group.wait, 1u);
   EXPECT_EQ(zvox->records_32, written.records_32);
   ASSERT_EQ(zvox->objects.size(), 2u);
   const MapObject& object = zvox->objects[0];
@@ -63,6 +72,9 @@ TEST(MapGeometry, ZvoxRoundTripKeepsEveryByte) {
   EXPECT_EQ(object.group_count, -1);
   EXPECT_EQ(object.first_polygon, 0u);
   EXPECT_EQ(object.polygon_count, 2);
+  EXPECT_EQ(object.group_index, -3);
+  EXPECT_EQ(load_i32le(object.raw.data() + 36), -3);
+  EXPECT_EQ(mover_travel(object), object.first_light);
   EXPECT_EQ(object.first_light, 0);
   EXPECT_EQ(object.light_end, 1);
   EXPECT_EQ(object.kind, 'R');

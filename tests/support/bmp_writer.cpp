@@ -1,5 +1,7 @@
 #include "support/bmp_writer.h"
 
+#include <utility>
+
 #include "common/little_endian.h"
 
 namespace vb::test {
@@ -25,6 +27,20 @@ Bytes write_bmp_file(const BmpFileSpec& spec) {
   out.insert(out.end(), spec.palette.begin(), spec.palette.end());
   out.insert(out.end(), spec.pixel_data.begin(), spec.pixel_data.end());
   return out;
+}
+
+}  // namespace vb::test
+
+namespace vb::test {
+
+Bytes rgba_bmp_file(std::uint32_t width, std::uint32_t height, const Bytes& rgba_pixels) {
+  BmpFileSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.bit_count = 32;
+  spec.pixel_data = rgba_pixels;
+  for (std::size_t i = 0; i + 3 < spec.pixel_data.size(); i += 4) std::swap(spec.pixel_data[i], spec.pixel_data[i + 2]);
+  return write_bmp_file(spec);
 }
 
 }  // namespace vb::test

@@ -21,3 +21,11 @@ struct BmpFileSpec {
 Bytes write_bmp_file(const BmpFileSpec& spec);
 
 }  // namespace vb::test
+
+namespace vb::test {
+
+// A 32-bit BMP of the given pixels: 4 bytes R, G, B, A each, bottom row first (as the game's
+// reader gives them back).
+Bytes rgba_bmp_file(std::uint32_t width, std::uint32_t height, const Bytes& rgba_pixels);
+
+}  // namespace vb::test

@@ -16,3 +16,13 @@ Bytes font_table_file(std::initializer_list<std::pair<std::uint8_t, std::uint8_t
 }
 
 }  // namespace vb::test
+
+namespace vb::test {
+
+Bytes font_glyph_records(std::initializer_list<std::array<std::uint8_t, 8>> glyphs) {
+  Bytes out;
+  for (const auto& glyph : glyphs) out.insert(out.end(), glyph.begin(), glyph.end());
+  return out;
+}
+
+}  // namespace vb::test

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "common/little_endian.h"
 #include "support/entities_writer.h"
 #include "support/map_files_writer.h"
 
@@ -160,6 +161,25 @@ std::uint32_t LevelBuilder::door(WorldPoint min, WorldPoint max, std::uint8_t ki
   return index;
 }
 
+std::uint32_t LevelBuilder::mover(WorldPoint min, WorldPoint max, std::uint8_t kind, std::int32_t travel,
+                                  std::int32_t group, std::uint32_t area_kind) {
+  const std::uint32_t index = door(min, max, kind);
+  MapObject& object = zvox_.objects.back();
+  object.first_light = travel;  // a mover's travel takes the place of its lights
+  object.light_end = 0;
+  object.group_index = group;
+  object.area_kind = area_kind;
+  return index;
+}
+
+std::int32_t LevelBuilder::mover_group(std::uint32_t bit_number, bool wait) {
+  RecordBytes<32> record{};
+  store_u32le(record.data(), bit_number);
+  store_u32le(record.data() + 4, wait ? 1 : 0);
+  zvox_.records_32.push_back(record);
+  return static_cast<std::int32_t>(zvox_.records_32.size() - 1);
+}
+
 std::uint32_t LevelBuilder::degenerate_polygon(WorldPoint at) { return add_polygon(kPlainTexture, {at, at, at, at}); }
 
 void LevelBuilder::add_light(std::array<std::int32_t, 3> offset, std::uint16_t colour_bits, std::int16_t level) {
@@ -204,10 +224,11 @@ std::uint32_t LevelBuilder::patrol_points(const std::vector<WorldPoint>& points)
   return static_cast<std::uint32_t>(zpoz_.patrol_lists.size() - 1);
 }
 
-std::uint32_t LevelBuilder::trigger_box(WorldPoint min, WorldPoint max, std::uint32_t kind) {
+std::uint32_t LevelBuilder::trigger_box(WorldPoint min, WorldPoint max, std::uint32_t kind, std::uint32_t parameter) {
   TriggerBox box;
   box.box = int_box(min, max);
   box.kind = kind;
+  box.parameter = parameter;
   zvox_.trigger_boxes.push_back(box);
   return static_cast<std::uint32_t>(zvox_.trigger_boxes.size() - 1);
 }

@@ -58,6 +58,14 @@ class LevelBuilder {
   std::uint32_t thin_wall(std::int32_t x, std::int32_t y0, std::int32_t y1, std::int32_t z0, std::int32_t z1);
   // A door slab: a map object of a door kind (not drawn geometry) with the slab's six faces.
   std::uint32_t door(WorldPoint min, WorldPoint max, std::uint8_t kind = kDoorKind);
+  // A movable object (door, lift, switch panel): a slab as door() gives, of motion kind `kind`
+  // (its axis, speed and sound), travelling `travel` units; `group` is its mover group (negative:
+  // none, see mover_group), `area_kind` 8, 9 or 10 locks it with key card A, B or C.
+  std::uint32_t mover(WorldPoint min, WorldPoint max, std::uint8_t kind, std::int32_t travel, std::int32_t group = -1,
+                      std::uint32_t area_kind = 0);
+  // A mover group record: starting one of its members starts the movers whose group index is
+  // `bit_number`; members of a waiting group ignore touches. Returns the group index.
+  std::int32_t mover_group(std::uint32_t bit_number, bool wait);
   // A polygon whose four vertices coincide, added to the current object.
   std::uint32_t degenerate_polygon(WorldPoint at);
 
@@ -72,8 +80,9 @@ class LevelBuilder {
   std::uint32_t patrol_area(WorldPoint min, WorldPoint max);
   // A patrol point list of up to 16 points without an area box; returns its index.
   std::uint32_t patrol_points(const std::vector<WorldPoint>& points);
-  // A box of ZVOX.ANT array 2 (kind 4: birds, 6: rats); returns its index.
-  std::uint32_t trigger_box(WorldPoint min, WorldPoint max, std::uint32_t kind);
+  // A box of ZVOX.ANT array 2 (kind 4: birds, 6: rats; 1 exit, 2 secret, 10 damage, 16 note,
+  // 18 end of the game, with their parameter); returns its index.
+  std::uint32_t trigger_box(WorldPoint min, WorldPoint max, std::uint32_t kind, std::uint32_t parameter = 0);
   // A map object without polygons whose box is a volume of the area kind (1 water, 2 acid,
   // 3 lava).
   std::uint32_t liquid(WorldPoint min, WorldPoint max, std::uint32_t area_kind);

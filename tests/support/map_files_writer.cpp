@@ -41,6 +41,7 @@ Bytes write_zvox_ant(const ZvoxAnt& zvox) {
   for (const TriggerBox& box : zvox.trigger_boxes) {
     RecordBytes<40> raw = box.raw;
     store_box(raw.data(), box.box);
+    store_u32le(raw.data() + 32, box.parameter);
     store_u32le(raw.data() + 36, box.kind);
     append_record(out, raw);
   }
@@ -51,6 +52,7 @@ Bytes write_zvox_ant(const ZvoxAnt& zvox) {
     store_u32le(raw.data() + 24, static_cast<std::uint32_t>(object.group_count));
     store_u32le(raw.data() + 28, object.first_polygon);
     store_u32le(raw.data() + 32, static_cast<std::uint32_t>(object.polygon_count));
+    store_u32le(raw.data() + 36, static_cast<std::uint32_t>(object.group_index));
     store_u32le(raw.data() + 40, static_cast<std::uint32_t>(object.first_light));
     raw[44] = object.kind;
     store_u32le(raw.data() + 48, static_cast<std::uint32_t>(object.light_end));

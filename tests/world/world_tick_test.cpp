@@ -16,24 +16,24 @@ TEST(WorldTick, PhasesInOrderAndTheOnesThatRunToday) {
   // A later phase is built by filling its entry; update this list with it.
   const std::vector<std::pair<std::string, bool>> expected = {
       {"damage flash", true},
-      {"weapon use start", false},
+      {"weapon use start", true},
       {"death view", true},
       {"weapon choice", true},
-      {"shots", false},
-      {"weapon switching", false},
-      {"tool animations", false},
-      {"items and power-ups", false},
-      {"player movement and collision", false},
+      {"shots", true},
+      {"weapon switching", true},
+      {"tool animations", true},
+      {"items and power-ups", true},
+      {"player movement and collision", true},
       {"trigger-placed actors", true},
       {"actors", true},
-      {"moving map objects", false},
-      {"projectile flight", false},
-      {"impact resolution", false},
+      {"moving map objects", true},
+      {"projectile flight", true},
+      {"impact resolution", true},
       {"effect pools", true},
-      {"birds and rats", false},
-      {"pick-ups", false},
-      {"liquid hazards", false},
-      {"trigger zones", false},
+      {"birds and rats", true},
+      {"pick-ups", true},
+      {"liquid hazards", true},
+      {"trigger zones", true},
   };
   std::vector<std::pair<std::string, bool>> phases;
   for (const TickPhase& phase : world_tick_phases()) phases.emplace_back(phase.name, phase.run != nullptr);
@@ -60,7 +60,7 @@ TEST(WorldTick, AZeroCommandFadesTheFlashAgesThePoolsAndCountsOneTick) {
   EXPECT_EQ(world.player.damage_flash, 12 * 0.9166667f);
   EXPECT_EQ(world.player.weapon_use.blend, 0.0f);
   EXPECT_EQ(world.ripples.slots[0].record.age, 1u);
-  // Nothing else moves yet: the player stays where he is.
+  // He stands on the floor: gravity pulls, the floor holds him where he is.
   EXPECT_EQ(world.player.position, before.player.position);
   EXPECT_EQ(world.entity_boxes, before.entity_boxes);
   EXPECT_EQ(world.random_state, before.random_state);
@@ -68,6 +68,7 @@ TEST(WorldTick, AZeroCommandFadesTheFlashAgesThePoolsAndCountsOneTick) {
 
 TEST(WorldTick, TheLivingPlayerTakesTheWeaponChoice) {
   Ticker k;
+  k.t.world.player.inventory[3] = 1;  // a weapon he does not hold is refused when switching
   PlayerCommand command;
   command.weapon_choice = 3;
   k.tick(command);

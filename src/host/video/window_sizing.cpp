@@ -59,6 +59,19 @@ void choose_fullscreen_mode(PixelSize& size, std::int32_t display, ConsoleLog& l
   }
 }
 
+void fit_window_to_usable_bounds(PixelSize& size, std::int32_t usable_width, std::int32_t usable_height) {
+  // Bounds smaller than the margins would wrap to a huge window: such a side takes the
+  // smallest window there is instead.
+  const std::uint32_t limit_width = usable_width >= 4 ? static_cast<std::uint32_t>(usable_width) - 4u : 320u;
+  const std::uint32_t limit_height = usable_height >= 40 ? static_cast<std::uint32_t>(usable_height) - 40u : 200u;
+  if (is_requested_window_size(size)) {
+    if (limit_width < size.width) size.width = limit_width;
+    if (limit_height < size.height) size.height = limit_height;
+  } else {
+    size = PixelSize{limit_width, limit_height};
+  }
+}
+
 void get_usable_display_bounds(PixelSize& size, std::int32_t display, ConsoleLog& log) {
   SDL_Rect rect{};
   if (SDL_GetDisplayUsableBounds(display, &rect) != 0) {
@@ -72,15 +85,7 @@ void get_usable_display_bounds(PixelSize& size, std::int32_t display, ConsoleLog
   line += std::to_string(rect.h);
   line += '.';
   console_log_line(log, std::move(line));
-  // The limit wraps like the unsigned sizes it is compared with.
-  const auto limit_width = static_cast<std::uint32_t>(rect.w) - 4u;
-  const auto limit_height = static_cast<std::uint32_t>(rect.h) - 40u;
-  if (is_requested_window_size(size)) {
-    if (limit_width < size.width) size.width = limit_width;
-    if (limit_height < size.height) size.height = limit_height;
-  } else {
-    size = PixelSize{limit_width, limit_height};
-  }
+  fit_window_to_usable_bounds(size, rect.w, rect.h);
 }
 
 GameWindowPlan plan_game_window(SharedSettings& settings, ConsoleLog& log) {

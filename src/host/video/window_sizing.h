@@ -29,6 +29,8 @@ void choose_fullscreen_mode(PixelSize& size, std::int32_t display, ConsoleLog& l
 // The size is cut to the display's usable bounds less 4 columns and 40 rows; a smaller request
 // takes that whole limit; 320 x 200 when the bounds cannot be read.
 void get_usable_display_bounds(PixelSize& size, std::int32_t display, ConsoleLog& log);
+// The arithmetic of get_usable_display_bounds for known usable bounds.
+void fit_window_to_usable_bounds(PixelSize& size, std::int32_t usable_width, std::int32_t usable_height);
 
 struct GameWindowPlan {
   PixelSize size;

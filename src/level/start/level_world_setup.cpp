@@ -10,6 +10,7 @@
 #include "level/map_box_query.h"
 #include "world/actor_spawning.h"
 #include "world/entity_boxes.h"
+#include "world/moving_objects.h"
 #include "world/sound_events.h"
 #include "world/state/world_message.h"
 #include "world/state/world_random.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr std::uint32_t kCombatantKind = 2;
 constexpr std::int32_t kDefaultPlayerHealth = 100;
 constexpr float kTurn = 6.2831855f;  // 2 pi
-constexpr float kMovingObjectMargin = 1.01f;
 
 bool overlaps_map(const LoadedLevel& level, const Box3& box) {
   bool overlaps = false;
@@ -130,12 +130,8 @@ void add_moving_objects(const LoadedLevel& level, WorldState& world) {
   const std::span<const MapObject> objects = level_polygons(level).map_objects;
   for (std::uint32_t k = 0; k < objects.size(); ++k) {
     if (objects[k].kind == 0 || objects[k].kind == kMapObjectKindRoom) continue;
-    const Box3 box = map_object_bounds(objects[k]);
     world.moving_objects.push_back(MovingObjectState{});
-    world.moving_object_boxes.push_back(MovingObjectBox{
-        {box.min_x - kMovingObjectMargin, box.min_y - kMovingObjectMargin, box.min_z - kMovingObjectMargin},
-        {box.max_x + kMovingObjectMargin, box.max_y + kMovingObjectMargin, box.max_z + kMovingObjectMargin},
-        k});
+    world.moving_object_boxes.push_back(placed_moving_object_box(objects[k], k, 0));
   }
 }
 

@@ -16,8 +16,8 @@ TestGame::TestGame(const TestGameSetup& setup) {
       .archived("IC.STD", setup.game_params)
       .archived("GLOS.STD", setup.sounds)
       .archived("TEXT.STD", setup.strings)
-      .archived("TXTAB.STD", "")
-      .archived("TXMAT.STD", "");
+      .archived("TXTAB.STD", setup.material_table)
+      .archived("TXMAT.STD", setup.material_properties);
   for (HalEntry& entry : files.map_files) {
     if (std::find(setup.left_out.begin(), setup.left_out.end(), entry.name) == setup.left_out.end()) {
       directory_.archived(std::move(entry));

@@ -21,6 +21,8 @@ struct TestGameSetup {
   std::string game_params;                        // IC.STD
   std::string sounds;                             // GLOS.STD
   std::string strings;                            // TEXT.STD
+  std::string material_table = {};                // TXTAB.STD
+  std::string material_properties = {};           // TXMAT.STD
   std::vector<std::string> left_out = {};         // map files not written (e.g. "ZMAP03.ANT")
 };
 

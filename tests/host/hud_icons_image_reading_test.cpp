@@ -1,4 +1,4 @@
-#include "host/hud_icons_image.h"
+#include "host/video/hud_icons_image.h"
 
 #include <filesystem>
 
@@ -35,7 +35,7 @@ std::array<std::uint8_t, 4> pixel(const RgbaImage& image, std::uint32_t row, std
 
 std::uint8_t alpha_for(std::uint32_t brightest) { return static_cast<std::uint8_t>(255 - (255 - brightest) * (255 - brightest) / 255); }
 
-TEST(HudIconsImage, TheBottomEighthBecomesARedCopyOfTheTopEighth) {
+TEST(HudIconsImageReading, TheBottomEighthBecomesARedCopyOfTheTopEighth) {
   RgbaImage image{2, 16, {}};
   for (std::uint32_t k = 0; k < 16; ++k) {
     for (int x = 0; x < 2; ++x) {
@@ -44,7 +44,7 @@ TEST(HudIconsImage, TheBottomEighthBecomesARedCopyOfTheTopEighth) {
       image.pixels.insert(image.pixels.end(), p.begin(), p.end());
     }
   }
-  convert_hud_icons_image(image);
+  prepare_hud_icons_image(image);
   // r = 2: stored rows 0 and 1 copy rows 14 and 15, red only.
   EXPECT_EQ(pixel(image, 0, 1), (std::array<std::uint8_t, 4>{140, 0, 0, alpha_for(140)}));
   EXPECT_EQ(pixel(image, 1, 0), (std::array<std::uint8_t, 4>{150, 0, 0, alpha_for(150)}));
@@ -52,7 +52,7 @@ TEST(HudIconsImage, TheBottomEighthBecomesARedCopyOfTheTopEighth) {
   EXPECT_EQ(pixel(image, 15, 1), (std::array<std::uint8_t, 4>{150, 35, 45, alpha_for(150)}));
 }
 
-TEST(HudIconsImage, AlphaFollowsTheBrightestChannel) {
+TEST(HudIconsImageReading, AlphaFollowsTheBrightestChannel) {
   struct Case {
     std::array<std::uint8_t, 3> rgb;
     std::uint8_t alpha;
@@ -62,14 +62,14 @@ TEST(HudIconsImage, AlphaFollowsTheBrightestChannel) {
     // 7 rows: no copy, only the alpha.
     RgbaImage image{1, 7, {}};
     for (int k = 0; k < 7; ++k) image.pixels.insert(image.pixels.end(), {c.rgb[0], c.rgb[1], c.rgb[2], 77});
-    convert_hud_icons_image(image);
+    prepare_hud_icons_image(image);
     for (std::uint32_t k = 0; k < 7; ++k) {
       EXPECT_EQ(pixel(image, k, 0), (std::array<std::uint8_t, 4>{c.rgb[0], c.rgb[1], c.rgb[2], c.alpha}));
     }
   }
 }
 
-TEST(HudIconsImage, ThePictureIsReadFromItsLooseFile) {
+TEST(HudIconsImageReading, ThePictureIsReadFromItsLooseFile) {
   test::GameDirectoryBuilder game;
   const Bytes picture = rows_picture(8);
   game.loose("PANEL.BMP", std::string(picture.begin(), picture.end()));
@@ -85,7 +85,7 @@ TEST(HudIconsImage, ThePictureIsReadFromItsLooseFile) {
   EXPECT_EQ(pixel(*image, 1, 1), (std::array<std::uint8_t, 4>{10, 21, 31, alpha_for(31)}));
 }
 
-TEST(HudIconsImage, ALooseFileThatDoesNotOpenLeavesItToTheArchive) {
+TEST(HudIconsImageReading, ALooseFileThatDoesNotOpenLeavesItToTheArchive) {
   test::GameDirectoryBuilder game;
   const Bytes picture = rows_picture(8);
   game.loose("PANEL.BMP", "x");
@@ -99,7 +99,7 @@ TEST(HudIconsImage, ALooseFileThatDoesNotOpenLeavesItToTheArchive) {
   EXPECT_EQ(image->height, 8u);
 }
 
-TEST(HudIconsImage, ALooseFileThatOpensIsTheAnswerEvenWhenItIsBad) {
+TEST(HudIconsImageReading, ALooseFileThatOpensIsTheAnswerEvenWhenItIsBad) {
   test::GameDirectoryBuilder game;
   const Bytes picture = rows_picture(8);
   game.loose("PANEL.BMP", "BMbad");
@@ -111,7 +111,7 @@ TEST(HudIconsImage, ALooseFileThatOpensIsTheAnswerEvenWhenItIsBad) {
   EXPECT_THAT(test::kept_lines(log), ::testing::ElementsAre("Failed to read image file! Error: unexpected_end_of_file!"));
 }
 
-TEST(HudIconsImage, AnArchivedPictureEndsWithItsEntry) {
+TEST(HudIconsImageReading, AnArchivedPictureEndsWithItsEntry) {
   // The entry says 8 rows but holds 4; the next entry's bytes would complete it.
   test::GameDirectoryBuilder game;
   Bytes picture = rows_picture(8);
@@ -126,7 +126,7 @@ TEST(HudIconsImage, AnArchivedPictureEndsWithItsEntry) {
   EXPECT_THAT(test::kept_lines(log), ::testing::ElementsAre("Failed to read image file! Error: unexpected_end_of_file!"));
 }
 
-TEST(HudIconsImage, AMissingPictureIsReportedAsNotFound) {
+TEST(HudIconsImageReading, AMissingPictureIsReportedAsNotFound) {
   test::GameDirectoryBuilder game;
   game.archived("OTHER.BMP", "x");
   game.write_archive();
@@ -139,7 +139,7 @@ TEST(HudIconsImage, AMissingPictureIsReportedAsNotFound) {
                                                             "Failed to read image file! Error: not_found!"));
 }
 
-TEST(HudIconsImage, AWholeIconPictureWrittenByImageMagick) {
+TEST(HudIconsImageReading, AWholeIconPictureWrittenByImageMagick) {
   // 256 x 256 with an orange top icon row over black, as a 32-bit BMP.
   test::GameDirectoryBuilder game;
   const std::string panel = game / "PANEL.BMP";

@@ -1,0 +1,80 @@
+#include "host/program/frame_timing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace vb {
+namespace {
+
+// value rounded to hundredths with `digits` integer digits, leading zeros, cut at the front.
+std::string fixed_hundredths(float value, int digits) {
+  float hundredths = std::round(value * 100.0f);
+  // Anything that cannot be shown keeps the last digits a huge value would have.
+  if (!(hundredths >= 0.0f)) hundredths = 0.0f;
+  if (hundredths > 1.0e15f) hundredths = 1.0e15f;
+  const auto whole = static_cast<unsigned long long>(hundredths);
+  char text[40];
+  std::snprintf(text, sizeof text, "%0*llu.%02llu", digits, whole / 100, whole % 100);
+  const std::string all = text;
+  const std::size_t keep = static_cast<std::size_t>(digits) + 3;
+  return all.size() > keep ? all.substr(all.size() - keep) : all;
+}
+
+}  // namespace
+
+float clamp_frame_time(float raw_seconds) { return std::min(std::max(raw_seconds, 0.0001f), 0.1f); }
+
+void add_frame_time(FpsMeter& meter, float raw_seconds) {
+  meter.sum += raw_seconds;
+  ++meter.frames;
+  if (meter.frames >= 100) {
+    meter.average = meter.sum / 100.0f;
+    meter.sum = 0;
+    meter.frames = 0;
+  }
+}
+
+std::string fps_text(float average_seconds) {
+  if (average_seconds == 0.0f) return "0000.00ms\n000.00fps";
+  return fixed_hundredths(average_seconds * 1000.0f, 4) + "ms\n" + fixed_hundredths(1.0f / average_seconds, 3) + "fps";
+}
+
+std::uint32_t clamp_max_fps(std::uint32_t max_fps) { return std::min<std::uint32_t>(std::max<std::uint32_t>(max_fps, 10), 500); }
+
+std::uint32_t frame_limit_delay_ms(float elapsed_seconds, std::uint32_t max_fps) {
+  const float frame = 1.0f / static_cast<float>(clamp_max_fps(max_fps));
+  if (!(frame > elapsed_seconds)) return 0;
+  return static_cast<std::uint32_t>(std::floor((frame - elapsed_seconds) * 1000.0f));
+}
+
+std::uint32_t gui_scale(std::uint32_t width, std::uint32_t height) {
+  return std::max<std::uint32_t>(1, std::min(width / 400, height / 300));
+}
+
+PlayerCommand extrapolation_command(const PlayerCommand& command) {
+  PlayerCommand result;
+  result.yaw = command.yaw;
+  result.pitch = command.pitch;
+  result.move_down = command.move_down;
+  result.run = command.run;
+  result.attack = command.attack;
+  result.kick = command.kick;
+  return result;
+}
+
+void clear_one_shot_inputs(PlayerCommand& command) {
+  command.weapon_choice = 0;
+  command.previous_weapon = 0;
+  command.next_weapon = 0;
+  command.inventory_use = 0;
+  command.inventory_previous = 0;
+  command.inventory_next = 0;
+  command.acid_protection_suit = 0;
+  command.night_vision = 0;
+  command.infrared_vision = 0;
+  command.flashlight = 0;
+  command.jetpack = 0;
+}
+
+}  // namespace vb

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace vb {
+
+// The game from its command line to its end: start-up, the main loop, shut-down. 0 after a
+// quit request, after help and after a command-line error; -1 after a fatal start-up failure
+// (no game data, no video back end).
+std::int32_t game_main(std::span<const std::string_view> arguments);
+
+// The process entry: game_main over the arguments as they are, then SDL_Quit; its result is
+// the exit status.
+int program_entry(int argc, char** argv);
+
+}  // namespace vb

@@ -1,0 +1,3 @@
+#include "host/program/game_main.h"
+
+int main(int argc, char** argv) { return vb::program_entry(argc, argv); }

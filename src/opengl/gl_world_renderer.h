@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "data/billboards_description.h"
+#include "data/console_log.h"
+#include "data/game_data_loader.h"
+#include "host/session/settings.h"
+#include "host/video/pixel_size.h"
+#include "host/video/world_renderer.h"
+#include "opengl/gl_handles.h"
+#include "opengl/gl_world_programs.h"
+#include "scene/scene_vertex.h"
+
+namespace vb {
+
+// Per-frame geometry streamed to the GPU: CPU lists filled each frame and two buffers of fixed
+// capacity (GL_DYNAMIC_DRAW) described by one vertex array. A frame uploads and draws at most
+// the capacities.
+struct GlStreamMesh {
+  SceneVertexList vertices;
+  GlBuffer vertex_buffer;
+  std::uint32_t vertex_capacity = 0;
+  SceneIndexList indices;
+  GlBuffer index_buffer{0, GL_ELEMENT_ARRAY_BUFFER};
+  std::uint32_t index_capacity = 0;
+  GLuint vao = 0;
+};
+
+// One end of a debug line.
+struct LineVertex {
+  float x = 0;
+  float y = 0;
+  float z = 0;
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  std::uint8_t pad = 0;
+};
+static_assert(sizeof(LineVertex) == 16);
+
+inline constexpr std::uint32_t kLinesBufferBytes = 65536;
+
+// Attributes 0..3 of the bound vertex array over the bound array buffer of SceneVertex
+// records: position (3 floats at 0), texture coordinates and layer (3 floats at 16), light
+// (4 normalised bytes at 12), fog densities (4 normalised bytes at 28).
+void describe_scene_vertex_attributes();
+
+// The OpenGL view of the level. Owns the world programs, the textures and streams every frame
+// reuses, and the shared records it reads. Draws into whatever framebuffer is bound, with the
+// viewport of its target. Needs the window's GL context current; main thread only.
+class GlWorldRenderer final : public WorldRenderer {
+ public:
+  // `viewport_size`: the size of the render target (twice the window's for supersampling).
+  GlWorldRenderer(std::shared_ptr<SharedSettings> settings, std::shared_ptr<GameDataLoader> game_data,
+                  std::shared_ptr<ConsoleLog> console_log, bool anisotropy_supported, PixelSize viewport_size);
+  GlWorldRenderer(const GlWorldRenderer&) = delete;
+  GlWorldRenderer& operator=(const GlWorldRenderer&) = delete;
+  ~GlWorldRenderer() override;
+
+  FrameStatistics draw(const FrameDescription& frame) override;
+
+  PixelSize viewport_size;
+  std::shared_ptr<SharedSettings> settings;
+  std::shared_ptr<GameDataLoader> game_data;
+  std::shared_ptr<ConsoleLog> console_log;
+  std::shared_ptr<const GameParams> game_params;
+  std::shared_ptr<const MapList> map_list;
+  std::shared_ptr<const MaterialTable> material_table;
+  std::vector<BillboardDescription> billboards;  // empty when BLIKI.STD cannot be read
+  bool anisotropy_supported = false;
+  GlTexture white_texture;
+  GlTexture depth_texture;  // no storage until a pass copies the depth buffer into it
+  GlTexture caustics_texture{0, GL_TEXTURE_3D};
+  GLuint lines_vao = 0;
+  GlWorldPrograms programs;
+  GlStreamMesh mirror_mesh;
+  GlStreamMesh breakable_mesh;
+  GlStreamMesh translucent_mesh;
+  GlStreamMesh decals_mesh;
+  GlBuffer lines_buffer;
+  std::uint32_t current_map_number = 0;
+};
+
+// The world view of one frame into the bound framebuffer, with its statistics.
+FrameStatistics gl_world_draw(GlWorldRenderer& renderer, const FrameDescription& frame);
+
+}  // namespace vb

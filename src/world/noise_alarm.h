@@ -1,0 +1,12 @@
+#pragma once
+
+#include "common/vec3.h"
+#include "world/state/world_state.h"
+
+namespace vb {
+
+// A shot or an impact at `point` is heard by every active actor whose entity box has its
+// centre within 512 units: it becomes alerted.
+void alert_actors_near(WorldState& world, const Vec3& point);
+
+}  // namespace vb

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The game program run as a player would: on its own X server, with SDL's dummy audio driver.
+namespace vb::test {
+
+// An Xvfb server of its own for one test; absent display() when it could not start.
+class VirtualDisplay {
+ public:
+  VirtualDisplay();
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  // ":N"
+  const std::optional<std::string>& display() const { return display_; }
+  // The whole screen as 8-bit RGB rows, top row first (1024 x 768).
+  std::vector<unsigned char> screenshot() const;
+  // Runs xdotool with the arguments on this display; its exit status.
+  int xdotool(const std::string& arguments) const;
+
+ private:
+  pid_t server_ = -1;
+  std::optional<std::string> display_;
+};
+
+inline constexpr int kScreenWidth = 1024;
+inline constexpr int kScreenHeight = 768;
+
+// The game started in the background in a working directory, its standard output and error
+// going to files there.
+class GameProcess {
+ public:
+  GameProcess(const std::vector<std::string>& arguments, const std::string& working_directory,
+              const std::map<std::string, std::string>& environment);
+  ~GameProcess();  // ends a game still running with SIGKILL
+  GameProcess(const GameProcess&) = delete;
+  GameProcess& operator=(const GameProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  std::string output() const;
+  // Waits until the standard output holds the text; false after the timeout or when the game
+  // ended.
+  bool wait_for_output(const std::string& text, std::chrono::seconds timeout);
+  // Waits for the end; the exit status (0..255), or nothing when it did not end in time.
+  std::optional<int> wait_for_exit(std::chrono::seconds timeout);
+  void signal(int number) const;
+  bool running();
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  std::string directory_;
+};
+
+}  // namespace vb::test

@@ -1,0 +1,198 @@
+#include "opengl/combined_video_backend.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "support_video/recording_backend.h"
+
+namespace vb {
+namespace {
+
+using test::RecordingState;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+struct Halves {
+  std::shared_ptr<RecordingState> first = std::make_shared<RecordingState>();
+  std::shared_ptr<RecordingState> second = std::make_shared<RecordingState>();
+
+  VideoBackend combine() {
+    VideoBackend gl = test::make_recording_backend(first);
+    VideoBackend software = test::make_recording_backend(second);
+    return combine_video_backends(gl, software);
+  }
+  void forget_calls() {
+    first->calls.clear();
+    second->calls.clear();
+  }
+};
+
+TEST(CombinedVideoBackend, EveryDrawingCallReachesBothHalvesUnchanged) {
+  Halves halves;
+  VideoBackend backend = halves.combine();
+  ASSERT_TRUE(backend.valid);
+  halves.forget_calls();
+
+  const ShortFileName name = copy_upper_file_name("MENU.BMP");
+  const std::array<std::uint8_t, 8> frame_pixels{1, 2, 3, 4, 5, 6, 7, 8};
+  backend.window->clear(RgbaColour{1, 2, 3, 4});
+  backend.pictures->load_picture(name, ColourBytes{9, 8, 7});
+  backend.pictures->draw_image(RgbaImage{2, 1, std::vector<std::uint8_t>(8)}, -3, 4, 1.5f);
+  backend.pictures->draw_picture(name, 5, 6, 2.0f);
+  backend.pictures->draw_picture_alpha(name, 5, 6, 77, 2.0f);
+  backend.pictures->draw_picture_region(name, 1, 2, 3, 4, 0.5f, 6, 7);
+  backend.pictures->draw_picture_region_alpha(name, 1, 2, 3, 4, 0.5f, 6, 7, 8);
+  backend.hud_icons->queue_icon(10, 20, 63);
+  backend.hud_icons->queue_digit(30, 40, 15, true);
+  backend.hud_icons->flush();
+  backend.text_printer->queue_text(7, 8, "Hi", TextStyle{2, {255, 0, 0, 255}, {0, 0, 0, 128}, 1});
+  backend.text_printer->flush();
+  FrameDescription frame;
+  frame.map_number = 3;
+  frame.decals.resize(2);
+  backend.world_renderer->draw(frame);
+  backend.video_frames->set_frame(PixelSize{2, 1}, frame_pixels);
+  backend.video_frames->draw();
+  backend.window->present();
+
+  const std::vector<std::string> expected{
+      "window.clear 1 2 3 4",
+      "pictures.load_picture MENU.BMP key 9 8 7",
+      "pictures.draw_image 2x1 -3 4 1.5",
+      "pictures.draw_picture MENU.BMP 5 6 2",
+      "pictures.draw_picture_alpha MENU.BMP 5 6 77 2",
+      "pictures.draw_picture_region MENU.BMP 1 2 3 4 0.5 6 7",
+      "pictures.draw_picture_region_alpha MENU.BMP 1 2 3 4 0.5 6 7 8",
+      "hud_icons.queue_icon 10 20 63",
+      "hud_icons.queue_digit 30 40 15 1",
+      "hud_icons.flush",
+      "text_printer.queue_text 7 8 \"Hi\" 2 255 0 0 255 0 0 0 128 1",
+      "text_printer.flush",
+      "world_renderer.draw map 3",
+      "video_frames.set_frame 2x1 8",
+      "video_frames.draw",
+      "window.present",
+  };
+  EXPECT_EQ(halves.first->calls, expected);
+  EXPECT_EQ(halves.second->calls, expected);
+  for (const auto& half : {halves.first, halves.second}) {
+    EXPECT_EQ(half->last_frame, frame);
+    EXPECT_EQ(half->video_frame_pixels, std::vector<std::uint8_t>(frame_pixels.begin(), frame_pixels.end()));
+  }
+}
+
+TEST(CombinedVideoBackend, HalvesAreCalledInTurnOpenGlFirst) {
+  // One state for both halves shows the order of the calls.
+  auto shared = std::make_shared<RecordingState>();
+  VideoBackend gl = test::make_recording_backend(shared);
+  VideoBackend software = test::make_recording_backend(shared);
+  VideoBackend backend = combine_video_backends(gl, software);
+  shared->calls.clear();
+  shared->statistics.decals = 1;
+  backend.hud_icons->flush();
+  EXPECT_EQ(backend.world_renderer->draw(FrameDescription{}).decals, 2u);
+  EXPECT_THAT(shared->calls, ElementsAre("hud_icons.flush", "hud_icons.flush", "world_renderer.draw map 0",
+                                         "world_renderer.draw map 0"));
+}
+
+TEST(CombinedVideoBackend, QueriesAreAnsweredByTheFirstHalf) {
+  Halves halves;
+  halves.first->window_size = PixelSize{1920, 1080};
+  halves.second->window_size = PixelSize{640, 480};
+  halves.first->screenshot = RgbaImage{1, 1, {10, 20, 30, 255}};
+  halves.second->screenshot = RgbaImage{1, 1, {99, 99, 99, 255}};
+  VideoBackend backend = halves.combine();
+  halves.forget_calls();
+
+  EXPECT_EQ(backend.window->get_size(), (PixelSize{1920, 1080}));
+  EXPECT_EQ(backend.window->take_screenshot().pixels, (std::vector<std::uint8_t>{10, 20, 30, 255}));
+  EXPECT_THAT(halves.first->calls, ElementsAre("window.get_size", "window.take_screenshot"));
+  EXPECT_THAT(halves.second->calls, IsEmpty());
+  // The status bar lays itself out by the OpenGL window's HUD data.
+  EXPECT_EQ(backend.hud_icons->data.window_width, 1920u);
+  EXPECT_EQ(backend.hud_icons->data.hud_scale, 3u);
+}
+
+TEST(CombinedVideoBackend, APictureSizeComesFromTheSecondHalfOnlyWhenTheFirstLacksIt) {
+  Halves halves;
+  halves.first->readable_pictures = {{"BOTH.BMP", PixelSize{4, 4}}};
+  halves.second->readable_pictures = {{"BOTH.BMP", PixelSize{8, 8}}, {"SOFT.BMP", PixelSize{2, 3}}};
+  VideoBackend backend = halves.combine();
+  for (const char* name : {"BOTH.BMP", "SOFT.BMP", "NONE.BMP"}) {
+    backend.pictures->load_picture(copy_upper_file_name(name), {});
+  }
+
+  EXPECT_EQ(backend.pictures->get_picture_size(copy_upper_file_name("BOTH.BMP")), (PixelSize{4, 4}));
+  EXPECT_EQ(backend.pictures->get_picture_size(copy_upper_file_name("SOFT.BMP")), (PixelSize{2, 3}));
+  EXPECT_EQ(backend.pictures->get_picture_size(copy_upper_file_name("NONE.BMP")), std::nullopt);
+}
+
+TEST(CombinedVideoBackend, StatisticsAreTheSumOfBothRenderers) {
+  Halves halves;
+  halves.first->statistics = FrameStatistics{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  halves.second->statistics = FrameStatistics{100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200};
+  VideoBackend backend = halves.combine();
+  EXPECT_EQ(backend.world_renderer->draw(FrameDescription{}),
+            (FrameStatistics{101, 202, 303, 404, 505, 606, 707, 808, 909, 1010, 1111, 1212}));
+}
+
+TEST(CombinedVideoBackend, DestroyReleasesBothHalvesMemberByMember) {
+  auto shared = std::make_shared<RecordingState>();
+  VideoBackend first = test::make_recording_backend(shared);
+  VideoBackend second = test::make_recording_backend(shared);
+  VideoBackend backend = combine_video_backends(first, second);
+  EXPECT_FALSE(first.valid);
+  EXPECT_FALSE(second.valid);
+  EXPECT_EQ(first.window, nullptr);
+  EXPECT_THAT(shared->calls, IsEmpty());
+
+  destroy_video_backend(backend);
+  EXPECT_FALSE(backend.valid);
+  EXPECT_THAT(shared->calls,
+              ElementsAre("window.destroy", "window.destroy", "pictures.destroy", "pictures.destroy",
+                          "hud_icons.destroy", "hud_icons.destroy", "text_printer.destroy", "text_printer.destroy",
+                          "world_renderer.destroy", "world_renderer.destroy", "video_frames.destroy",
+                          "video_frames.destroy"));
+}
+
+TEST(CombinedVideoBackend, CreationFallsBackToTheSecondAloneAndNeedsItWhenTheFirstCameUp) {
+  struct Case {
+    bool first_works;
+    bool second_works;
+    bool valid;
+    std::vector<std::string> first_calls;   // by the end of the test
+    std::vector<std::string> second_calls;
+  };
+  const std::vector<std::string> destroyed{"window.destroy",         "pictures.destroy",       "hud_icons.destroy",
+                                           "text_printer.destroy",   "world_renderer.destroy", "video_frames.destroy"};
+  const Case cases[] = {
+      {true, true, true, {"hud_icons.flush"}, {"hud_icons.flush"}},
+      {false, true, true, {}, {"hud_icons.flush"}},
+      {true, false, false, destroyed, {}},
+      {false, false, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "first " << c.first_works << ", second " << c.second_works);
+    Halves halves;
+    int second_created = 0;
+    const auto make = [](const std::shared_ptr<RecordingState>& state, bool works) {
+      return works ? test::make_recording_backend(state) : VideoBackend{};
+    };
+    VideoBackend backend = create_combined_video_backend([&] { return make(halves.first, c.first_works); },
+                                                         [&] {
+                                                           ++second_created;
+                                                           return make(halves.second, c.second_works);
+                                                         });
+    EXPECT_EQ(second_created, 1);
+    ASSERT_EQ(backend.valid, c.valid);
+    if (backend.valid) backend.hud_icons->flush();
+    EXPECT_EQ(halves.first->calls, c.first_calls);
+    EXPECT_EQ(halves.second->calls, c.second_calls);
+  }
+}
+
+}  // namespace
+}  // namespace vb
