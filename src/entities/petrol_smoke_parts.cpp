@@ -1,5 +1,7 @@
 #include "entities/petrol_smoke_parts.h"
 
+#include <algorithm>
+
 #include "entities/part_block.h"
 
 namespace vb {
@@ -16,7 +18,10 @@ constexpr LineRule<P> kPetrolExplosionRules[] = {
     {"wybuch_b", [](P& p, Tokens& t) { read_i32_triple(p.wybuch_b, t); }},
     {"wybuch_c", [](P& p, Tokens& t) { read_i32_triple(p.wybuch_c, t); }},
     {"wybuch_d", [](P& p, Tokens& t) { read_i32_triple(p.wybuch_d, t); }},
-    {"plomienie", [](P& p, Tokens& t) { read_values(p.plomienie, t); }},
+    {"plomienie", [](P& p, Tokens& t) {
+       read_values(p.plomienie, t);
+       p.plomienie[1] = std::min(p.plomienie[1], kMaxDebrisCount);
+     }},
     {"pole_razenia", [](P& p, Tokens& t) { read_u32_pair(p.pole_razenia, t); }},
 };
 

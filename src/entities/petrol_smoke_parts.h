@@ -8,12 +8,16 @@
 namespace vb {
 
 // "wybuch_benzyny": four explosions, the flames and the area of effect.
+// The most debris pieces a burst may ask for; each costs three attempts of four draws, and
+// the debris pool holds far fewer anyway.
+inline constexpr std::int32_t kMaxDebrisCount = 4096;
+
 struct PetrolExplosionPart {
   std::array<std::int32_t, 3> wybuch_a{};
   std::array<std::int32_t, 3> wybuch_b{};
   std::array<std::int32_t, 3> wybuch_c{};
   std::array<std::int32_t, 3> wybuch_d{};
-  std::array<std::int32_t, 4> plomienie{};
+  std::array<std::int32_t, 4> plomienie{};  // tick, count (at most kMaxDebrisCount), height, unused
   std::array<std::uint32_t, 2> pole_razenia{};
 
   friend bool operator==(const PetrolExplosionPart&, const PetrolExplosionPart&) = default;

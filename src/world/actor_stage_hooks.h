@@ -4,8 +4,8 @@
 
 namespace vb {
 
-// The stages of the actor update that fight, act out the operation parts and animate. Each is
-// called at its place in the update and does nothing yet.
+// The stages of the actor update that fight, act out the operation parts and animate, each
+// called at its place in the update; those not built yet do nothing.
 
 // Fight or flee: picks a goal node and route for an alerted actor that knows where its target
 // was; `large` tells whether the actor keeps to large nodes this tick.
@@ -21,6 +21,12 @@ void shoot_at_target(ActorUpdate& update);
 // alarm, alive check, stopwatch, rotation, emission, explosion); they may replace
 // `next_operation`.
 void run_timed_operation_parts(ActorUpdate& update);
+
+// The parts the timed stage carries out at their place: the shot straight ahead of
+// "strzal_kierunkowy", the new actor of "emisja_zapasow" and the blast of "wybuch_benzyny".
+void fire_directional_shot(ActorUpdate& update, const DirectionalShotPart& part);
+void emit_supplies(ActorUpdate& update, const SupplyEmissionPart& part);
+void explode_fuel(ActorUpdate& update, const PetrolExplosionPart& part);
 
 // The operation's smoke emitters and puffs.
 void emit_actor_smoke(ActorUpdate& update);

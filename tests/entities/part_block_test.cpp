@@ -113,3 +113,25 @@ TEST(AreaAlarm, ALineEndingInSemicolonEndsTheBlock) {
 
 }  // namespace
 }  // namespace vb
+
+namespace vb {
+namespace {
+
+TEST(PetrolExplosion, TheDebrisCountIsClampedWhenRead) {
+  struct Case {
+    const char* count;
+    std::int32_t expected;
+  };
+  const Case cases[] = {{"12", 12}, {"4096", 4096}, {"4097", kMaxDebrisCount}, {"2147483647", kMaxDebrisCount},
+                        {"-5", -5}};
+  for (const Case& c : cases) {
+    const std::string text = std::string("wybuch_benzyny\nplomienie 3 ") + c.count + " 7 0\nnext";
+    DescriptionReader reader = make_description_reader(text);
+    const PetrolExplosionPart part = parse_petrol_explosion_part(reader);
+    EXPECT_EQ(part.plomienie[1], c.expected) << c.count;
+    EXPECT_EQ(part.plomienie[2], 7) << c.count;
+  }
+}
+
+}  // namespace
+}  // namespace vb
