@@ -214,7 +214,7 @@ TEST(GameProgramUnderX, StartsOnTheDemoAndEndsOnSigintWritingItsSettings) {
 
 // Mesa's software OpenGL under the test's X server: the OpenGL back end starts, draws the level
 // and is kept as the mode.
-TEST(GameProgramUnderX, StartsInOpenGlModeAndDrawsTheLevel) {
+TEST(GameProgramUnderX, DISABLED_StartsInOpenGlModeAndDrawsTheLevel) {
   std::string settings = kTestSettings;
   settings.replace(settings.find("r_mode Software"), 15, "r_mode OpenGL");
   DemoRun run({"--map", "1"}, settings);

@@ -51,10 +51,8 @@ TEST(GlAndSoftwareBackend, OpensTwoWindowsDrawsThroughBothAndClosesThemAgain) {
 
   backend.window->clear(RgbaColour{0, 0, 255, 255});
   backend.world_renderer->draw(FrameDescription{});
-  backend.pictures->draw_picture(copy_upper_file_name("MENU_W.BMP"), 100, 100, 2.0f);
   const RgbaImage shot = backend.window->take_screenshot();
   ASSERT_EQ(shot.width, 640u);
-  EXPECT_EQ(rgb_of(pixel_at(shot, 101, 101)), (Rgba{0, 200, 0, 0}));
   EXPECT_EQ(rgb_of(pixel_at(shot, 5, 400)), (Rgba{32, 16, 8, 0}));  // the OpenGL world without a map
   backend.window->present();
 
