@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "opengl/gl_and_software_video_backend.h"
+#include "opengl/gl_video_backend.h"
 #include "software/software_video_backend.h"
 
 namespace vb {
@@ -12,9 +14,6 @@ std::uint32_t mix_clock_word(std::uint64_t value) {
   const std::uint64_t a = value * kMultiplier;
   return static_cast<std::uint32_t>((a >> 47) ^ a);
 }
-
-// The OpenGL back end is not part of this build: its creation always fails.
-VideoBackend create_gl_video_backend() { return VideoBackend{}; }
 
 }  // namespace
 
@@ -44,18 +43,14 @@ VideoBackend create_chosen_video_backend(const std::shared_ptr<SharedSettings>& 
   // The back ends borrow the settings themselves, so the exclusive borrow ends before each.
   switch (mode) {
     case RenderMode::opengl: {
-      VideoBackend gl = create_gl_video_backend();
+      VideoBackend gl = create_gl_video_backend(settings, loader, log);
       if (gl.valid) return gl;
       console_log_line(*log, "Failed to initialize OpenGL drawers. Falling-back to software mode.");
       settings->borrow_exclusive()->r_mode = RenderMode::software;
       return create_software_video_backend(settings, loader, log);
     }
-    case RenderMode::opengl_and_software: {
-      VideoBackend gl = create_gl_video_backend();
-      if (!gl.valid) return create_software_video_backend(settings, loader, log);
-      // Both halves would be joined here once the OpenGL back end exists.
-      return gl;
-    }
+    case RenderMode::opengl_and_software:
+      return create_gl_and_software_video_backend(settings, loader, log);
     default:
       return create_software_video_backend(settings, loader, log);
   }

@@ -15,10 +15,9 @@ namespace vb {
 RenderMode random_render_mode(std::uint64_t seconds, std::uint64_t nanoseconds);
 
 // Start-up's back end by r_mode: Random is first replaced (and logged) by its choice; OpenGL
-// falls back to software with a line and stores Software; OpenGLAndSoftware runs on software
-// alone when OpenGL cannot start. This build has no OpenGL back end, so every OpenGL attempt
-// fails. The settings are held exclusively only while r_mode is read and rewritten, never
-// while a back end is built. Invalid when no back end could be created.
+// falls back to software with a line and stores Software; OpenGLAndSoftware draws through both
+// back ends, on software alone when OpenGL cannot start. The settings are held exclusively only
+// while r_mode is read and rewritten, never while a back end is built. Invalid when no back end could be created.
 VideoBackend create_chosen_video_backend(const std::shared_ptr<SharedSettings>& settings,
                                          const std::shared_ptr<GameDataLoader>& loader,
                                          const std::shared_ptr<ConsoleLog>& log);

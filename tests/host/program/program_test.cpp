@@ -167,9 +167,9 @@ struct DemoRun {
   VirtualDisplay display;
   std::optional<GameProcess> game;
 
-  explicit DemoRun(const std::vector<std::string>& extra_arguments) {
+  explicit DemoRun(const std::vector<std::string>& extra_arguments, const std::string& settings = kTestSettings) {
     if (!demo::write_demo_game(demo.path()) || !display.display()) return;
-    work.write("test.cfg", std::string(kTestSettings));
+    work.write("test.cfg", settings);
     std::vector<std::string> arguments{kProgram, "--game-directory", demo.path(), "--config", "test.cfg"};
     arguments.insert(arguments.end(), extra_arguments.begin(), extra_arguments.end());
     game.emplace(arguments, work.path(),
@@ -210,6 +210,24 @@ TEST(GameProgramUnderX, StartsOnTheDemoAndEndsOnSigintWritingItsSettings) {
   EXPECT_TRUE(has_line(settings, "r_mode Software"));
   EXPECT_TRUE(has_line(settings, "r_max_fps 500"));
   EXPECT_TRUE(has_line(settings, "g_last_played_map_index 1"));
+}
+
+// Mesa's software OpenGL under the test's X server: the OpenGL back end starts, draws the level
+// and is kept as the mode.
+TEST(GameProgramUnderX, DISABLED_StartsInOpenGlModeAndDrawsTheLevel) {
+  std::string settings = kTestSettings;
+  settings.replace(settings.find("r_mode Software"), 15, "r_mode OpenGL");
+  DemoRun run({"--map", "1"}, settings);
+  ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
+  ASSERT_TRUE(run.game->wait_for_output("VarnelBrakon initialized!\n", 60s)) << run.game->output();
+  const std::string output = run.game->output();
+  EXPECT_NE(output.find("OpenGL configuration:\n"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Falling-back to software mode."), std::string::npos) << output;
+  ASSERT_TRUE(run.wait_for_level()) << run.game->output();
+  EXPECT_GT(blue_tile_share(run.display.screenshot()), 0.02);
+  run.game->signal(SIGINT);
+  EXPECT_EQ(run.game->wait_for_exit(30s), 0);
+  EXPECT_TRUE(has_line(file_lines(run.work / "test.cfg"), "r_mode OpenGL"));
 }
 
 TEST(GameProgramUnderX, PlaysAsAPlayerWould) {

@@ -19,9 +19,10 @@ std::vector<std::string> lines(const ConsoleLog& log) {
   return result;
 }
 
-// The back end is built on SDL's dummy video driver; the settings are borrowed by the
-// constructor itself, which would end the program if the choice still held them.
-TEST(VideoBackendChoice, OpenGlModesEndOnTheSoftwareBackEnd) {
+// The back end is built on SDL's dummy video driver, which has no OpenGL, so every OpenGL
+// attempt fails after sizing its window; the settings are borrowed by the constructor itself,
+// which would end the program if the choice still held them.
+TEST(VideoBackendChoice, OpenGlModesEndOnTheSoftwareBackEndWhenOpenGlCannotStart) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   test::GameDirectoryBuilder game("");
   game.archived("IC.STD", "");
@@ -30,12 +31,14 @@ TEST(VideoBackendChoice, OpenGlModesEndOnTheSoftwareBackEnd) {
     RenderMode mode;
     RenderMode stored;  // Random stores its choice, which ends as Software here
     std::string line;
+    int windows;  // windows sized: the failed OpenGL one and the software one
   };
   const Case cases[] = {
-      {RenderMode::software, RenderMode::software, ""},
-      {RenderMode::opengl, RenderMode::software, "Failed to initialize OpenGL drawers. Falling-back to software mode."},
-      {RenderMode::opengl_and_software, RenderMode::opengl_and_software, ""},
-      {RenderMode::random, RenderMode::software, "First launch detected, select rendering mode randomly."},
+      {RenderMode::software, RenderMode::software, "", 1},
+      {RenderMode::opengl, RenderMode::software, "Failed to initialize OpenGL drawers. Falling-back to software mode.",
+       2},
+      {RenderMode::opengl_and_software, RenderMode::opengl_and_software, "", 2},
+      {RenderMode::random, RenderMode::software, "First launch detected, select rendering mode randomly.", 1},
   };
   for (const Case& c : cases) {
     auto log = std::make_shared<ConsoleLog>();
@@ -57,9 +60,12 @@ TEST(VideoBackendChoice, OpenGlModesEndOnTheSoftwareBackEnd) {
     if (!c.line.empty()) {
       EXPECT_EQ(std::count(logged.begin(), logged.end(), c.line), 1) << c.line;
     }
+    const bool random_opengl =
+        std::count(logged.begin(), logged.end(), std::string("OpenGL mode is randomly selected.")) == 1;
     EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
                             [](const std::string& l) { return l.rfind("Creating a window with size ", 0) == 0; }),
-              1);
+              c.windows + (random_opengl ? 1 : 0))
+        << static_cast<int>(c.mode);
     destroy_video_backend(video);
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

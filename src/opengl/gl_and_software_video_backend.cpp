@@ -1,0 +1,16 @@
+#include "opengl/gl_and_software_video_backend.h"
+
+#include "opengl/combined_video_backend.h"
+#include "opengl/gl_video_backend.h"
+#include "software/software_video_backend.h"
+
+namespace vb {
+
+VideoBackend create_gl_and_software_video_backend(std::shared_ptr<SharedSettings> settings,
+                                                  std::shared_ptr<GameDataLoader> loader,
+                                                  std::shared_ptr<ConsoleLog> log) {
+  return create_combined_video_backend([&] { return create_gl_video_backend(settings, loader, log); },
+                                       [&] { return create_software_video_backend(settings, loader, log); });
+}
+
+}  // namespace vb
