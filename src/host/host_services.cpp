@@ -8,6 +8,7 @@
 #include "host/video/video_backend.h"
 #include "savegame/save_game.h"
 #include "savegame/save_thumbnail.h"
+#include "sound/cutscene/cutscene_lists.h"
 
 namespace vb {
 
@@ -33,7 +34,9 @@ HostServices default_host_services() {
     write_save_thumbnail(*session.log, *video.window, session, *video.world_renderer, *video.hud_icons,
                          paint_status_bar, slot);
   };
-  services.play_new_game_video = [](GameDataLoader&, VideoFrameDrawer&, AudioProcessor&) {};
+  services.play_new_game_video = [](GameDataLoader& loader, VideoFrameDrawer& drawer, AudioProcessor& audio) {
+    play_new_game_video(loader, drawer, audio);
+  };
   return services;
 }
 

@@ -28,7 +28,7 @@ struct HostServices {
 };
 
 // The services as this program has them: the save games of the savegame library, with the
-// status bar drawn into a save's thumbnail. No cut-scene plays before a new game yet.
+// status bar drawn into a save's thumbnail, and the game's new-game cut-scene.
 HostServices default_host_services();
 
 }  // namespace vb

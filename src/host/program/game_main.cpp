@@ -22,13 +22,14 @@
 #include "level/start/spectator_camera.h"
 #include "savegame/save_game.h"
 #include "savegame/save_thumbnail.h"
+#include "sound/cutscene/cutscene_lists.h"
 
 namespace vb {
 namespace {
 
 constexpr char kFatalTitle[] = "Fatal error";
 
-// The save games and their thumbnails as this build has them; cut-scenes do not play yet.
+// The save games and their thumbnails as this build has them, and the new-game cut-scene.
 HostServices program_services() {
   HostServices services = default_host_services();
   services.save_game = [](GameSession& session, const SaveTitle& title, std::string_view slot, AudioProcessor& audio) {
@@ -62,7 +63,9 @@ void start_first_game(GameProgram& program, const CommandLineOptions& options) {
     warm_up_level(session);
     return;
   }
-  // The intro cut-scenes (r_startup_cinematics_enabled) would play here once cut-scenes exist.
+  if (program.settings->borrow()->r_startup_cinematics_enabled) {
+    play_intro_videos(*program.loader, *program.video.video_frames, *program.audio);
+  }
   show_loading_screen(*program.video.window, *program.video.pictures);
   std::uint32_t map = program.settings->borrow()->g_last_played_map_index;
   if (map == 0) map = session.resources.game_params->start_map;

@@ -174,8 +174,8 @@ class MainLoop {
     const std::unique_ptr<LevelStartAudio> level_audio = level_start_audio_for(audio_);
     level_audio->stop_all_sounds();
     level_audio->stop_music();
-    // The closing cut-scene is looked up here; cut-scenes are not played by this build.
-    (void)end_of_game_cutscene_path(p_.filesystem->game_directory, session_.resources.game_params->cutscenes);
+    play_end_of_game_cutscene(*p_.loader, *video_.video_frames, audio_, p_.filesystem->game_directory,
+                              session_.resources.game_params->cutscenes);
     menu_.page = MenuPage::main;
     menu_.typing = false;
     menu_.capturing = false;
