@@ -152,7 +152,16 @@ struct ScalerSource {
 
 // Kept while the decoded pictures keep their size and format. (FFmpeg's own cache compares a
 // context's adjusted format and flags, and rebuilds for every picture of some formats.)
+// Sizes and formats that the scaler would assert on (it aborts rather than failing) are refused
+// here: a damaged file can claim any of them.
 SwsContext* make_scaler(const ScalerSource& source, PixelSize size) {
+  constexpr int kLargestSide = 16384;
+  const auto usable_side = [](std::int64_t side) { return side >= 1 && side <= kLargestSide; };
+  if (!usable_side(source.width) || !usable_side(source.height) || !usable_side(size.width) ||
+      !usable_side(size.height) || source.format < 0 ||
+      sws_isSupportedInput(static_cast<AVPixelFormat>(source.format)) == 0) {
+    return nullptr;
+  }
   return sws_getContext(source.width, source.height, static_cast<AVPixelFormat>(source.format),
                         static_cast<int>(size.width), static_cast<int>(size.height), AV_PIX_FMT_RGBA, 0, nullptr,
                         nullptr, nullptr);
