@@ -8,7 +8,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # VB_BUILD_DIR: an existing build to run instead (nothing is installed or built then).
 if [ -n "${VB_BUILD_DIR:-}" ]; then
-  build_dir="$VB_BUILD_DIR"
+  build_dir="$(cd "$VB_BUILD_DIR" && pwd)"
 else
   bash "$root/tools/install-deps.sh"
   bash "$root/tools/build.sh"
