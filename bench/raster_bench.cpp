@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "raster/affine_fill.h"
-#include "raster/perspective_fill.h"
+#include "raster/depth_correct_fill.h"
 #include "raster/sky_fill.h"
 #include "raster/triangle_setup.h"
 #include "raster/vertex_stages.h"

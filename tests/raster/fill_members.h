@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "raster/affine_fill.h"
-#include "raster/perspective_fill.h"
+#include "raster/depth_correct_fill.h"
 #include "raster_fixtures.h"
 
 // Every filler behind one signature, with the depth handling its table gives it.

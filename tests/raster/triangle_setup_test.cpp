@@ -8,7 +8,7 @@
 
 #include "raster/affine_fill.h"
 #include "raster/detail/triangle_split.h"
-#include "raster/perspective_fill.h"
+#include "raster/depth_correct_fill.h"
 #include "raster_fixtures.h"
 
 namespace vb {

@@ -20,7 +20,7 @@ inline std::vector<StereoFrame> counting_frames(std::size_t n, int first = 0) {
 }
 
 // A music track as the extractor writes it: a 44-byte header (PCM, stereo, 16-bit, 44100 Hz)
-// and the frames. Tests change fields of the spec for the files the game refuses.
+// and the frames. Tests change fields of this description for the files the game refuses.
 inline WavFileSpec music_track_spec(const std::vector<StereoFrame>& frames) {
   WavFileSpec spec{.channels = 2, .sample_rate = 44100, .bits = 16};
   for (const StereoFrame& frame : frames) {

@@ -1,4 +1,4 @@
-#include "raster/perspective_fill.h"
+#include "raster/depth_correct_fill.h"
 
 #include <immintrin.h>
 
