@@ -96,14 +96,13 @@ void BM_GoToMap(benchmark::State& state) {
   session.loader = game.shared_loader();
   session.log = session.loader->log;
   session.resources = game.resources();
-  NavigationWorkArea navigation{1000000000u, {}, {}, {}};
   SilentLevelStartAudio audio;
   for (auto _ : state) {
     test::CapturedStdout quiet;
     state.PauseTiming();
-    go_to_map(session, navigation, 2, 3, nullptr, audio);  // no such map: the level is dropped
+    go_to_map(session, 2, 3, nullptr, audio);  // no such map: the level is dropped
     state.ResumeTiming();
-    go_to_map(session, navigation, 1, 3, nullptr, audio);
+    go_to_map(session, 1, 3, nullptr, audio);
     benchmark::DoNotOptimize(session.current_world->tick);
   }
 }
