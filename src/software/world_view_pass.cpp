@@ -59,10 +59,16 @@ void draw_world_view_software(RenderThreadScratch& scratch, const WorldFrameInpu
   if (inputs.settings.r_fog_enabled && map.fog_enabled) context.fog_point = pass.eye;
   context.sky_cells = make_sky_cell_mask(context.target);
 
+  scratch.lists.translucent_lists.clear();
+
   detail::draw_sky_phases(context);
   detail::draw_level_geometry(context);
-  // The passes over models, effects, debug lines, fog volumes and translucent surfaces follow
-  // the level geometry here, each over what the earlier ones drew.
+  detail::draw_moved_objects_and_grid_boxes(context);
+  // The models are drawn here.
+  detail::draw_effects(context);
+  // The debug lines are drawn here.
+  detail::draw_local_fog_volumes(context);
+  detail::draw_semitransparent_triangles(context);
 }
 
 }  // namespace vb

@@ -13,7 +13,7 @@ namespace vb {
 
 // One pass of the world view: the main view, or the reflection in a mirror.
 struct WorldViewPass {
-  const ClusterVisibility& visibility;  // this view's visible clusters
+  ClusterVisibility& visibility;  // this view's visible clusters (its walk scratch is used)
   std::span<const PreparedLight> lights;
   Vec3 eye{};  // the camera position (the reflected one in a reflection pass)
   ViewTransform view;
