@@ -20,9 +20,18 @@ inline constexpr std::uint32_t kMirrorRoomTexels[4] = {0xFF707070u, 0xFF2040C0u,
 
 // The wall at x 512 gets `mirror_wall`: the mirror kind, or a texture in its place.
 inline constexpr std::uint16_t kMirrorKindPolygon = 1036;
-inline void add_mirror_room(SoftwareGame& game, std::uint16_t mirror_wall = kMirrorKindPolygon) {
+// A pane (a billboard polygon) may stand at x 400 across the middle, facing the camera
+// (towards -x) or away from it.
+enum class MirrorRoomPane { none, facing_camera, facing_away };
+inline void add_mirror_room(SoftwareGame& game, std::uint16_t mirror_wall = kMirrorKindPolygon,
+                            MirrorRoomPane pane = MirrorRoomPane::none) {
   LevelBuilder level;
   const std::uint32_t room = level.room({0, 0, 0}, {512, 512, 256}, {}, kMirrorRoomGrey);
+  if (pane != MirrorRoomPane::none) {
+    level.begin_object({398, 200, 80}, {402, 312, 176});
+    level.add_rectangle({400, 200, 80}, {400, 312, 176},
+                        pane == MirrorRoomPane::facing_camera ? Facing::minus_x : Facing::plus_x, 1002);
+  }
   MapFileSet map = map_file_set(level);
   const MapObject& object = map.zvox.objects[room];
   for (std::int32_t i = 0; i < object.polygon_count; ++i) {
