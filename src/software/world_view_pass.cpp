@@ -1,6 +1,8 @@
 #include "software/world_view_pass.h"
 
 #include "common/f32_convert.h"
+#include "software/detail/debug_overlays.h"
+#include "software/detail/model_phase.h"
 #include "software/detail/pass_context.h"
 
 namespace vb {
@@ -61,8 +63,9 @@ void draw_world_view_software(RenderThreadScratch& scratch, const WorldFrameInpu
 
   detail::draw_sky_phases(context);
   detail::draw_level_geometry(context);
-  // The passes over models, effects, debug lines, fog volumes and translucent surfaces follow
-  // the level geometry here, each over what the earlier ones drew.
+  detail::draw_model_instances(context);
+  detail::draw_debug_overlays(context);
+  // The fog volumes and the translucent surfaces follow here, over what the earlier phases drew.
 }
 
 }  // namespace vb
