@@ -6,11 +6,15 @@
 // time per frame, and the heap allocations of the measured frames. After Google Benchmark's
 // own output it prints one table. The machine's load average is printed with it: on a shared
 // machine the wall-clock efficiency says little, the CPU times more.
+//
+// A second scene walks the same level as a fogged map with 50 animated models of about 1,000
+// triangles each in front of the eye and 32 dynamic lights (1280x720 and 1920x1080 only).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -28,6 +32,7 @@
 #include "support/game_directory_builder.h"
 #include "support/game_filesystem_setup.h"
 #include "support/generated_level.h"
+#include "support/model_writer.h"
 #include "support/software_game.h"
 
 namespace vb {
@@ -36,6 +41,10 @@ namespace {
 constexpr std::uint32_t kRoomsX = 19;
 constexpr std::uint32_t kRoomsY = 19;
 constexpr int kWarmUpFrames = 5;
+constexpr std::uint32_t kSceneModels = 50;
+constexpr std::uint32_t kSceneLights = 32;
+constexpr std::uint32_t kModelGrid = 9;  // 12 x 9 x 9 = 972 triangles per model
+constexpr std::uint32_t kFoggedMap = 2;
 
 // The level, its textures and a loader over them, made once for the whole program.
 struct BenchGame {
@@ -43,6 +52,7 @@ struct BenchGame {
   std::shared_ptr<ConsoleLog> log = std::make_shared<ConsoleLog>();
   std::shared_ptr<GameDataLoader> loader;
   std::size_t triangles = 0;
+  std::size_t model_triangles = 0;
 
   BenchGame() {
     test::LevelBuilder level = test::generated_level(kRoomsX, kRoomsY);
@@ -70,7 +80,14 @@ struct BenchGame {
     map.ice_lines = "tekstury = 1\nmodel_nieba = 3\n";
     std::string ice = "etap 0\n";
     test::add_map_files(directory, ice, 1, map);
+    // The same level with fog, for the models.
+    map.ice_lines += "mgla_liniowa_dozwolona = 1\nzamglenie_powietrze = 90 100 110\n";
+    ice += "etap 0\n";
+    test::add_map_files(directory, ice, kFoggedMap, map);
     directory.archived("ICE.STD", ice);
+    const ModelFile box = test::make_box_model(12, kModelGrid, 2);
+    model_triangles = box.triangles.size();
+    directory.archived(test::HalEntry{"BOX.MDL", test::write_model_file(box), {}, {}});
     directory.archived(test::HalEntry{"P0.BMP", test::texture_page_file([](std::uint32_t q, std::uint32_t x, std::uint32_t y) {
                                         const std::uint32_t v = ((x / 16 + y / 16 + q) % 2) != 0 ? 0xC0u : 0x60u;
                                         return 0xFF000000u | v << (8 * (q % 3)) | (x + y) << 8 >> 1;
@@ -106,10 +123,38 @@ FrameDescription bench_frame(int step) {
   return frame;
 }
 
+// The walk through the fogged map with a crowd of turning, animated models ahead of the eye
+// (five abreast, ten deep) and lights along both sides of the way.
+FrameDescription bench_models_frame(int step) {
+  FrameDescription frame = bench_frame(step);
+  frame.map_number = kFoggedMap;
+  const ShortFileName box = copy_upper_file_name("BOX.MDL");
+  frame.level_models = {LevelModelEntry{box, 0}};
+  const Vec3 eye = frame.camera_position;
+  for (std::uint32_t k = 0; k < kSceneModels; ++k) {
+    ModelInstance model;
+    model.model_file = box;
+    model.position = {eye[0] + 70.0f + 36.0f * static_cast<float>(k / 5), eye[1] - 72.0f + 36.0f * static_cast<float>(k % 5),
+                      100};
+    model.yaw = 0.3f * static_cast<float>(k) + 0.05f * static_cast<float>(step);
+    model.pitch = 0.2f * static_cast<float>(k % 3);
+    model.frames = {0, 1, 0.5f + 0.5f * std::sin(0.1f * static_cast<float>(step + static_cast<int>(k)))};
+    frame.models.push_back(model);
+  }
+  frame.dynamic_lights.clear();
+  for (std::uint32_t j = 0; j < kSceneLights; ++j) {
+    const float side = (j % 2) != 0 ? 100.0f : -100.0f;
+    frame.dynamic_lights.push_back(
+        DynamicLight{{eye[0] + 20.0f * static_cast<float>(j), eye[1] + side, 60}, 600, 1 + j % 2});
+  }
+  return frame;
+}
+
 struct Config {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::uint32_t workers = 0;  // 0: the single-thread renderer
+  bool models = false;        // the fogged walk with models and lights
 };
 
 struct Result {
@@ -120,6 +165,7 @@ struct Result {
   std::uint64_t allocations = 0;
   std::uint32_t workers = 0;
   std::uint32_t visible_triangles = 0;
+  std::uint32_t visible_models = 0;
 };
 
 std::map<std::string, Result>& results() {
@@ -128,7 +174,8 @@ std::map<std::string, Result>& results() {
 }
 
 std::string key(const Config& c) {
-  return std::to_string(c.width) + "x" + std::to_string(c.height) + "/" + std::to_string(c.workers);
+  return std::string(c.models ? "models/" : "") + std::to_string(c.width) + "x" + std::to_string(c.height) + "/" +
+         std::to_string(c.workers);
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -169,7 +216,7 @@ void render(benchmark::State& state, Config config) {
   result = Result{};
   result.workers = config.workers;
   std::vector<FrameDescription> frames;
-  for (int step = 0; step < 256; ++step) frames.push_back(bench_frame(step));
+  for (int step = 0; step < 256; ++step) frames.push_back(config.models ? bench_models_frame(step) : bench_frame(step));
   int step = 0;
   for (int k = 0; k < kWarmUpFrames; ++k) renderer->draw(frames[static_cast<std::size_t>(step++ % 256)]);
   const std::uint64_t allocations_before = bench::allocation_count();
@@ -179,6 +226,7 @@ void render(benchmark::State& state, Config config) {
     const FrameStatistics statistics = renderer->draw(frame);
     result.frame_ms.push_back(now_ms() - start);
     result.visible_triangles = statistics.visible_map_triangles;
+    result.visible_models = statistics.visible_models;
     if (threaded != nullptr) {
       const DrawingThreadTimes& times = threaded->last_frame_times();
       result.serial_ms.push_back(static_cast<double>(times.prepare_ns + times.copy_ns) / 1e6);
@@ -205,16 +253,14 @@ double load_average() {
   return load;
 }
 
-void print_table(double load_before) {
-  std::printf("\nSoftware back end, %u x %u rooms (%zu map triangles), load average %.2f before, %.2f after\n",
-              kRoomsX, kRoomsY, bench_game().triangles, load_before, load_average());
+void print_rows(bool models, std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> sizes) {
   std::printf("%-10s %-8s %9s %9s %8s %10s %9s %12s %12s %7s\n", "size", "threads", "ms med", "ms p95", "fps",
               "efficiency", "serial", "worker cpu", "cpu max", "allocs");
-  for (const auto& [width, height] : {std::pair{640u, 480u}, std::pair{1280u, 720u}, std::pair{1920u, 1080u}}) {
-    const auto base = results().find(key({width, height, 1}));
+  for (const auto& [width, height] : sizes) {
+    const auto base = results().find(key({width, height, 1, models}));
     const double fps1 = base == results().end() ? 0 : 1000.0 / percentile(base->second.frame_ms, 0.5);
     for (const std::uint32_t workers : {0u, 1u, 2u, 4u, 8u}) {
-      const auto found = results().find(key({width, height, workers}));
+      const auto found = results().find(key({width, height, workers, models}));
       if (found == results().end()) continue;
       const Result& r = found->second;
       const double median = percentile(r.frame_ms, 0.5);
@@ -229,6 +275,15 @@ void print_table(double load_before) {
                   static_cast<unsigned long long>(r.allocations));
     }
   }
+}
+
+void print_table(double load_before) {
+  std::printf("\nSoftware back end, %u x %u rooms (%zu map triangles), load average %.2f before, %.2f after\n",
+              kRoomsX, kRoomsY, bench_game().triangles, load_before, load_average());
+  print_rows(false, {{640u, 480u}, {1280u, 720u}, {1920u, 1080u}});
+  std::printf("\nThe same walk fogged, with %u models of %zu triangles and %u dynamic lights\n", kSceneModels,
+              bench_game().model_triangles, kSceneLights);
+  print_rows(true, {{1280u, 720u}, {1920u, 1080u}});
   std::printf("serial: main thread's own time per frame (set-up with caustics, tile copy), median ms;\n"
               "worker cpu: median over frames of the workers' mean thread CPU time, cpu max: of the busiest.\n");
 }
@@ -242,11 +297,21 @@ int main(int argc, char** argv) {
   const double load_before = vb::load_average();
   for (const auto& [width, height] : {std::pair{640u, 480u}, std::pair{1280u, 720u}, std::pair{1920u, 1080u}}) {
     for (const std::uint32_t workers : {0u, 1u, 2u, 4u, 8u}) {
-      const vb::Config config{width, height, workers};
+      const vb::Config config{width, height, workers, false};
       const std::string name = "render/" + vb::key(config);
       const int iterations = width == 640 ? 120 : width == 1280 ? 60 : 40;
       benchmark::RegisterBenchmark(name.c_str(), [config](benchmark::State& state) { vb::render(state, config); })
           ->Iterations(iterations)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
+  }
+  for (const auto& [width, height] : {std::pair{1280u, 720u}, std::pair{1920u, 1080u}}) {
+    for (const std::uint32_t workers : {0u, 1u, 2u, 4u, 8u}) {
+      const vb::Config config{width, height, workers, true};
+      const std::string name = "render/" + vb::key(config);
+      benchmark::RegisterBenchmark(name.c_str(), [config](benchmark::State& state) { vb::render(state, config); })
+          ->Iterations(width == 1280 ? 40 : 30)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     }
