@@ -7,6 +7,9 @@
 // own output it prints one table. The machine's load average is printed with it: on a shared
 // machine the wall-clock efficiency says little, the CPU times more.
 //
+// A scene "models" walks the same level as a fogged map with 50 animated models of about 1,000
+// triangles each in front of the eye and 32 dynamic lights (1280x720 and 1920x1080 only).
+//
 // Two more scenes over the same level, at 1280x720 and 1920x1080: "effects" (5,000 particles,
 // snow, three fog volumes filling the screen, 300 decals and the rooms' glass panes) and
 // "mirror" (the south wall of every room along the walk is a mirror, seen at an angle).
@@ -15,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -33,6 +37,7 @@
 #include "support/game_directory_builder.h"
 #include "support/game_filesystem_setup.h"
 #include "support/generated_level.h"
+#include "support/model_writer.h"
 #include "support/software_game.h"
 
 namespace vb {
@@ -41,10 +46,23 @@ namespace {
 constexpr std::uint32_t kRoomsX = 19;
 constexpr std::uint32_t kRoomsY = 19;
 constexpr int kWarmUpFrames = 5;
+constexpr std::uint32_t kSceneModels = 50;
+constexpr std::uint32_t kSceneLights = 32;
+constexpr std::uint32_t kModelGrid = 9;  // 12 x 9 x 9 = 972 triangles per model
+constexpr std::uint32_t kFoggedMap = 2;
 
-enum class Scene { rooms, effects, mirror };
+enum class Scene { rooms, models, effects, mirror };
 const char* scene_name(Scene scene) {
-  return scene == Scene::rooms ? "rooms" : scene == Scene::effects ? "effects" : "mirror";
+  switch (scene) {
+    case Scene::rooms:
+      return "rooms";
+    case Scene::models:
+      return "models";
+    case Scene::effects:
+      return "effects";
+    default:
+      return "mirror";
+  }
 }
 
 constexpr float kWalkY = kRoomsY / 2 * test::kGeneratedRoomSize + 128;
@@ -94,6 +112,7 @@ struct BenchGame {
   std::shared_ptr<ConsoleLog> log = std::make_shared<ConsoleLog>();
   std::shared_ptr<GameDataLoader> loader;
   std::size_t triangles = 0;
+  std::size_t model_triangles = 0;
 
   explicit BenchGame(Scene scene) {
     test::LevelBuilder level = test::generated_level(kRoomsX, kRoomsY);
@@ -123,6 +142,15 @@ struct BenchGame {
     if (scene == Scene::effects) add_effect_data(map);
     std::string ice = "etap 0\n";
     test::add_map_files(directory, ice, 1, map);
+    if (scene == Scene::rooms) {
+      // The same level with fog, for the models.
+      map.ice_lines += "mgla_liniowa_dozwolona = 1\nzamglenie_powietrze = 90 100 110\n";
+      ice += "etap 0\n";
+      test::add_map_files(directory, ice, kFoggedMap, map);
+      const ModelFile box = test::make_box_model(12, kModelGrid, 2);
+      model_triangles = box.triangles.size();
+      directory.archived(test::HalEntry{"BOX.MDL", test::write_model_file(box), {}, {}});
+    }
     directory.archived("ICE.STD", ice);
     directory.archived(test::HalEntry{"P0.BMP", test::texture_page_file([](std::uint32_t q, std::uint32_t x, std::uint32_t y) {
                                         const std::uint32_t v = ((x / 16 + y / 16 + q) % 2) != 0 ? 0xC0u : 0x60u;
@@ -149,6 +177,7 @@ struct BenchGame {
 };
 
 BenchGame& bench_game(Scene scene) {
+  if (scene == Scene::models) scene = Scene::rooms;  // its second map
   static std::map<Scene, std::unique_ptr<BenchGame>> games;
   std::unique_ptr<BenchGame>& game = games[scene];
   if (!game) game = std::make_unique<BenchGame>(scene);
@@ -170,9 +199,37 @@ FrameDescription bench_frame(int step) {
   return frame;
 }
 
+// The walk through the fogged map with a crowd of turning, animated models ahead of the eye
+// (five abreast, ten deep) and lights along both sides of the way.
+FrameDescription bench_models_frame(int step) {
+  FrameDescription frame = bench_frame(step);
+  frame.map_number = kFoggedMap;
+  const ShortFileName box = copy_upper_file_name("BOX.MDL");
+  frame.level_models = {LevelModelEntry{box, 0}};
+  const Vec3 eye = frame.camera_position;
+  for (std::uint32_t k = 0; k < kSceneModels; ++k) {
+    ModelInstance model;
+    model.model_file = box;
+    model.position = {eye[0] + 70.0f + 36.0f * static_cast<float>(k / 5), eye[1] - 72.0f + 36.0f * static_cast<float>(k % 5),
+                      100};
+    model.yaw = 0.3f * static_cast<float>(k) + 0.05f * static_cast<float>(step);
+    model.pitch = 0.2f * static_cast<float>(k % 3);
+    model.frames = {0, 1, 0.5f + 0.5f * std::sin(0.1f * static_cast<float>(step + static_cast<int>(k)))};
+    frame.models.push_back(model);
+  }
+  frame.dynamic_lights.clear();
+  for (std::uint32_t j = 0; j < kSceneLights; ++j) {
+    const float side = (j % 2) != 0 ? 100.0f : -100.0f;
+    frame.dynamic_lights.push_back(
+        DynamicLight{{eye[0] + 20.0f * static_cast<float>(j), eye[1] + side, 60}, 600, 1 + j % 2});
+  }
+  return frame;
+}
+
 // The walk with the scene's own additions: 5,000 particles ahead of the eye and 300 decals on
 // the floors, or a view turned towards the mirrors.
 FrameDescription scene_frame(Scene scene, int step) {
+  if (scene == Scene::models) return bench_models_frame(step);
   FrameDescription frame = bench_frame(step);
   if (scene == Scene::mirror) {
     frame.camera_yaw = -1.5707964f - 0.55f + 0.2f * std::sin(0.05f * static_cast<float>(step));
@@ -215,6 +272,7 @@ struct Result {
   std::uint64_t allocations = 0;
   std::uint32_t workers = 0;
   std::uint32_t visible_triangles = 0;
+  std::uint32_t visible_models = 0;
   FrameStatistics statistics;
 };
 
@@ -279,6 +337,7 @@ void render(benchmark::State& state, Config config) {
     result.allocations += bench::allocation_count() - allocations_before;
     result.frame_ms.push_back(elapsed);
     result.visible_triangles = statistics.visible_map_triangles;
+    result.visible_models = statistics.visible_models;
     result.statistics = statistics;
     if (threaded != nullptr) {
       const DrawingThreadTimes& times = threaded->last_frame_times();
@@ -313,6 +372,10 @@ void print_table(double load_before, Scene scene) {
   if (!any) return;
   std::printf("\nSoftware back end, scene %s, %u x %u rooms (%zu map triangles), load average %.2f before, %.2f after\n",
               scene_name(scene), kRoomsX, kRoomsY, bench_game(scene).triangles, load_before, load_average());
+  if (scene == Scene::models) {
+    std::printf("The same walk fogged, with %u models of %zu triangles and %u dynamic lights\n", kSceneModels,
+                bench_game(scene).model_triangles, kSceneLights);
+  }
   std::printf("%-10s %-8s %9s %9s %8s %10s %9s %12s %12s %7s\n", "size", "threads", "ms med", "ms p95", "fps",
               "efficiency", "serial", "worker cpu", "cpu max", "allocs");
   for (const auto& [width, height] : {std::pair{640u, 480u}, std::pair{1280u, 720u}, std::pair{1920u, 1080u}}) {
@@ -355,13 +418,14 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
   const double load_before = vb::load_average();
-  for (const vb::Scene scene : {vb::Scene::rooms, vb::Scene::effects, vb::Scene::mirror}) {
+  for (const vb::Scene scene : {vb::Scene::rooms, vb::Scene::models, vb::Scene::effects, vb::Scene::mirror}) {
     for (const auto& [width, height] : {std::pair{640u, 480u}, std::pair{1280u, 720u}, std::pair{1920u, 1080u}}) {
       if (scene != vb::Scene::rooms && width == 640) continue;
       for (const std::uint32_t workers : {0u, 1u, 2u, 4u, 8u}) {
         const vb::Config config{width, height, workers, scene};
         const std::string name = "render/" + vb::key(config);
-        const int iterations = width == 640 ? 120 : width == 1280 ? 60 : 40;
+        int iterations = width == 640 ? 120 : width == 1280 ? 60 : 40;
+        if (scene == vb::Scene::models) iterations = width == 1280 ? 40 : 30;
         benchmark::RegisterBenchmark(name.c_str(), [config](benchmark::State& state) { vb::render(state, config); })
             ->Iterations(iterations)
             ->Unit(benchmark::kMillisecond)
@@ -371,7 +435,9 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  for (const vb::Scene scene : {vb::Scene::rooms, vb::Scene::effects, vb::Scene::mirror}) vb::print_table(load_before, scene);
+  for (const vb::Scene scene : {vb::Scene::rooms, vb::Scene::models, vb::Scene::effects, vb::Scene::mirror}) {
+    vb::print_table(load_before, scene);
+  }
   benchmark::Shutdown();
   SDL_Quit();
   return 0;

@@ -1,6 +1,8 @@
 #include "software/world_view_pass.h"
 
 #include "common/f32_convert.h"
+#include "software/detail/debug_overlays.h"
+#include "software/detail/model_phase.h"
 #include "software/detail/pass_context.h"
 
 namespace vb {
@@ -64,9 +66,9 @@ void draw_world_view_software(RenderThreadScratch& scratch, const WorldFrameInpu
   detail::draw_sky_phases(context);
   detail::draw_level_geometry(context);
   detail::draw_moved_objects_and_grid_boxes(context);
-  // The models are drawn here.
+  detail::draw_model_instances(context);
   detail::draw_effects(context);
-  // The debug lines are drawn here.
+  detail::draw_debug_overlays(context);
   detail::draw_local_fog_volumes(context);
   detail::draw_semitransparent_triangles(context);
 }

@@ -14,7 +14,7 @@ TEST(CausticsLookup, ATypeEightyTwoObjectInWaterDrawsItsPlainTextures) {
   std::vector<std::uint32_t> pixels[2];
   for (int k = 0; k < 2; ++k) {
     test::SoftwareGame game;
-    test::add_room_scene(game, [k](test::MapFileSet& map) {
+    test::add_changed_room_scene(game, [k](test::MapFileSet& map) {
       if (k == 1) map.zvox.objects[3].kind = kMapObjectKindRoom;
     });
     game.finish();

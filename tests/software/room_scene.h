@@ -94,9 +94,8 @@ inline MapFileSet room_scene_map() {
   return map;
 }
 
-// The game of the room scene: two texture pages and the map as map 1, changed first by `change`
-// when given.
-inline void add_room_scene(SoftwareGame& game, const std::function<void(MapFileSet&)>& change = {}) {
+// The game of the room scene: two texture pages and the map as map 1, changed first by `change`.
+inline void add_changed_room_scene(SoftwareGame& game, const std::function<void(MapFileSet&)>& change) {
   game.add_file("PAGE0.BMP", texture_page_file([](std::uint32_t q, std::uint32_t x, std::uint32_t y) {
     return room_texel(q, x, y);
   }));
@@ -108,8 +107,12 @@ inline void add_room_scene(SoftwareGame& game, const std::function<void(MapFileS
                                                       {{"set_niebo_data", kSkyTexture}}));
   game.ice_std += "etap 0\n";
   MapFileSet map = room_scene_map();
-  if (change) change(map);
+  change(map);
   game.add_map(1, map);
+}
+
+inline void add_room_scene(SoftwareGame& game) {
+  add_changed_room_scene(game, [](MapFileSet&) {});
 }
 
 // The camera of the room scene: at room A's far wall looking through the doorway between the
