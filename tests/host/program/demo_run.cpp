@@ -79,13 +79,19 @@ DemoRun::DemoRun(const std::vector<std::string>& extra_arguments, const std::str
 }
 
 bool DemoRun::wait_for_level() {
-  const auto end = std::chrono::steady_clock::now() + 60s;
-  while (std::chrono::steady_clock::now() < end) {
-    if (!game->running()) return false;
-    if (brick_share(display.screenshot()) > 0.05) return true;
+  return screenshot_when([](const std::vector<unsigned char>& screen) { return brick_share(screen) > 0.05; }, 60s)
+      .has_value();
+}
+
+std::optional<std::vector<unsigned char>> DemoRun::screenshot_when(
+    const std::function<bool(const std::vector<unsigned char>&)>& check, std::chrono::seconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end && game->running()) {
+    std::vector<unsigned char> screen = display.screenshot();
+    if (check(screen)) return screen;
     std::this_thread::sleep_for(100ms);
   }
-  return false;
+  return std::nullopt;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -90,6 +91,9 @@ struct DemoRun {
 
   // Waits until the level shows in the window.
   bool wait_for_level();
+  // Takes screenshots until one passes the check and returns it; nothing after the timeout.
+  std::optional<std::vector<unsigned char>> screenshot_when(
+      const std::function<bool(const std::vector<unsigned char>&)>& check, std::chrono::seconds timeout);
   // The title of the game's window; empty when it has none.
   std::string window_name() const;
   // Gives the game's window the keyboard focus; false when it has no window.

@@ -147,12 +147,7 @@ TEST(GameProgramUnderX, StartsInOpenGlModeWithItsWindowAndStatusBar) {
   }
   EXPECT_EQ(run.window_name(), "VarnelBrakon");
 
-  bool shown = false;
-  for (int i = 0; i < 50 && !shown; ++i) {
-    shown = status_bar_icons_shown(run.display.screenshot());
-    if (!shown) std::this_thread::sleep_for(100ms);
-  }
-  EXPECT_TRUE(shown) << "no status bar in the window";
+  EXPECT_TRUE(run.screenshot_when(status_bar_icons_shown, 20s)) << "no status bar in the window";
   run.game->signal(SIGINT);
   EXPECT_EQ(run.game->wait_for_exit(30s), 0);
   EXPECT_TRUE(has_line(file_lines(run.work / "test.cfg"), "r_mode OpenGL"));

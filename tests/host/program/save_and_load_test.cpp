@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,19 +45,27 @@ TEST(GameSaveUnderX, TheConsolesLoadBringsBackTheSavedGame) {
   EXPECT_FALSE(std::filesystem::exists(run.work / "saves/t.bmp")) << "a console save has no picture";
   run.enter_console_line("load t");
   ASSERT_TRUE(run.game->wait_for_output("Loading game from \"saves/t.vbg\".\n", 10s)) << run.game->output();
-  std::this_thread::sleep_for(500ms);
-  const std::vector<unsigned char> loaded_first = run.display.screenshot();
+  // The loaded level once it shows, the same in two pictures in a row.
+  std::vector<unsigned char> previous;
+  const auto loaded_view = [&](const std::vector<unsigned char>& screen) {
+    const bool same = brick_share(screen) > 0.05 && agreement(previous, screen, kBelowConsole) > 0.99;
+    previous = screen;
+    return same;
+  };
+  const std::optional<std::vector<unsigned char>> loaded_first = run.screenshot_when(loaded_view, 20s);
+  ASSERT_TRUE(loaded_first) << "the loaded level does not show";
 
   run.display.xdotool("key grave");
   run.walk_forward(1s);
   run.display.xdotool("key grave");
   std::this_thread::sleep_for(400ms);
   const std::vector<unsigned char> walked = run.display.screenshot();
-  EXPECT_LT(agreement(loaded_first, walked, kBelowConsole), 0.8) << "walking did not change the view";
+  EXPECT_LT(agreement(*loaded_first, walked, kBelowConsole), 0.8) << "walking did not change the view";
 
   run.enter_console_line("load t");
-  std::this_thread::sleep_for(1500ms);
-  EXPECT_GT(agreement(loaded_first, run.display.screenshot(), kBelowConsole), 0.97) << "the second load shows another view";
+  EXPECT_TRUE(run.screenshot_when([&](const std::vector<unsigned char>& screen) {
+    return agreement(*loaded_first, screen, kBelowConsole) > 0.97;
+  }, 20s)) << "the second load does not show the first one's view";
   const std::string output = run.game->output();
   const std::string loading = "Loading game from \"saves/t.vbg\".\n";
   EXPECT_NE(output.find(loading, output.find(loading) + 1), std::string::npos) << output;
@@ -141,9 +150,9 @@ TEST(GameSaveUnderX, TheMenusSavePageShowsTheSavedSlotWithItsPicture) {
 
   // F6 opens the save page again, on slot 1.
   run.display.xdotool("key F6");
-  std::this_thread::sleep_for(400ms);
-  const std::vector<unsigned char> saved_slot = run.display.screenshot();
-  EXPECT_GT(thumbnail_agreement(saved_slot, thumbnail), 0.9) << "the slot's picture is not on the page";
+  EXPECT_TRUE(run.screenshot_when([&](const std::vector<unsigned char>& screen) {
+    return thumbnail_agreement(screen, thumbnail) > 0.9;
+  }, 20s)) << "the slot's picture is not on the page";
   EXPECT_LT(thumbnail_agreement(empty_slot, thumbnail), 0.7) << "the empty slot's page shows the same";
   run.game->signal(SIGINT);
   EXPECT_EQ(run.game->wait_for_exit(30s), 0);
