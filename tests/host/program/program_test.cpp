@@ -129,9 +129,9 @@ TEST(GameProgramUnderX, StartsOnTheDemoAndEndsOnSigintWritingItsSettings) {
 }
 
 // Mesa's software OpenGL under the test's X server: the OpenGL back end starts, reports its
-// driver, opens the game's window and draws the status bar over the level, and is kept as the
-// mode.
-TEST(GameProgramUnderX, StartsInOpenGlModeWithItsWindowAndStatusBar) {
+// driver, opens the game's window, draws the level with the status bar over it, and is kept as
+// the mode.
+TEST(GameProgramUnderX, StartsInOpenGlModeAndDrawsTheLevelAndStatusBar) {
   DemoRun run({"--map", "1"}, test_settings_with("r_mode Software", "r_mode OpenGL"));
   ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
   ASSERT_TRUE(run.game->wait_for_output("On map 1 with skill 1", 60s)) << run.game->output();
@@ -147,7 +147,9 @@ TEST(GameProgramUnderX, StartsInOpenGlModeWithItsWindowAndStatusBar) {
   }
   EXPECT_EQ(run.window_name(), "VarnelBrakon");
 
+  ASSERT_TRUE(run.wait_for_level()) << run.game->output();
   EXPECT_TRUE(run.screenshot_when(status_bar_icons_shown, 20s)) << "no status bar in the window";
+  EXPECT_GT(blue_tile_share(run.display.screenshot()), 0.02);
   run.game->signal(SIGINT);
   EXPECT_EQ(run.game->wait_for_exit(30s), 0);
   EXPECT_TRUE(has_line(file_lines(run.work / "test.cfg"), "r_mode OpenGL"));
