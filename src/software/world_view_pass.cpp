@@ -61,11 +61,16 @@ void draw_world_view_software(RenderThreadScratch& scratch, const WorldFrameInpu
   if (inputs.settings.r_fog_enabled && map.fog_enabled) context.fog_point = pass.eye;
   context.sky_cells = make_sky_cell_mask(context.target);
 
+  scratch.lists.translucent_lists.clear();
+
   detail::draw_sky_phases(context);
   detail::draw_level_geometry(context);
+  detail::draw_moved_objects_and_grid_boxes(context);
   detail::draw_model_instances(context);
+  detail::draw_effects(context);
   detail::draw_debug_overlays(context);
-  // The fog volumes and the translucent surfaces follow here, over what the earlier phases drew.
+  detail::draw_local_fog_volumes(context);
+  detail::draw_semitransparent_triangles(context);
 }
 
 }  // namespace vb

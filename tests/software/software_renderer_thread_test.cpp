@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "backend_support.h"
+#include "mirror_room.h"
 #include "support/model_writer.h"
 
 // The threaded world renderer with 2, 8 and 32 workers: each frame runs every worker between
@@ -53,6 +54,31 @@ TEST_P(ThreadedRenderer, AnimatesCausticsAndMarksWhileTheWorkersDraw) {
     if (k == 0) first = image.pixels;
   }
   EXPECT_NE(threaded.screenshot().pixels, first);  // the water and the marks moved
+}
+
+// Every worker draws the mirror's reflection and surface, a pane of the translucent batch,
+// particles and the fog volume of its own rectangle.
+TEST_P(ThreadedRenderer, DrawsMirrorsEffectsAndFogVolumesLikeOneThread) {
+  const std::uint32_t workers = GetParam();
+  FrameDescription frame = test::mirror_room_frame(150);
+  frame.particles = {ParticleSprite{{300, 256, 200}, 16, 1}, ParticleSprite{{320, 240, 60}, 16, 0.5f}};
+  frame.decals.resize(2);
+  test::Backend single(test::add_effects_room, 320, 200, 1);
+  test::Backend threaded(test::add_effects_room, 320, 200, workers, workers);
+  ASSERT_NE(threaded.threaded(), nullptr);
+  // The fog blocks start at each rectangle's corner, so only the picture without them is the
+  // same however the screen is split.
+  for (test::Backend* backend : {&single, &threaded}) backend->settings->borrow_exclusive()->r_fog_enabled = false;
+  single.draw(frame);
+  for (int k = 0; k < 2; ++k) {
+    const FrameStatistics statistics = threaded.draw(frame);
+    EXPECT_GT(statistics.visible_mirror_triangles, 0u);
+    EXPECT_GT(statistics.visible_semitransparent_triangles, 0u);
+    EXPECT_EQ(statistics.decals, 2 * 2 * workers);  // by the reflection and the main pass of each worker
+  }
+  EXPECT_EQ(threaded.screenshot().pixels, single.screenshot().pixels);
+  threaded.settings->borrow_exclusive()->r_fog_enabled = true;
+  for (int k = 0; k < 2; ++k) EXPECT_GT(threaded.draw(frame).visible_local_fog_volumes, 0u);
 }
 
 TEST_P(ThreadedRenderer, DestroyingRightAfterConstructionEndsEveryWorker) {
