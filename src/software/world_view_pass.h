@@ -13,7 +13,9 @@ namespace vb {
 
 // One pass of the world view: the main view, or the reflection in a mirror.
 struct WorldViewPass {
-  ClusterVisibility& visibility;  // this view's visible clusters (its walk scratch is used)
+  // This view's visible clusters: the drawing thread's own record, whose walk stack the box
+  // tests of the pass use.
+  ClusterVisibility& visibility;
   std::span<const PreparedLight> lights;
   Vec3 eye{};  // the camera position (the reflected one in a reflection pass)
   ViewTransform view;

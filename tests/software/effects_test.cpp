@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "common/little_endian.h"
 #include "pass_harness.h"
+#include "scene/map_tube.h"
 
 namespace vb {
 namespace {
@@ -45,6 +47,53 @@ TEST(Effects, NoSnowFromAnEmptyParticleTree) {
   harness.map.precipitation = 1;
   harness.run(detail::draw_effects);
   EXPECT_TRUE(harness.scratch.lists.translucent_lists.vertices.empty());
+}
+
+}  // namespace
+}  // namespace vb
+
+namespace vb {
+namespace {
+
+RecordBytes<kMapTubeSize> grid_record(std::int32_t state, std::array<std::int32_t, 3> centre) {
+  RecordBytes<kMapTubeSize> record{};
+  store_u32le(record.data(), static_cast<std::uint32_t>(state));
+  for (int axis = 0; axis < 3; ++axis) {
+    store_u32le(record.data() + 4 + 4 * axis, static_cast<std::uint32_t>(centre[axis]));
+    store_u32le(record.data() + 16 + 4 * axis, 20);  // half size
+  }
+  for (std::size_t corner = 0; corner < 8; ++corner) {
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      const int sign = ((corner >> axis) & 1) != 0 ? 1 : -1;
+      store_u16le(record.data() + 64 + 6 * corner + 2 * axis, static_cast<std::uint16_t>(sign * 20));
+    }
+  }
+  return record;
+}
+
+TEST(GridBoxes, CollectedWhenDrawnAndInView) {
+  const struct {
+    const char* what;
+    std::int32_t state;
+    std::array<std::int32_t, 3> centre;
+    std::size_t vertices;
+  } cases[] = {
+      {"in view", 1, {0, 100, 0}, 8},
+      {"first field 0", 0, {0, 100, 0}, 0},
+      {"first field negative", -5, {0, 100, 0}, 0},
+      {"behind the camera", 1, {0, -100, 0}, 0},
+  };
+  for (const auto& c : cases) {
+    test::PhaseHarness harness;
+    auto polygons = std::make_shared<ZmapAnt>();
+    polygons->grid_records = {grid_record(c.state, c.centre)};
+    harness.map.map_polygons = polygons;
+    harness.run(detail::draw_moved_objects_and_grid_boxes);
+    const MeshLists& lists = harness.scratch.lists.translucent_lists;
+    EXPECT_EQ(lists.vertices.size(), c.vertices) << c.what;
+    EXPECT_EQ(lists.indices.size(), c.vertices * 3) << c.what;
+    for (const SceneVertex& v : lists.vertices) EXPECT_GE(v.u, 0.0f) << c.what;  // in texels from 0 on
+  }
 }
 
 }  // namespace
