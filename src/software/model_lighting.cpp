@@ -66,7 +66,7 @@ void apply_factor(VertexColour& colour, float factor) {
 }  // namespace
 
 const ColourTransform& model_colour_transform(const PassColourTransforms& colours, const ModelInstance& instance) {
-  return instance.view_model != 0 ? colours.first_person : colours.models;
+  return instance.view_model == 1 ? colours.first_person : colours.models;
 }
 
 ModelLight compute_model_light(const ModelLightSources& sources, const PreparedModel& prepared) {

@@ -29,7 +29,9 @@ struct WorldViewPass {
 // Draws one pass into the colour view, over what it holds, with the scratch's depth buffer
 // (sized to the view and cleared by the caller), in this order: the sky and the sky decoration
 // where sky polygons of visible map objects open the view, then the level geometry of the
-// visible map objects, the frame's models, the debug lines and overlays. Adds to the statistics.
+// visible map objects with their special polygons, the moved map objects and grid boxes, the
+// frame's models, the decals and effects, the debug lines and overlays, the local fog volumes,
+// and last the semitransparent triangles. Adds to the statistics.
 void draw_world_view_software(RenderThreadScratch& scratch, const WorldFrameInputs& inputs, const ColourView& view,
                               const WorldViewPass& pass, FrameStatistics& statistics);
 
