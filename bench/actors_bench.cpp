@@ -270,7 +270,6 @@ BENCHMARK(BM_StrafeFlood)->Unit(benchmark::kMicrosecond);
 
 void BM_RetreatFlood(benchmark::State& state) {
   FloodArena arena;
-  const GlobalNavigationGraph& graph = arena.level->level.navigation_graph;
   const auto limit = static_cast<std::uint32_t>(state.range(0));
   RetreatSearch search;
   for (auto _ : state) {
