@@ -39,10 +39,10 @@ struct Battle {
 };
 
 // The plain path ticks the state alone. Along the extrapolation path the host's frames of
-// three ticks keep the previous state before each tick and end with a copy advanced one tick
+// five ticks keep the previous state before each tick and end with a copy advanced one tick
 // further, which shares the session's search scratch as the host's does.
 enum class Path { plain, with_extrapolation };
-constexpr std::size_t kTicksPerFrame = 3;
+constexpr std::size_t kTicksPerFrame = 5;
 
 Battle fight(Path path) {
   std::unique_ptr<test::ActorTestLevel> level = battle();
@@ -80,7 +80,7 @@ TEST(CombatDeterminism, FiftyCombatantsFightAlikeAlongEveryPath) {
   EXPECT_EQ(plain.midway_copy, plain.hash);
   EXPECT_EQ(fight(Path::with_extrapolation).hash, plain.hash);
   EXPECT_GT(plain.spent, 10u);
-  EXPECT_GT(plain.emitted, 10u);
+  EXPECT_EQ(plain.emitted, 12u);  // one crate per turret
 }
 
 }  // namespace

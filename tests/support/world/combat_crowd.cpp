@@ -71,11 +71,15 @@ EntitiesDescription combat_entities() {
 
   ActorDescription turret = combatant_description(0);
   turret.actor_type = 16;
-  ActorOperation& spin = turret.operations[0];
-  spin.object_rotation = {1, {8, 1000, 0}};
+  // It drops its crate in operation 0, then spins and fires in operation 1 for good.
+  ActorOperation spin = turret.operations[0];
+  spin.object_rotation = {1, {8, 1000, 1}};
   spin.directional_shot = {1, {5, 0, 0, 20, -30, 0}};
-  spin.supply_emission = {1, {10, 0, 0, 0, 0, kCrate}};
-  spin.stopwatch = {1, {60, 0}};
+  spin.stopwatch = {1, {20, 1}};
+  ActorOperation drop = turret.operations[0];
+  drop.supply_emission = {1, {10, 0, 0, 0, 0, kCrate}};
+  drop.if_alive = {1, {20, 1, 1}};
+  turret.operations = {drop, spin};
   entities.actors.push_back(turret);
 
   ActorDescription crate = combatant_description(0);

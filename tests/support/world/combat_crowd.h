@@ -12,7 +12,7 @@ namespace vb::test {
 // The actors of a fight: description 0 stands for the player's box; 1 a rifleman that keeps
 // two steps off, hunts, shoots bursts and reacts to wounds; 2 a grenadier with four falling
 // grenades that panics once it is hurt or out of them; 3 a spinning turret without navigation
-// that fires ahead and drops ammunition crates (4) it emits every 60 ticks.
+// that fires ahead and emits an ammunition crate (4) on its tenth tick.
 EntitiesDescription combat_entities();
 
 // Gives the level builder `count` route records, one per combatant of add_combat_crowd.
