@@ -3,7 +3,8 @@
 // and 3,000 navigation nodes); each run ticks the world a few hundred times and reports the
 // tick's median, 99th percentile and maximum, and each phase's. Then the worst route search
 // (1,023 closed nodes on a 10,000-node grid) and the sight test over growing crowds (one test
-// walks every entity box).
+// walks every entity box). The fighting crowds shoot, emit and flee; the floods run on a
+// 10,000-node grid, the retreat flood also without a cost limit.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,8 +21,10 @@
 #include "support/capture_output.h"
 #include "support/navigation_test_level.h"
 #include "support/world/actor_test_level.h"
+#include "support/world/combat_crowd.h"
 #include "support/world/navigation_graphs.h"
 #include "world/actor_targeting.h"
+#include "world/navigation_floods.h"
 #include "world/tick_phases.h"
 
 namespace vb {
@@ -133,8 +136,23 @@ double percentile(std::vector<double> values, double p) {
   return values[at];
 }
 
+// `actors` combatants that fight: riflemen and grenadiers that hunt, keep their distance,
+// shoot, flee when hurt and fetch crates, and turrets that fire ahead and emit crates.
+std::unique_ptr<test::ActorTestLevel> fighting_crowd(std::size_t actors) {
+  const Arena& a = arena();
+  test::LevelBuilder geometry = a.geometry;
+  test::add_combat_routes(geometry, actors);
+  const float middle = static_cast<float>(kArenaSide) / 2;
+  auto level = std::make_unique<test::ActorTestLevel>(geometry, test::combat_entities(), a.graph,
+                                                      Vec3{middle, middle, 256});
+  level->world.player.invulnerable = 1;
+  test::add_combat_crowd(*level, actors, 11);
+  return level;
+}
+
 // Ticks the crowd kTicks times, timing every phase as the tick runs them.
-void run_crowd(benchmark::State& state, bool patrolling) {
+template <class MakeLevel>
+void run_crowd(benchmark::State& state, MakeLevel&& make_level) {
   if (arena().graph.nodes.empty()) {
     state.SkipWithError("no navigation graph");
     return;
@@ -143,7 +161,7 @@ void run_crowd(benchmark::State& state, bool patrolling) {
   std::map<std::string, std::vector<double>> phase_us;
   std::vector<double> tick_us;
   for (auto _ : state) {
-    std::unique_ptr<test::ActorTestLevel> level = crowd(actors, patrolling);
+    std::unique_ptr<test::ActorTestLevel> level = make_level(actors);
     const PlayerCommand command;
     for (int t = 0; t < kTicks; ++t) {
       TickContext tick{level->resources, level->level, command, level->world, level->route_search};
@@ -174,10 +192,14 @@ void run_crowd(benchmark::State& state, bool patrolling) {
   }
 }
 
-void BM_AlertedCrowdTick(benchmark::State& state) { run_crowd(state, false); }
+void BM_AlertedCrowdTick(benchmark::State& state) {
+  run_crowd(state, [](std::size_t actors) { return crowd(actors, false); });
+}
 BENCHMARK(BM_AlertedCrowdTick)->Arg(100)->Arg(400)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_PatrollingCrowdTick(benchmark::State& state) { run_crowd(state, true); }
+void BM_PatrollingCrowdTick(benchmark::State& state) {
+  run_crowd(state, [](std::size_t actors) { return crowd(actors, true); });
+}
 BENCHMARK(BM_PatrollingCrowdTick)->Arg(100)->Arg(400)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // On a 100 x 100 grid the goal lies beside the start's column across a wall of missing links
@@ -195,6 +217,75 @@ void BM_WorstRouteSearch(benchmark::State& state) {
   state.counters["closed"] = static_cast<double>(closed);
 }
 BENCHMARK(BM_WorstRouteSearch)->Unit(benchmark::kMicrosecond);
+
+void BM_FightingCrowdTick(benchmark::State& state) { run_crowd(state, fighting_crowd); }
+BENCHMARK(BM_FightingCrowdTick)->Arg(100)->Arg(400)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floods over a 100 x 100 grid (10,000 nodes 64 apart) from its middle, each set so that
+// no node passes its test: the flee flood stops at its 767 counted nodes, the strafe flood at
+// 48, the retreat flood at its cost limit (2.5 x the inner distance of a keep distance of 10:
+// 480, seven links), and with a limit no cost reaches it floods the whole graph.
+struct FloodArena {
+  std::unique_ptr<test::ActorTestLevel> level;
+  std::uint16_t middle = 0;
+  FloodArena() {
+    EntitiesDescription entities;
+    entities.actors.push_back(test::combatant_description());
+    level = std::make_unique<test::ActorTestLevel>(test::pillar_arena(6464), entities, test::grid_graph(100, 100, 100));
+    middle = 50 * 100 + 50;
+  }
+};
+
+void BM_FleeFlood(benchmark::State& state) {
+  FloodArena arena;
+  const GlobalNavigationGraph& graph = arena.level->level.navigation_graph;
+  FleeSearch search;
+  for (auto _ : state) {
+    search = FleeSearch{};
+    search.threat = graph.nodes[arena.middle].position;
+    search.min_distance_squared = 1e12f;
+    search.current_node = arena.middle;
+    find_flee_node(arena.level->route_search, graph, arena.middle, false, search);
+  }
+  state.counters["closed"] = static_cast<double>(search.counter);
+}
+BENCHMARK(BM_FleeFlood)->Unit(benchmark::kMicrosecond);
+
+void BM_StrafeFlood(benchmark::State& state) {
+  FloodArena arena;
+  const GlobalNavigationGraph& graph = arena.level->level.navigation_graph;
+  StrafeSearch search;
+  for (auto _ : state) {
+    search = StrafeSearch{};
+    search.target = {1e6f, 0, 0};
+    search.actor_position = graph.nodes[arena.middle].position;
+    search.min_distance_squared = 1;
+    search.max_distance_squared = 2;
+    search.current_node = arena.middle;
+    find_strafe_nodes(arena.level->route_search, graph, arena.middle, false, search);
+  }
+  state.counters["closed"] = static_cast<double>(search.counter);
+}
+BENCHMARK(BM_StrafeFlood)->Unit(benchmark::kMicrosecond);
+
+void BM_RetreatFlood(benchmark::State& state) {
+  FloodArena arena;
+  const auto limit = static_cast<std::uint32_t>(state.range(0));
+  RetreatSearch search;
+  for (auto _ : state) {
+    search = RetreatSearch{};
+    search.reference = {1e6f, 0, 0};
+    search.aim = search.reference;
+    search.description = &arena.level->entities().actors[0];
+    search.min_distance_squared = 1;
+    search.max_distance_squared = 2;
+    search.cost_limit = limit;
+    search.current_node = arena.middle;
+    find_retreat_node(arena.level->route_search, arena.level->level, arena.level->world, arena.middle, false, search);
+  }
+  state.counters["closed"] = static_cast<double>(search.counter);
+}
+BENCHMARK(BM_RetreatFlood)->Arg(480)->Arg(0xffffffff)->Unit(benchmark::kMicrosecond);
 
 // Every actor of a crowd in an open arena looks at the player once: each test walks all the
 // entity boxes (one per actor and the player's).

@@ -5,7 +5,7 @@
 namespace vb {
 
 // The stages of the actor update that fight, act out the operation parts and animate, each
-// called at its place in the update; those not built yet do nothing.
+// called at its place in the update.
 
 // Fight or flee: picks a goal node and route for an alerted actor that knows where its target
 // was; `large` tells whether the actor keeps to large nodes this tick.

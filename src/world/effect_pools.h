@@ -28,6 +28,15 @@ inline constexpr std::uint32_t flash_lights = 6;
 inline constexpr std::uint32_t explosions = 30;
 }  // namespace effect_lifetime
 
+// Frees the records of a pool that belong to `owner` (an actor index or the player's code):
+// a shooter keeps one flash light, the player one muzzle flash too.
+template <class Record, std::size_t Capacity>
+void free_owned_records(SlotPool<Record, Capacity>& pool, std::uint32_t owner) {
+  for_each_live_slot(pool, [&](std::uint32_t index, const Record& record) {
+    if (record.owner == owner) free_pool_slot(pool, index);
+  });
+}
+
 // One tick of every effect pool, in a fixed order (which fixes the order of the random draws
 // of the flames and the blood drops): flames burn their owners or go out in liquids, emitters
 // emit puffs, particles move, debris and blood drops fly until they strike the level (blood

@@ -9,4 +9,7 @@ namespace vb {
 // centre within 512 units: it becomes alerted.
 void alert_actors_near(WorldState& world, const Vec3& point);
 
+// The same within the given squared distance (an actor's shot is heard within 256 units).
+void alert_actors_within(WorldState& world, const Vec3& point, float reach_squared);
+
 }  // namespace vb

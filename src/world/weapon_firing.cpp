@@ -4,6 +4,7 @@
 
 #include "level/level_polygons.h"
 #include "level/ray_queries.h"
+#include "world/effect_pools.h"
 #include "world/noise_alarm.h"
 #include "world/player_tools.h"
 #include "world/sound_events.h"
@@ -24,14 +25,6 @@ void start_use(ToolUseState& use) {
   use.shot_counter = 0;
   use.state = static_cast<std::uint8_t>(ToolAnimation::fire);
   use.frame = 0;
-}
-
-// Frees the records of a pool that belong to the player.
-template <class Record, std::size_t Capacity>
-void free_player_records(SlotPool<Record, Capacity>& pool) {
-  for_each_live_slot(pool, [&](std::uint32_t index, const Record& record) {
-    if (record.owner == kPlayerOwner) free_pool_slot(pool, index);
-  });
 }
 
 // Shot `shot_index` of the tool's list, unless the player has no ammunition or the muzzle lies
@@ -64,12 +57,12 @@ void fire_shot(const GameResources& resources, const LoadedLevel& level, const P
   const Vec3 offset{static_cast<float>(shot_right(entry)), static_cast<float>(shot_forward(entry)),
                     static_cast<float>(std::int64_t{shot_down(entry)} + 52)};
   if (tool.pierwszy_blik >= 0) {
-    free_player_records(world.muzzle_flashes);
+    free_owned_records(world.muzzle_flashes, kPlayerOwner);
     allocate_pool_slot(world.muzzle_flashes,
                        MuzzleFlash{static_cast<std::uint32_t>(tool.pierwszy_blik), kPlayerOwner, offset, speed, 0});
   }
   if (tool.blysk_startowy[1] != 0) {
-    free_player_records(world.flash_lights);
+    free_owned_records(world.flash_lights, kPlayerOwner);
     allocate_pool_slot(world.flash_lights, FlashLight{kPlayerOwner, offset, static_cast<float>(tool.blysk_startowy[1]),
                                                       tool.blysk_startowy[0], 0});
   }

@@ -63,11 +63,11 @@ ShotOrigin weapon_shot_origin(std::span<const ShotEntry> shots, std::size_t inde
   return result;
 }
 
-Vec3 random_cone_direction(std::uint32_t& random_state, std::uint32_t spread, const Vec3& d) {
+Vec3 random_cone_direction(std::uint32_t& random_state, float spread, const Vec3& d) {
   const auto r1 = static_cast<float>(lcg31_draw(random_state));
   const auto r2 = static_cast<float>(lcg31_draw(random_state));
   const float theta = r1 * 0.000191747604f;
-  const float delta = static_cast<float>(spread) * 0.000383495208f * r2 / 32768.0f;
+  const float delta = spread * 0.000383495208f * r2 / 32768.0f;
   Vec3 a{1, 0, 0};
   Vec3 b{0, 1, 0};
   Vec3 c{0, 0, 1};

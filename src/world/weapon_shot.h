@@ -38,6 +38,6 @@ ShotOrigin weapon_shot_origin(std::span<const ShotEntry> shots, std::size_t inde
 
 // A unit direction within spread × pi/8192 radians of `direction`, at a random angle around
 // it: two draws of the generator whose state is given, whatever the spread.
-Vec3 random_cone_direction(std::uint32_t& random_state, std::uint32_t spread, const Vec3& direction);
+Vec3 random_cone_direction(std::uint32_t& random_state, float spread, const Vec3& direction);
 
 }  // namespace vb

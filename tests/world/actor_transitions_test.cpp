@@ -137,8 +137,9 @@ std::vector<RuleCase> rule_cases() {
       {"timeout wins over the shot",
        [](SteeringPart& r, ActorDescription&) { r.timeout = {1, {5, 2}}; r.przedmiot = {1, {0, 0, 0, 0, 5}}; },
        [](ActorState& a) { ready(a); at_tick(a, 5); }, nullptr, 2},
+      // The shot draws its scatter (two draws) and chooses nothing.
       {"the shot chooses nothing", [](SteeringPart& r, ActorDescription&) { r.przedmiot = {1, {0, 0, 0, 0, 5}}; },
-       [](ActorState& a) { ready(a); at_tick(a, 5); }, nullptr, kNone},
+       [](ActorState& a) { ready(a); at_tick(a, 5); }, nullptr, kNone, 2},
       // Order: a hit is looked at before the alert.
       {"hit before alert", [&](SteeringPart& r, ActorDescription& d) { wounds(2, -1, 3)(r, d); alerted(1)(r, d); },
        [](ActorState& a) { hit(a); a.alerted = 1; }, [](WorldState& w) { return draw(w) % 100 < 20; }, 2, 2, true},

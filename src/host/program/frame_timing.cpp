@@ -52,17 +52,6 @@ std::uint32_t gui_scale(std::uint32_t width, std::uint32_t height) {
   return std::max<std::uint32_t>(1, std::min(width / 400, height / 300));
 }
 
-PlayerCommand extrapolation_command(const PlayerCommand& command) {
-  PlayerCommand result;
-  result.yaw = command.yaw;
-  result.pitch = command.pitch;
-  result.move_down = command.move_down;
-  result.run = command.run;
-  result.attack = command.attack;
-  result.kick = command.kick;
-  return result;
-}
-
 void clear_one_shot_inputs(PlayerCommand& command) {
   command.weapon_choice = 0;
   command.previous_weapon = 0;

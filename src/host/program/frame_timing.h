@@ -34,10 +34,6 @@ std::uint32_t frame_limit_delay_ms(float elapsed_seconds, std::uint32_t max_fps)
 // max(1, min(w / 400, h / 300)).
 std::uint32_t gui_scale(std::uint32_t width, std::uint32_t height);
 
-// The command that advances the extrapolated state: the view angles and the held move-down,
-// run, attack and kick flags, nothing else.
-PlayerCommand extrapolation_command(const PlayerCommand& command);
-
 // The command after the first tick of a frame: the weapon choice and the presses act once.
 void clear_one_shot_inputs(PlayerCommand& command);
 

@@ -31,4 +31,17 @@ struct PlayerCommand {
   std::uint8_t jetpack = 0;
 };
 
+// The command that advances the extrapolated state: the view angles and the held move-down,
+// run, attack and kick flags, nothing else.
+inline PlayerCommand extrapolation_command(const PlayerCommand& command) {
+  PlayerCommand result;
+  result.yaw = command.yaw;
+  result.pitch = command.pitch;
+  result.move_down = command.move_down;
+  result.run = command.run;
+  result.attack = command.attack;
+  result.kick = command.kick;
+  return result;
+}
+
 }  // namespace vb
