@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "demo_game.h"
-#include "game_process.h"
+#include "support/game_process.h"
 #include "host/program/command_line.h"
 #include "support/bmp_writer.h"
 #include "support/game_directory_builder.h"
@@ -203,6 +203,8 @@ TEST(GameProgramUnderX, StartsOnTheDemoAndEndsOnSigintWritingItsSettings) {
     at = found + line.size();
   }
   ASSERT_TRUE(run.wait_for_level()) << run.game->output();
+  // The renderer has taken the map's models.
+  EXPECT_EQ(run.game->output().find("Failed to load model file"), std::string::npos) << run.game->output();
   run.game->signal(SIGINT);
   EXPECT_EQ(run.game->wait_for_exit(30s), 0);
   const std::vector<std::string> settings = file_lines(run.work / "test.cfg");
