@@ -225,7 +225,8 @@ class MainLoop final : private FrameTickActions {
       video_.pictures->draw_picture_region(copy_upper_file_name("BGR.BMP"), 0, 0, 0, 0, 1.0f, size.width, size.height);
     }
     if (settings.snd_show_stats) {
-      video_.text_printer->queue_text(0, 24, sound_statistics_text(sound_statistics(audio_)), kDiagnosticStyle);
+      write_sound_statistics_text(text_, sound_statistics(audio_));
+      video_.text_printer->queue_text(0, 24, text_, kDiagnosticStyle);
     }
     if (const std::optional<HudState> hud = build_hud_state(session_)) draw_status_bar(*video_.hud_icons, *hud);
     if (!session_.spectator && game_present()) {
@@ -248,7 +249,10 @@ class MainLoop final : private FrameTickActions {
       text_ += kProgramRevision;
       video_.text_printer->queue_text(w - 250, 0, text_, kVersionStyle);
     }
-    if (settings.r_show_fps) video_.text_printer->queue_text(w - 63, h - 8, fps_text(fps_.average), kDiagnosticStyle);
+    if (settings.r_show_fps) {
+      write_fps_text(text_, fps_.average);
+      video_.text_printer->queue_text(w - 63, h - 8, text_, kDiagnosticStyle);
+    }
     video_.text_printer->flush();
     video_.window->present();
   }
