@@ -6,11 +6,19 @@
 // time per frame, and the heap allocations of the measured frames. After Google Benchmark's
 // own output it prints one table. The machine's load average is printed with it: on a shared
 // machine the wall-clock efficiency says little, the CPU times more.
+//
+// A scene "models" walks the same level as a fogged map with 50 animated models of about 1,000
+// triangles each in front of the eye and 32 dynamic lights (1280x720 and 1920x1080 only).
+//
+// Two more scenes over the same level, at 1280x720 and 1920x1080: "effects" (5,000 particles,
+// snow, three fog volumes filling the screen, 300 decals and the rooms' glass panes) and
+// "mirror" (the south wall of every room along the walk is a mirror, seen at an angle).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -20,6 +28,7 @@
 #include <vector>
 
 #include "allocation_counter.h"
+#include "common/little_endian.h"
 #include "data/game_data_loader.h"
 #include "software/renderer_frame_steps.h"
 #include "software/screen_split.h"
@@ -28,6 +37,7 @@
 #include "support/game_directory_builder.h"
 #include "support/game_filesystem_setup.h"
 #include "support/generated_level.h"
+#include "support/model_writer.h"
 #include "support/software_game.h"
 
 namespace vb {
@@ -36,15 +46,75 @@ namespace {
 constexpr std::uint32_t kRoomsX = 19;
 constexpr std::uint32_t kRoomsY = 19;
 constexpr int kWarmUpFrames = 5;
+constexpr std::uint32_t kSceneModels = 50;
+constexpr std::uint32_t kSceneLights = 32;
+constexpr std::uint32_t kModelGrid = 9;  // 12 x 9 x 9 = 972 triangles per model
+constexpr std::uint32_t kFoggedMap = 2;
 
-// The level, its textures and a loader over them, made once for the whole program.
+enum class Scene { rooms, models, effects, mirror };
+const char* scene_name(Scene scene) {
+  switch (scene) {
+    case Scene::rooms:
+      return "rooms";
+    case Scene::models:
+      return "models";
+    case Scene::effects:
+      return "effects";
+    default:
+      return "mirror";
+  }
+}
+
+constexpr float kWalkY = kRoomsY / 2 * test::kGeneratedRoomSize + 128;
+// Textures up to the decals' (153 + type) exist with this many pages.
+constexpr std::size_t kEffectPages = 35;
+
+// The effects scene's map: snow over the rooms along the walk, three fog volumes side by side
+// along it (the eye inside the middle one) and the map's fog colour.
+void add_effect_data(test::MapFileSet& map) {
+  for (float x = 16; x < kRoomsX * test::kGeneratedRoomSize; x += 24) {
+    for (float y = kWalkY - 240; y < kWalkY + 240; y += 24) {
+      SurfacePoint point;
+      point.start = {x, y, 4};
+      point.length = 120;
+      point.phase = static_cast<std::uint32_t>(x * 7 + y * 13) % 120;
+      map.lam.surface_points.push_back(point);
+    }
+  }
+  const std::int32_t half_x = kRoomsX * test::kGeneratedRoomSize / 2;
+  for (const std::int32_t y : {static_cast<std::int32_t>(kWalkY) - 128, static_cast<std::int32_t>(kWalkY),
+                               static_cast<std::int32_t>(kWalkY) + 128}) {
+    RecordBytes<40> record{};
+    const std::int32_t values[6] = {half_x, y, 64, half_x, 64, 64};
+    for (int i = 0; i < 6; ++i) store_u32le(record.data() + 4 * i, static_cast<std::uint32_t>(values[i]));
+    map.zvox.fog_records.push_back(record);
+  }
+  map.ice_lines += "opad = 1\nzamglenie_powietrze = 60 70 90\n";
+}
+
+// The mirror scene's map: the wall at the low-y side of every room along the walk.
+void add_mirrors(test::MapFileSet& map) {
+  for (const MapObject& object : map.zvox.objects) {
+    if (object.polygon_count < 6 || object.box.half_extent[0] != test::kGeneratedRoomSize / 2) continue;
+    if (object.box.centre[1] != static_cast<std::int32_t>(kWalkY)) continue;
+    for (std::int32_t i = 0; i < object.polygon_count; ++i) {
+      MapPolygon& polygon = map.zmap.polygons[object.first_polygon + static_cast<std::uint32_t>(i)];
+      bool low_y = true;
+      for (const auto& corner : polygon.vertices) low_y = low_y && corner[1] == -test::kGeneratedRoomSize / 2;
+      if (low_y) polygon.texture = 1036;
+    }
+  }
+}
+
+// The level, its textures and a loader over them, made once per scene for the whole program.
 struct BenchGame {
   test::GameDirectoryBuilder directory;
   std::shared_ptr<ConsoleLog> log = std::make_shared<ConsoleLog>();
   std::shared_ptr<GameDataLoader> loader;
   std::size_t triangles = 0;
+  std::size_t model_triangles = 0;
 
-  BenchGame() {
+  explicit BenchGame(Scene scene) {
     test::LevelBuilder level = test::generated_level(kRoomsX, kRoomsY);
     test::MapFileSet map = test::map_file_set(level);
     // Each room heads the cluster of the objects placed in it; its ceiling is open sky.
@@ -66,10 +136,21 @@ struct BenchGame {
       if (texture < 1000) texture = static_cast<std::uint16_t>(p % 4);
       if (texture < 1000) triangles += 2;
     }
+    if (scene == Scene::mirror) add_mirrors(map);
     test::add_flat_lit_meshes(map, 0x00B0A898u, 64);
     map.ice_lines = "tekstury = 1\nmodel_nieba = 3\n";
+    if (scene == Scene::effects) add_effect_data(map);
     std::string ice = "etap 0\n";
     test::add_map_files(directory, ice, 1, map);
+    if (scene == Scene::rooms) {
+      // The same level with fog, for the models.
+      map.ice_lines += "mgla_liniowa_dozwolona = 1\nzamglenie_powietrze = 90 100 110\n";
+      ice += "etap 0\n";
+      test::add_map_files(directory, ice, kFoggedMap, map);
+      const ModelFile box = test::make_box_model(12, kModelGrid, 2);
+      model_triangles = box.triangles.size();
+      directory.archived(test::HalEntry{"BOX.MDL", test::write_model_file(box), {}, {}});
+    }
     directory.archived("ICE.STD", ice);
     directory.archived(test::HalEntry{"P0.BMP", test::texture_page_file([](std::uint32_t q, std::uint32_t x, std::uint32_t y) {
                                         const std::uint32_t v = ((x / 16 + y / 16 + q) % 2) != 0 ? 0xC0u : 0x60u;
@@ -80,15 +161,27 @@ struct BenchGame {
                                         return 0xFF6080A0u + (((x ^ y) & 16) != 0 ? 0x00202020u : 0u);
                                       }),
                                       {}, {}});
-    directory.archived("TXTAB.STD", test::material_block_text(1, {"P0.BMP", "P1.BMP"}, {{"set_niebo_data", 4}}));
+    if (scene == Scene::rooms) {
+      directory.archived("TXTAB.STD", test::material_block_text(1, {"P0.BMP", "P1.BMP"}, {{"set_niebo_data", 4}}));
+    } else {
+      std::vector<std::string> pages(kEffectPages, "P1.BMP");
+      pages[0] = "P0.BMP";
+      directory.archived("TXTAB.STD", test::material_block_text(1, pages,
+                                                               {{"set_niebo_data", 4},
+                                                                {"set_szyba_data", 2},
+                                                                {"set_lustro_data", 3}}));
+    }
     directory.write_archive();
     loader = create_game_data_loader(std::make_shared<GameFilesystem>(test::open_quiet_filesystem(directory)), log);
   }
 };
 
-BenchGame& bench_game() {
-  static BenchGame game;
-  return game;
+BenchGame& bench_game(Scene scene) {
+  if (scene == Scene::models) scene = Scene::rooms;  // its second map
+  static std::map<Scene, std::unique_ptr<BenchGame>> games;
+  std::unique_ptr<BenchGame>& game = games[scene];
+  if (!game) game = std::make_unique<BenchGame>(scene);
+  return *game;
 }
 
 // A walk through the level: the eye moves along the middle row of rooms, looking along it and
@@ -106,10 +199,69 @@ FrameDescription bench_frame(int step) {
   return frame;
 }
 
+// The walk through the fogged map with a crowd of turning, animated models ahead of the eye
+// (five abreast, ten deep) and lights along both sides of the way.
+FrameDescription bench_models_frame(int step) {
+  FrameDescription frame = bench_frame(step);
+  frame.map_number = kFoggedMap;
+  const ShortFileName box = copy_upper_file_name("BOX.MDL");
+  frame.level_models = {LevelModelEntry{box, 0}};
+  const Vec3 eye = frame.camera_position;
+  for (std::uint32_t k = 0; k < kSceneModels; ++k) {
+    ModelInstance model;
+    model.model_file = box;
+    model.position = {eye[0] + 70.0f + 36.0f * static_cast<float>(k / 5), eye[1] - 72.0f + 36.0f * static_cast<float>(k % 5),
+                      100};
+    model.yaw = 0.3f * static_cast<float>(k) + 0.05f * static_cast<float>(step);
+    model.pitch = 0.2f * static_cast<float>(k % 3);
+    model.frames = {0, 1, 0.5f + 0.5f * std::sin(0.1f * static_cast<float>(step + static_cast<int>(k)))};
+    frame.models.push_back(model);
+  }
+  frame.dynamic_lights.clear();
+  for (std::uint32_t j = 0; j < kSceneLights; ++j) {
+    const float side = (j % 2) != 0 ? 100.0f : -100.0f;
+    frame.dynamic_lights.push_back(
+        DynamicLight{{eye[0] + 20.0f * static_cast<float>(j), eye[1] + side, 60}, 600, 1 + j % 2});
+  }
+  return frame;
+}
+
+// The walk with the scene's own additions: 5,000 particles ahead of the eye and 300 decals on
+// the floors, or a view turned towards the mirrors.
+FrameDescription scene_frame(Scene scene, int step) {
+  if (scene == Scene::models) return bench_models_frame(step);
+  FrameDescription frame = bench_frame(step);
+  if (scene == Scene::mirror) {
+    frame.camera_yaw = -1.5707964f - 0.55f + 0.2f * std::sin(0.05f * static_cast<float>(step));
+    frame.camera_position[1] += 40;
+  } else if (scene == Scene::effects) {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    const Vec3& eye = frame.camera_position;
+    for (int i = 0; i < 5000; ++i) {
+      frame.particles.push_back(ParticleSprite{{eye[0] + 20 + 500 * next(), eye[1] - 200 + 400 * next(), 20 + 100 * next()},
+                                               2 + 4 * next(), 0.3f + 0.7f * next()});
+    }
+    for (int i = 0; i < 300; ++i) {
+      Decal decal;
+      decal.position = {eye[0] + 600 * next() - 100, eye[1] - 120 + 240 * next(), 127};
+      decal.size = 6 + 10 * next();
+      decal.pitch = 1.5707964f;
+      decal.decal_type = static_cast<std::uint8_t>(i % 3);
+      frame.decals.push_back(decal);
+    }
+  }
+  return frame;
+}
+
 struct Config {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::uint32_t workers = 0;  // 0: the single-thread renderer
+  Scene scene = Scene::rooms;
 };
 
 struct Result {
@@ -120,6 +272,8 @@ struct Result {
   std::uint64_t allocations = 0;
   std::uint32_t workers = 0;
   std::uint32_t visible_triangles = 0;
+  std::uint32_t visible_models = 0;
+  FrameStatistics statistics;
 };
 
 std::map<std::string, Result>& results() {
@@ -128,7 +282,8 @@ std::map<std::string, Result>& results() {
 }
 
 std::string key(const Config& c) {
-  return std::to_string(c.width) + "x" + std::to_string(c.height) + "/" + std::to_string(c.workers);
+  const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height) + "/" + std::to_string(c.workers);
+  return c.scene == Scene::rooms ? size : std::string(scene_name(c.scene)) + "/" + size;
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -143,7 +298,7 @@ double now_ms() {
 }
 
 void render(benchmark::State& state, Config config) {
-  BenchGame& game = bench_game();
+  BenchGame& game = bench_game(config.scene);
   auto settings = std::make_shared<SharedSettings>();
   SDL_Window* sdl_window = SDL_CreateWindow("bench", 0, 0, static_cast<int>(config.width),
                                             static_cast<int>(config.height), 0);
@@ -169,7 +324,7 @@ void render(benchmark::State& state, Config config) {
   result = Result{};
   result.workers = config.workers;
   std::vector<FrameDescription> frames;
-  for (int step = 0; step < 256; ++step) frames.push_back(bench_frame(step));
+  for (int step = 0; step < 256; ++step) frames.push_back(scene_frame(config.scene, step));
   int step = 0;
   for (int k = 0; k < kWarmUpFrames; ++k) renderer->draw(frames[static_cast<std::size_t>(step++ % 256)]);
   for (auto _ : state) {
@@ -182,6 +337,8 @@ void render(benchmark::State& state, Config config) {
     result.allocations += bench::allocation_count() - allocations_before;
     result.frame_ms.push_back(elapsed);
     result.visible_triangles = statistics.visible_map_triangles;
+    result.visible_models = statistics.visible_models;
+    result.statistics = statistics;
     if (threaded != nullptr) {
       const DrawingThreadTimes& times = threaded->last_frame_times();
       result.serial_ms.push_back(static_cast<double>(times.prepare_ns + times.copy_ns) / 1e6);
@@ -207,16 +364,25 @@ double load_average() {
   return load;
 }
 
-void print_table(double load_before) {
-  std::printf("\nSoftware back end, %u x %u rooms (%zu map triangles), load average %.2f before, %.2f after\n",
-              kRoomsX, kRoomsY, bench_game().triangles, load_before, load_average());
+void print_table(double load_before, Scene scene) {
+  bool any = false;  // a filter may have left the scene out
+  for (const auto& [width, height] : {std::pair{640u, 480u}, std::pair{1280u, 720u}, std::pair{1920u, 1080u}}) {
+    for (const std::uint32_t workers : {0u, 1u, 2u, 4u, 8u}) any = any || results().count(key({width, height, workers, scene})) > 0;
+  }
+  if (!any) return;
+  std::printf("\nSoftware back end, scene %s, %u x %u rooms (%zu map triangles), load average %.2f before, %.2f after\n",
+              scene_name(scene), kRoomsX, kRoomsY, bench_game(scene).triangles, load_before, load_average());
+  if (scene == Scene::models) {
+    std::printf("The same walk fogged, with %u models of %zu triangles and %u dynamic lights\n", kSceneModels,
+                bench_game(scene).model_triangles, kSceneLights);
+  }
   std::printf("%-10s %-8s %9s %9s %8s %10s %9s %12s %12s %7s\n", "size", "threads", "ms med", "ms p95", "fps",
               "efficiency", "serial", "worker cpu", "cpu max", "allocs");
   for (const auto& [width, height] : {std::pair{640u, 480u}, std::pair{1280u, 720u}, std::pair{1920u, 1080u}}) {
-    const auto base = results().find(key({width, height, 1}));
+    const auto base = results().find(key({width, height, 1, scene}));
     const double fps1 = base == results().end() ? 0 : 1000.0 / percentile(base->second.frame_ms, 0.5);
     for (const std::uint32_t workers : {0u, 1u, 2u, 4u, 8u}) {
-      const auto found = results().find(key({width, height, workers}));
+      const auto found = results().find(key({width, height, workers, scene}));
       if (found == results().end()) continue;
       const Result& r = found->second;
       const double median = percentile(r.frame_ms, 0.5);
@@ -231,6 +397,16 @@ void print_table(double load_before) {
                   static_cast<unsigned long long>(r.allocations));
     }
   }
+  if (scene != Scene::rooms) {
+    const auto last = results().find(key({1280, 720, 0, scene}));
+    if (last != results().end()) {
+      const FrameStatistics& f = last->second.statistics;
+      std::printf("last frame at 1280x720, one thread: %u semitransparent triangles, %u decals, %u fog volumes, "
+                  "%u mirror triangles\n",
+                  f.visible_semitransparent_triangles, f.decals, f.visible_local_fog_volumes,
+                  f.visible_mirror_triangles);
+    }
+  }
   std::printf("serial: main thread's own time per frame (set-up with caustics, tile copy), median ms;\n"
               "worker cpu: median over frames of the workers' mean thread CPU time, cpu max: of the busiest.\n");
 }
@@ -242,20 +418,26 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
   const double load_before = vb::load_average();
-  for (const auto& [width, height] : {std::pair{640u, 480u}, std::pair{1280u, 720u}, std::pair{1920u, 1080u}}) {
-    for (const std::uint32_t workers : {0u, 1u, 2u, 4u, 8u}) {
-      const vb::Config config{width, height, workers};
-      const std::string name = "render/" + vb::key(config);
-      const int iterations = width == 640 ? 120 : width == 1280 ? 60 : 40;
-      benchmark::RegisterBenchmark(name.c_str(), [config](benchmark::State& state) { vb::render(state, config); })
-          ->Iterations(iterations)
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime();
+  for (const vb::Scene scene : {vb::Scene::rooms, vb::Scene::models, vb::Scene::effects, vb::Scene::mirror}) {
+    for (const auto& [width, height] : {std::pair{640u, 480u}, std::pair{1280u, 720u}, std::pair{1920u, 1080u}}) {
+      if (scene != vb::Scene::rooms && width == 640) continue;
+      for (const std::uint32_t workers : {0u, 1u, 2u, 4u, 8u}) {
+        const vb::Config config{width, height, workers, scene};
+        const std::string name = "render/" + vb::key(config);
+        int iterations = width == 640 ? 120 : width == 1280 ? 60 : 40;
+        if (scene == vb::Scene::models) iterations = width == 1280 ? 40 : 30;
+        benchmark::RegisterBenchmark(name.c_str(), [config](benchmark::State& state) { vb::render(state, config); })
+            ->Iterations(iterations)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+      }
     }
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  vb::print_table(load_before);
+  for (const vb::Scene scene : {vb::Scene::rooms, vb::Scene::models, vb::Scene::effects, vb::Scene::mirror}) {
+    vb::print_table(load_before, scene);
+  }
   benchmark::Shutdown();
   SDL_Quit();
   return 0;

@@ -3,6 +3,7 @@
 // each queued, flushed and presented once per iteration; "fps" is frames per second. The
 // OpenGL back end needs a display (run under xvfb-run -s "-screen 0 1920x1080x24") and draws
 // with whatever OpenGL the display offers (Mesa's software renderer under Xvfb); vsync is off.
+// The software back end draws the same into its window surface.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "data/game_data_loader.h"
 #include "host/video/video_backend.h"
 #include "opengl/gl_video_backend.h"
+#include "software/software_video_backend.h"
 #include "support/bmp_writer.h"
 #include "support/game_directory_builder.h"
 #include "support/game_filesystem_setup.h"
@@ -134,6 +136,9 @@ void run(benchmark::State& state, const BackendConstructor& create, void (*draw)
 void register_benchmarks() {
   const std::pair<const char*, BackendConstructor> backends[] = {
       {"opengl", create_gl_video_backend},
+      {"software",
+       [](std::shared_ptr<SharedSettings> settings, std::shared_ptr<GameDataLoader> loader,
+          std::shared_ptr<ConsoleLog> log) { return create_software_video_backend(settings, loader, log); }},
   };
   for (const auto& backend : backends) {
     const std::string name = backend.first;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "data/billboards_description.h"
@@ -11,6 +12,8 @@
 #include "host/video/pixel_size.h"
 #include "host/video/world_renderer.h"
 #include "opengl/gl_handles.h"
+#include "opengl/gl_map_data.h"
+#include "opengl/gl_model.h"
 #include "opengl/gl_world_programs.h"
 #include "scene/scene_vertex.h"
 
@@ -27,6 +30,8 @@ struct GlStreamMesh {
   GlBuffer index_buffer{0, GL_ELEMENT_ARRAY_BUFFER};
   std::uint32_t index_capacity = 0;
   GLuint vao = 0;
+  // Indices in index_buffer after the last upload: whole triangles naming uploaded vertices.
+  std::uint32_t uploaded_index_count = 0;
 };
 
 // One end of a debug line.
@@ -82,6 +87,11 @@ class GlWorldRenderer final : public WorldRenderer {
   GlStreamMesh decals_mesh;
   GlBuffer lines_buffer;
   std::uint32_t current_map_number = 0;
+  std::optional<GlMapData> map_data;  // absent until a map loads, and after a failed load
+  // Box of a local fog volume kept for this view: min x, y, z, then max x, y, z.
+  std::vector<std::array<float, 6>> fog_volume_boxes;
+  std::vector<std::uint32_t> translucent_sort_scratch;
+  GlModelCache model_cache;  // the models the current map's frames name
 };
 
 // The world view of one frame into the bound framebuffer, with its statistics.

@@ -274,4 +274,18 @@ void fill_triangle_perspective_colour_add(const RasterTarget& target, const Rast
   fill_perspective<PixelOp::colour_add, DepthMode::test_write, 0>(target, a, b, c, nullptr, simd);
 }
 
+void fill_triangle_perspective_tex128_blend_depth_overwrite(const RasterTarget& target,
+                                                            const RasterVertex& a, const RasterVertex& b,
+                                                            const RasterVertex& c,
+                                                            const MipTexture128& texture, SimdLevel simd) {
+  fill_perspective<PixelOp::blend, DepthMode::write, 128>(target, a, b, c, texture.texels.data(), simd);
+}
+
+void fill_triangle_perspective_tex128_opaque_depth_overwrite(const RasterTarget& target,
+                                                             const RasterVertex& a, const RasterVertex& b,
+                                                             const RasterVertex& c,
+                                                             const MipTexture128& texture, SimdLevel simd) {
+  fill_perspective<PixelOp::opaque, DepthMode::write, 128>(target, a, b, c, texture.texels.data(), simd);
+}
+
 }  // namespace vb

@@ -40,4 +40,16 @@ void fill_triangle_perspective_colour_add(const RasterTarget& target, const Rast
                                           const RasterVertex& b, const RasterVertex& c,
                                           SimdLevel simd = best_simd_level());
 
+// The mirror surface's perspective fills: no depth test, every pixel's depth written.
+void fill_triangle_perspective_tex128_blend_depth_overwrite(const RasterTarget& target,
+                                                            const RasterVertex& a, const RasterVertex& b,
+                                                            const RasterVertex& c,
+                                                            const MipTexture128& texture,
+                                                            SimdLevel simd = best_simd_level());
+void fill_triangle_perspective_tex128_opaque_depth_overwrite(const RasterTarget& target,
+                                                             const RasterVertex& a, const RasterVertex& b,
+                                                             const RasterVertex& c,
+                                                             const MipTexture128& texture,
+                                                             SimdLevel simd = best_simd_level());
+
 }  // namespace vb

@@ -78,6 +78,8 @@ struct VertexColour {
   float c1 = 0;
   float c2 = 0;
   float w = 0;
+
+  friend bool operator==(const VertexColour&, const VertexColour&) = default;
 };
 
 // World to view space. Columns 0, 1 and 2 are the images of the world axes, column 3 the

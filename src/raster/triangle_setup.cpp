@@ -68,4 +68,20 @@ void draw_triangle_colour_add(const RasterTarget& target, const RasterVertex& v0
                                                                                 simd);
 }
 
+void draw_triangle_tex128_blend_depth_overwrite(const RasterTarget& target, const RasterVertex& v0,
+                                                const RasterVertex& v1, const RasterVertex& v2,
+                                                const MipTexture128& texture, SimdLevel simd) {
+  draw_through<fill_triangle_tex128_blend_depth_overwrite,
+               fill_triangle_perspective_tex128_blend_depth_overwrite>(target, v0, v1, v2, texture,
+                                                                       simd);
+}
+
+void draw_triangle_tex128_opaque_depth_overwrite(const RasterTarget& target, const RasterVertex& v0,
+                                                 const RasterVertex& v1, const RasterVertex& v2,
+                                                 const MipTexture128& texture, SimdLevel simd) {
+  draw_through<fill_triangle_tex128_opaque_depth_overwrite,
+               fill_triangle_perspective_tex128_opaque_depth_overwrite>(target, v0, v1, v2, texture,
+                                                                        simd);
+}
+
 }  // namespace vb

@@ -33,4 +33,14 @@ void draw_triangle_colour_add(const RasterTarget& target, const RasterVertex& v0
                               const RasterVertex& v1, const RasterVertex& v2,
                               SimdLevel simd = best_simd_level());
 
+// The mirror surface: no depth test, every drawn pixel's depth written.
+void draw_triangle_tex128_blend_depth_overwrite(const RasterTarget& target, const RasterVertex& v0,
+                                                const RasterVertex& v1, const RasterVertex& v2,
+                                                const MipTexture128& texture,
+                                                SimdLevel simd = best_simd_level());
+void draw_triangle_tex128_opaque_depth_overwrite(const RasterTarget& target, const RasterVertex& v0,
+                                                 const RasterVertex& v1, const RasterVertex& v2,
+                                                 const MipTexture128& texture,
+                                                 SimdLevel simd = best_simd_level());
+
 }  // namespace vb

@@ -46,9 +46,7 @@ void fog_one(const SceneVertex& vertex, VertexColour& colour, const Vec3& camera
   const float dx = camera[0] - vertex.x;
   const float dy = camera[1] - vertex.y;
   const float dz = camera[2] - vertex.z;
-  const float d = f32_sqrt(dx * dx + dy * dy + dz * dz);
-  float f = 1.0f + d * kFogSlope;
-  for (int i = 0; i < 5; ++i) f = f * f;
+  const float f = distance_fog_factor(f32_sqrt(dx * dx + dy * dy + dz * dz));
   colour.c0 = colour.c0 * f;
   colour.c1 = colour.c1 * f;
   colour.c2 = colour.c2 * f;

@@ -30,6 +30,14 @@ struct PointLight {
   std::array<float, 3> colour{};  // 1.0 is full intensity, pixel channel order
 };
 
+// The distance fog factor of a distance d: (1 + d (-1/98304))^32 by five squarings, the base not
+// clamped (beyond 98304 units it grows again).
+inline float distance_fog_factor(float distance) {
+  float f = 1.0f + distance * -1.0172526e-5f;
+  for (int i = 0; i < 5; ++i) f = f * f;
+  return f;
+}
+
 // Moves positions into view space.
 void transform_positions_to_view(std::span<const SceneVertex> vertices, std::span<ViewPoint> points,
                                  const ViewMatrix& matrix, SimdLevel simd = best_simd_level());

@@ -6,6 +6,7 @@
 #include "raster/polygon_batch.h"
 #include "raster/polygon_clip.h"
 #include "raster/vertex_stages.h"
+#include "software/pass_lists.h"
 
 namespace vb {
 
@@ -20,6 +21,8 @@ struct RenderThreadScratch {
   std::vector<float> depth_buffer;
   // The pass's lights that touch the map object being drawn.
   std::vector<PointLight> object_lights;
+  // The lists of the special polygons, effects, fog volumes, translucent batch and mirror.
+  PassLists lists;
 };
 
 // Grows an array to `count` entries (new ones zero): the capacity only grows, starting at

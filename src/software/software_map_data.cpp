@@ -10,6 +10,7 @@
 #include "scene/rain_snow.h"
 #include "scene/sky_decoration.h"
 #include "software/detail/map_build.h"
+#include "software/fog_volumes.h"
 
 namespace vb {
 namespace {
@@ -145,6 +146,7 @@ std::unique_ptr<SoftwareMapData> load_software_map_data(GameDataLoader& loader, 
   data->sky_decoration_vertices = std::move(sky.vertices);
   data->sky_decoration_indices = std::move(sky.indices);
   normalise_texture_coords(data->sky_decoration_vertices, 0);
+  data->fog_volumes = decode_local_fog_volumes(data->map_geometry->fog_records);
   data->precipitation = record->precipitation;
   if (record->precipitation == 1 || record->precipitation == 2) {
     data->rain_snow_tree = build_rain_snow_tree(data->polygon_meshes->surface_points);

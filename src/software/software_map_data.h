@@ -23,6 +23,7 @@
 #include "scene/room_cluster_bsp.h"
 #include "scene/scene_vertex.h"
 #include "scene/texture_flag_bits.h"
+#include "software/pass_lists.h"
 
 // The software renderer's drawing data of one map, built once per map change: ready-made vertex
 // and index ranges per map object (static light baked into the vertex colours, texture
@@ -116,6 +117,7 @@ struct SoftwareMapData {
   RainImpactTree water_circle_tree;
   std::vector<std::uint8_t> mark_mask;  // one byte per map object, set from the frame's marks
   CausticsTextures caustics;
+  std::vector<FogBox> fog_volumes;  // the local fog volumes, each with positive half extents
 
   // The map's own textures, without the substitute.
   std::span<const MipTexture128> textures() const {

@@ -5,6 +5,7 @@
 
 #include "common/f32_math.h"
 #include "scene/screen_octagon.h"
+#include "software/mirror_pass.h"
 
 namespace vb {
 namespace {
@@ -221,9 +222,9 @@ FrameStatistics draw_world_subrect(RenderThreadScratch& scratch, const WorldFram
   find_visible_clusters_from_point(visibility.main_view, frame.camera_position,
                                    clip_matrix(camera.view.screen_matrix),
                                    software_screen_octagon(target.width, target.height));
-  // A mirror's reflection and surface are drawn here, before the main pass.
   const WorldViewPass pass{visibility.main_view, lights.span(), frame.camera_position, camera.view,
                            camera.box_planes,     camera.clip_planes, colours, true, false};
+  draw_mirrors(scratch, inputs, target, visibility, pass, statistics);
   draw_world_view_software(scratch, inputs, target, pass, statistics);
   apply_edge_tint(target, placement, frame.blend_colour);
   return statistics;

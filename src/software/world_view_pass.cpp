@@ -1,6 +1,8 @@
 #include "software/world_view_pass.h"
 
 #include "common/f32_convert.h"
+#include "software/detail/debug_overlays.h"
+#include "software/detail/model_phase.h"
 #include "software/detail/pass_context.h"
 
 namespace vb {
@@ -59,10 +61,16 @@ void draw_world_view_software(RenderThreadScratch& scratch, const WorldFrameInpu
   if (inputs.settings.r_fog_enabled && map.fog_enabled) context.fog_point = pass.eye;
   context.sky_cells = make_sky_cell_mask(context.target);
 
+  scratch.lists.translucent_lists.clear();
+
   detail::draw_sky_phases(context);
   detail::draw_level_geometry(context);
-  // The passes over models, effects, debug lines, fog volumes and translucent surfaces follow
-  // the level geometry here, each over what the earlier ones drew.
+  detail::draw_moved_objects_and_grid_boxes(context);
+  detail::draw_model_instances(context);
+  detail::draw_effects(context);
+  detail::draw_debug_overlays(context);
+  detail::draw_local_fog_volumes(context);
+  detail::draw_semitransparent_triangles(context);
 }
 
 }  // namespace vb

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "scene/frame_description.h"
@@ -93,8 +94,8 @@ inline MapFileSet room_scene_map() {
   return map;
 }
 
-// The game of the room scene: two texture pages and the map as map 1.
-inline void add_room_scene(SoftwareGame& game) {
+// The game of the room scene: two texture pages and the map as map 1, changed first by `change`.
+inline void add_changed_room_scene(SoftwareGame& game, const std::function<void(MapFileSet&)>& change) {
   game.add_file("PAGE0.BMP", texture_page_file([](std::uint32_t q, std::uint32_t x, std::uint32_t y) {
     return room_texel(q, x, y);
   }));
@@ -105,7 +106,13 @@ inline void add_room_scene(SoftwareGame& game) {
   game.add_file("TXTAB.STD", material_block_text(kRoomBlock, {"PAGE0.BMP", "PAGE1.BMP"},
                                                       {{"set_niebo_data", kSkyTexture}}));
   game.ice_std += "etap 0\n";
-  game.add_map(1, room_scene_map());
+  MapFileSet map = room_scene_map();
+  change(map);
+  game.add_map(1, map);
+}
+
+inline void add_room_scene(SoftwareGame& game) {
+  add_changed_room_scene(game, [](MapFileSet&) {});
 }
 
 // The camera of the room scene: at room A's far wall looking through the doorway between the

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "backend_support.h"
+#include "mirror_room.h"
+#include "support/model_writer.h"
 
 // The threaded world renderer with 2, 8 and 32 workers: each frame runs every worker between
 // the two barriers, map changes rebuild what the workers share, and destruction joins them.
@@ -51,6 +56,31 @@ TEST_P(ThreadedRenderer, AnimatesCausticsAndMarksWhileTheWorkersDraw) {
   EXPECT_NE(threaded.screenshot().pixels, first);  // the water and the marks moved
 }
 
+// Every worker draws the mirror's reflection and surface, a pane of the translucent batch,
+// particles and the fog volume of its own rectangle.
+TEST_P(ThreadedRenderer, DrawsMirrorsEffectsAndFogVolumesLikeOneThread) {
+  const std::uint32_t workers = GetParam();
+  FrameDescription frame = test::mirror_room_frame(150);
+  frame.particles = {ParticleSprite{{300, 256, 200}, 16, 1}, ParticleSprite{{320, 240, 60}, 16, 0.5f}};
+  frame.decals.resize(2);
+  test::Backend single(test::add_effects_room, 320, 200, 1);
+  test::Backend threaded(test::add_effects_room, 320, 200, workers, workers);
+  ASSERT_NE(threaded.threaded(), nullptr);
+  // The fog blocks start at each rectangle's corner, so only the picture without them is the
+  // same however the screen is split.
+  for (test::Backend* backend : {&single, &threaded}) backend->settings->borrow_exclusive()->r_fog_enabled = false;
+  single.draw(frame);
+  for (int k = 0; k < 2; ++k) {
+    const FrameStatistics statistics = threaded.draw(frame);
+    EXPECT_GT(statistics.visible_mirror_triangles, 0u);
+    EXPECT_GT(statistics.visible_semitransparent_triangles, 0u);
+    EXPECT_EQ(statistics.decals, 2 * 2 * workers);  // by the reflection and the main pass of each worker
+  }
+  EXPECT_EQ(threaded.screenshot().pixels, single.screenshot().pixels);
+  threaded.settings->borrow_exclusive()->r_fog_enabled = true;
+  for (int k = 0; k < 2; ++k) EXPECT_GT(threaded.draw(frame).visible_local_fog_volumes, 0u);
+}
+
 TEST_P(ThreadedRenderer, DestroyingRightAfterConstructionEndsEveryWorker) {
   {
     // The libraries under the window may start threads of their own the first time (the
@@ -63,6 +93,71 @@ TEST_P(ThreadedRenderer, DestroyingRightAfterConstructionEndsEveryWorker) {
   ASSERT_NE(threaded.threaded(), nullptr);
   destroy_video_backend(threaded.backend);
   EXPECT_EQ(test::thread_count(), before);
+}
+
+// The flat room with a model file: boxes of two frames.
+void add_flat_room_with_models(test::SoftwareGame& game) {
+  test::add_flat_room_scene(game);
+  game.add_file("BOX.MDL", test::write_model_file(test::make_box_model(12, 3, 2)));
+}
+
+FrameDescription frame_with_models() {
+  FrameDescription frame = test::flat_room_frame();
+  const ShortFileName box = copy_upper_file_name("BOX.MDL");
+  frame.level_models = {LevelModelEntry{box, 0}};
+  for (int k = 0; k < 12; ++k) {
+    ModelInstance instance;
+    instance.model_file = box;
+    instance.position = {150.0f + 25.0f * static_cast<float>(k % 6), 100.0f + 60.0f * static_cast<float>(k / 6), 140};
+    instance.yaw = 0.4f * static_cast<float>(k);
+    instance.pitch = 0.1f * static_cast<float>(k);
+    instance.frames = {0, 1, 0.1f * static_cast<float>(k)};
+    instance.burning = k % 3 == 0 ? 0.8f : 0.0f;
+    instance.uniform_light = k % 4 == 1 ? 1 : 0;
+    frame.models.push_back(instance);
+  }
+  ModelInstance held;
+  held.model_file = box;
+  held.position = vector_math::add(frame.camera_position, Vec3{20, 30, 10});
+  held.view_model = 1;
+  held.always_visible = 1;
+  frame.models.push_back(held);
+  frame.dynamic_lights = {DynamicLight{{200, 150, 120}, 3000, 1}, DynamicLight{{300, 200, 100}, 5000, 1}};
+  return frame;
+}
+
+TEST_P(ThreadedRenderer, DrawsModelsAsTheSingleThreadRendererDoesUpToRounding) {
+  const std::uint32_t workers = GetParam();
+  FrameDescription frame = frame_with_models();
+  test::Backend single(add_flat_room_with_models, 320, 200, 1);
+  test::Backend threaded(add_flat_room_with_models, 320, 200, workers, workers);
+  ASSERT_NE(threaded.threaded(), nullptr);
+  FrameDescription without = frame;
+  without.models.clear();
+  single.draw(without);
+  const std::vector<std::uint8_t> room = single.screenshot().pixels;
+  for (int k = 0; k < 3; ++k) {
+    frame.time = 0.5f + 0.2f * static_cast<float>(k);
+    EXPECT_GT(single.draw(frame).visible_models, 0u);
+    EXPECT_GT(threaded.draw(frame).visible_models, 0u);
+    const std::vector<std::uint8_t> a = threaded.screenshot().pixels;
+    const std::vector<std::uint8_t> b = single.screenshot().pixels;
+    ASSERT_EQ(a.size(), b.size());
+    // Textured, shaded triangles cut at the tile edges round a little otherwise than whole ones.
+    std::size_t differ = 0;
+    int most = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const int d = std::abs(int{a[i]} - int{b[i]});
+      differ += d != 0 ? 1 : 0;
+      most = std::max(most, d);
+    }
+    EXPECT_LT(differ, a.size() / 50);
+    EXPECT_LE(most, 32);
+    // The models cover far more than that.
+    std::size_t models = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) models += b[i] != room[i] ? 1 : 0;
+    EXPECT_GT(models, a.size() / 10);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, ThreadedRenderer, testing::Values(2u, 8u, 32u));

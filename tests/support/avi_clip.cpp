@@ -13,9 +13,11 @@ std::string avi_clip_command(const std::string& path, const ClipSpec& clip) {
   std::string maps;
   int input = 0;
   if (clip.video) {
+    const std::string timing = ":s=" + clip.size + ":r=" + std::to_string(clip.fps) + ":d=" + seconds;
     command << " -f lavfi -i "
-            << shell_quote("color=c=" + clip.colour + ":s=" + clip.size + ":r=" + std::to_string(clip.fps) +
-                           ":d=" + seconds + ",drawbox=x=0:y=ih/2:w=iw:h=ih/2:color=blue:t=fill");
+            << shell_quote(clip.video_source.empty()
+                               ? "color=c=" + clip.colour + timing + ",drawbox=x=0:y=ih/2:w=iw:h=ih/2:color=blue:t=fill"
+                               : clip.video_source + "=" + timing.substr(1));
     maps += " -map " + std::to_string(input++) + ":v";
   }
   for (const ClipAudio& audio : clip.audio) {

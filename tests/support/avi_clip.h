@@ -24,6 +24,8 @@ struct ClipSpec {
   std::string video_options{};
   bool video = true;
   std::string colour = "red";
+  // An FFmpeg lavfi video source ("testsrc") drawn in place of the two-colour picture.
+  std::string video_source{};
   std::vector<ClipAudio> audio = {ClipAudio{}};
 };
 

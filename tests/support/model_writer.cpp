@@ -81,3 +81,62 @@ ModelTexture make_model_texture(const std::array<std::pair<std::uint32_t, std::u
 }
 
 }  // namespace vb::test
+
+namespace vb::test {
+
+ModelFile make_box_model(float half, std::uint32_t grid, std::uint32_t frames) {
+  ModelFile model;
+  const std::uint32_t side = grid + 1;
+  const auto cell = [&](std::uint32_t i) { return -half + 2.0f * half * static_cast<float>(i) / static_cast<float>(grid); };
+  std::vector<std::array<float, 3>> positions;
+  for (int axis = 0; axis < 3; ++axis) {
+    for (const float sign : {1.0f, -1.0f}) {
+      // u x v points out of the face.
+      const int u = sign > 0 ? (axis + 1) % 3 : (axis + 2) % 3;
+      const int v = sign > 0 ? (axis + 2) % 3 : (axis + 1) % 3;
+      const auto first = static_cast<std::uint32_t>(positions.size());
+      for (std::uint32_t j = 0; j < side; ++j) {
+        for (std::uint32_t i = 0; i < side; ++i) {
+          std::array<float, 3> p{};
+          p[static_cast<std::size_t>(axis)] = sign * half;
+          p[static_cast<std::size_t>(u)] = cell(i);
+          p[static_cast<std::size_t>(v)] = cell(j);
+          positions.push_back(p);
+          model.tex_coords.push_back({static_cast<float>(i) / static_cast<float>(grid),
+                                      static_cast<float>(j) / static_cast<float>(grid)});
+        }
+      }
+      for (std::uint32_t j = 0; j < grid; ++j) {
+        for (std::uint32_t i = 0; i < grid; ++i) {
+          const std::uint32_t p00 = first + j * side + i;
+          const std::uint32_t p10 = p00 + 1;
+          const std::uint32_t p01 = p00 + side;
+          const std::uint32_t p11 = p01 + 1;
+          model.triangles.push_back({{2 * p00, 2 * p10, 2 * p11}});
+          model.triangles.push_back({{2 * p00, 2 * p11, 2 * p01}});
+        }
+      }
+    }
+  }
+  model.corner_count = static_cast<std::uint32_t>(positions.size());
+  model.frame_count = frames;
+  model.triangle_count = static_cast<std::uint32_t>(model.triangles.size());
+  for (std::uint32_t f = 0; f < frames; ++f) {
+    for (const std::array<float, 3>& p : positions) {
+      model.frame_vertices.push_back({{p[0] + static_cast<float>(f), p[1], p[2]}, 0});
+    }
+    for (std::uint32_t t = 0; t < model.triangle_count; ++t) model.frame_triangle_words.push_back(t);
+  }
+  ModelTexture skin = make_model_texture({{{64, 64}, {32, 32}, {16, 16}, {8, 8}}});
+  for (ModelTextureLevel& level : skin.levels) {
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      level.palette[3 * n] = static_cast<std::uint8_t>(n);
+      level.palette[3 * n + 1] = static_cast<std::uint8_t>(255 - n);
+      level.palette[3 * n + 2] = static_cast<std::uint8_t>(n / 2);
+    }
+  }
+  model.textures.push_back(skin);
+  return model;
+}
+
+}  // namespace vb::test

@@ -21,3 +21,13 @@ ModelFile make_model(std::uint32_t corners, std::uint32_t frames);
 ModelTexture make_model_texture(const std::array<std::pair<std::uint32_t, std::uint32_t>, 4>& sizes);
 
 }  // namespace vb::test
+
+namespace vb::test {
+
+// A closed box model of `frames` frames centred on the origin with half extent `half` (frame f
+// is moved f units along x), each face cut into grid x grid quads of two triangles (12 grid²
+// triangles, outward-facing clockwise as seen from outside), texture coordinates spread over
+// the faces, and one 32 x 32 skin whose palette entry n is (n, 255 - n, n / 2).
+ModelFile make_box_model(float half, std::uint32_t grid, std::uint32_t frames = 1);
+
+}  // namespace vb::test

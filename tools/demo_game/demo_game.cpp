@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "support/avi_clip.h"
 #include "support/entities_writer.h"
 #include "support/game_directory_builder.h"
 #include "support/level_builder.h"
@@ -119,12 +120,15 @@ std::string string_table_text() {
   return text;
 }
 
-// An 8 x 8 font: every printable character a framed cell with a pattern of its own code.
+// A font of 7 rows and an advance: every printable character a framed cell with a pattern of
+// its own code, 7 pixels apart; glyph 0 (the space) is empty.
 Bytes font_glyphs() {
-  Bytes glyphs(8 * 96, 0);  // glyph 0 stays empty
+  Bytes glyphs(8 * 96, 0);
+  glyphs[7] = 5;
   for (std::uint32_t code = 33; code < 127; ++code) {
     const std::uint32_t glyph = code - 31;
-    for (std::uint32_t row = 0; row < 8; ++row) {
+    glyphs[8 * glyph + 7] = 7;
+    for (std::uint32_t row = 0; row < 7; ++row) {
       std::uint8_t bits = 0;
       if (row == 1 || row == 6) bits = 0x7C;
       else if (row > 1 && row < 6) bits = static_cast<std::uint8_t>(0x44 | (((code * (row + 3)) >> (row % 3)) & 0x38));
@@ -209,22 +213,69 @@ Bytes demo_model(std::array<std::uint8_t, 3> dark, std::array<std::uint8_t, 3> l
   return test::write_model_file(model);
 }
 
+// Seven segments in a 16 x 32 digit cell: top, upper left, upper right, middle, lower left,
+// lower right, bottom.
+bool digit_pixel(std::uint32_t digit, std::uint32_t x, std::uint32_t y) {
+  constexpr std::uint8_t kSegments[10] = {0x77, 0x24, 0x5D, 0x6D, 0x2E, 0x6B, 0x7B, 0x25, 0x7F, 0x6F};
+  const std::uint8_t lit = kSegments[digit % 10];
+  const bool left = x >= 3 && x < 6, right = x >= 10 && x < 13, across = x >= 3 && x < 13;
+  const bool upper = y >= 4 && y < 16, lower = y >= 16 && y < 28;
+  return ((lit & 0x01) && across && y >= 4 && y < 7) || ((lit & 0x02) && left && upper) ||
+         ((lit & 0x04) && right && upper) || ((lit & 0x08) && across && y >= 15 && y < 18) ||
+         ((lit & 0x10) && left && lower) || ((lit & 0x20) && right && lower) || ((lit & 0x40) && across && y >= 25 && y < 28);
+}
+
+// PANEL.BMP: 8 x 8 icons of 32 x 32 pixels. Black is transparent on the status bar (the game
+// takes each pixel's opacity from its brightness).
+Bytes panel_picture() {
+  return test::rgba_bmp_file(256, 256, [](std::uint32_t x, std::uint32_t y) -> std::uint32_t {
+    if (y < 32) return digit_pixel(x / 16, x % 16, y) ? 0xFFF0F0F0u : 0xFF000000u;
+    const std::uint32_t icon = (y / 32) * 8 + x / 32, u = x % 32, v = y % 32;
+    const bool edge = u < 3 || v < 3 || u >= 29 || v >= 29;
+    if (icon == 8) {
+      const bool cross = (u >= 12 && u < 20 && v >= 5 && v < 27) || (v >= 12 && v < 20 && u >= 5 && u < 27);
+      return cross ? kHealthIconCentre : edge ? 0xFFE0E0E0u : 0xFF000000u;
+    }
+    if (icon == 9) return edge ? 0xFFC0D8FFu : (u >= 6 && u < 26 && v >= 6 && v < 26) ? kArmourIconCentre : 0xFF000000u;
+    const std::uint32_t hue = icon * 0x00254913u;
+    return edge ? 0xFFE0E0E0u : 0xFF404040u | (hue & 0x00BFBFBFu);
+  });
+}
+
+// The cut-scene into `path`: FFmpeg's test pattern with a quiet tone.
+bool write_cutscene(const std::string& path) {
+  const test::ClipSpec clip{.seconds = 1,
+                            .size = "320x200",
+                            .video_source = "testsrc",
+                            .audio = {test::ClipAudio{.channels = "0.1*sin(2*PI*440*t)"}}};
+  return test::write_avi_clip(path, clip);
+}
+
 }  // namespace
 
-bool write_demo_game(const std::string& directory) {
+bool write_demo_game(const std::string& directory, const DemoOptions& options) {
   GameDirectoryBuilder game("");
+  std::string ic_std = "poziom = 1 0\nset_kolor_swiatla 1 = 255 220 180\nset_kolor_swiatla 2 = 120 160 255\n";
+  if (options.cutscene) {
+    if (write_cutscene(game.path() + "/" + kCutsceneName)) {
+      for (int i = 0; i < 3; ++i) ic_std += std::string("front_logo ") + kCutsceneName + "\n";
+    } else {
+      std::fputs("The ffmpeg command line could not make the cut-scene: the demo has none.\n", stderr);
+    }
+  }
   std::string ice_std = "etap 0\n";
   const auto add = [&](const std::string& name, Bytes contents) { game.archived(HalEntry{name, std::move(contents), {}, {}}); };
   add("PAGE0.BMP", test::texture_page_file([](std::uint32_t q, std::uint32_t x, std::uint32_t y) { return texel(q, x, y); }));
   add("PAGE1.BMP",
       test::texture_page_file([](std::uint32_t q, std::uint32_t x, std::uint32_t y) { return texel(4 + q, x, y); }));
   game.archived("TXTAB.STD", test::material_block_text(1, {"PAGE0.BMP", "PAGE1.BMP"}, {{"set_niebo_data", 4}}));
-  game.archived("IC.STD", std::string("poziom = 1 0\nset_kolor_swiatla 1 = 255 220 180\nset_kolor_swiatla 2 = 120 160 255\n"));
+  game.archived("IC.STD", ic_std);
   game.archived("TEXT.STD", string_table_text());
   game.archived("ZINF.STD", test::sample_entities_text());
   add("ZFONT.DAT", font_glyphs());
   add("ZFONT.TAB", font_table());
   add("BGR.BMP", solid_picture(64, 64, kBackgroundColour));
+  add("PANEL.BMP", panel_picture());
   add("MENU_W.BMP", solid_picture(320, 200, 0xFF304050u));
   add(kHeroModel, demo_model({40, 140, 220}, {60, 200, 250}));
   add(kEnemyModel, demo_model({50, 150, 40}, {90, 220, 120}));

@@ -22,10 +22,26 @@ inline constexpr char kEnemyModel[] = "ENEMY.ANI";
 inline constexpr std::array<std::int32_t, 3> kExitToSecondMapMin = {960, 192, 128};
 inline constexpr std::array<std::int32_t, 3> kExitToSecondMapMax = {1016, 320, 256};
 
+// The status bar's icon picture: icon 8 (health) shows a red cross and icon 9 (armour) a blue
+// plate, each with this colour at the icon's centre.
+inline constexpr std::uint32_t kHealthIconCentre = 0xFFFF3030u;
+inline constexpr std::uint32_t kArmourIconCentre = 0xFF4080FFu;
+
+// The cut-scene's file name; IC.STD lists it as the intro, the new-game and the end-of-game
+// cut-scene.
+inline constexpr char kCutsceneName[] = "DEMO.AVI";
+
+struct DemoOptions {
+  // A one-second 320 x 200 cut-scene (Cinepak video, PCM audio) made by the ffmpeg command
+  // line. When ffmpeg cannot make it the demo is written without cut-scenes, and says so on
+  // standard error.
+  bool cutscene = false;
+};
+
 // Writes the demo game directory at `directory` (created when missing; files of the same names
-// replaced): one archive with every table, the font, procedural textures and pictures, two
-// maps of rooms with a door and a water pool, and simple models. False, with a message on
-// standard error, when it cannot be written.
-bool write_demo_game(const std::string& directory);
+// replaced): one archive with every table, the font, procedural textures and pictures, the
+// status bar's icons, two maps of rooms with a door and a water pool, simple models, and the
+// cut-scene when asked. False, with a message on standard error, when it cannot be written.
+bool write_demo_game(const std::string& directory, const DemoOptions& options = {});
 
 }  // namespace vb::demo

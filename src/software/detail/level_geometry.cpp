@@ -9,36 +9,13 @@ namespace {
 
 constexpr float kCausticsScale = 2.5f;
 
-// The pass's lights whose cube around them touches the box, coloured by the unpulsed world scale.
-void gather_object_lights(PassContext& context, const Vec3& min, const Vec3& max) {
-  std::vector<PointLight>& lights = context.scratch.object_lights;
-  lights.clear();
-  if (context.pass.lights.empty() || !context.inputs.settings.r_dynamic_lights_enabled) return;
-  const std::array<float, 3>& scale = context.pass.colours.world.scale;
-  for (const PreparedLight& light : context.pass.lights) {
-    const float r = light.reach;
-    const Vec3& p = light.position;
-    if (p[0] + r < min[0] || p[1] + r < min[1] || p[2] + r < min[2]) continue;
-    if (p[0] - r > max[0] || p[1] - r > max[1] || p[2] - r > max[2]) continue;
-    PointLight taken = light;
-    for (int i = 0; i < 3; ++i) taken.colour[i] = light.colour[i] * scale[i];
-    lights.push_back(taken);
-  }
-}
-
 void draw_range(PassContext& context, const DrawRange& range, const ColourTransform& transform) {
   if (range.index_count < 3) return;
   const SoftwareMapData& map = context.inputs.map_data;
-  PolygonBatch batch;
-  batch.mirrored = context.pass.mirrored;
-  batch.camera = context.fog_point;
-  batch.matrix = context.pass.view.screen_matrix;
-  batch.planes = context.pass.clip_planes;
-  batch.textures = map.map_textures;
-  batch.vertices = std::span<const SceneVertex>(map.map_vertices).subspan(range.first_vertex, range.vertex_count);
-  batch.indices = std::span<const std::uint16_t>(map.map_indices).subspan(range.first_index, range.index_count);
-  batch.light_transform = transform;
-  batch.lights = context.scratch.object_lights;
+  const PolygonBatch batch =
+      pass_batch(context, std::span<const SceneVertex>(map.map_vertices).subspan(range.first_vertex, range.vertex_count),
+                 std::span<const std::uint16_t>(map.map_indices).subspan(range.first_index, range.index_count),
+                 transform, context.scratch.object_lights);
   draw_polygon_batch_tex128_opaque(context.target, batch, context.scratch.batch);
 }
 
@@ -84,7 +61,7 @@ void draw_map_object(PassContext& context, std::uint32_t m, bool caustics, float
   if (m < map.mark_mask.size() && map.mark_mask[m] == 1) {
     for (float& s : transform.scale) s *= pulse;
   }
-  gather_object_lights(context, min, max);
+  gather_object_lights(context, min, max, Vec3{0, 0, 0});
 
   FrameStatistics& statistics = context.statistics;
   if (caustics) {
@@ -101,10 +78,27 @@ void draw_map_object(PassContext& context, std::uint32_t m, bool caustics, float
     draw_range(context, *range, transform);
     statistics.visible_map_triangles += range->index_count / 3;
   }
-  // The map object's special polygons are drawn here, right after its level geometry.
+  draw_object_special_polygons(context, m, transform);
 }
 
 }  // namespace
+
+void gather_object_lights(PassContext& context, const Vec3& min, const Vec3& max, const Vec3& offset) {
+  std::vector<PointLight>& lights = context.scratch.object_lights;
+  lights.clear();
+  if (context.pass.lights.empty() || !context.inputs.settings.r_dynamic_lights_enabled) return;
+  const std::array<float, 3>& scale = context.pass.colours.world.scale;
+  for (const PreparedLight& light : context.pass.lights) {
+    const float r = light.reach;
+    const Vec3& p = light.position;
+    if (p[0] + r < min[0] || p[1] + r < min[1] || p[2] + r < min[2]) continue;
+    if (p[0] - r > max[0] || p[1] - r > max[1] || p[2] - r > max[2]) continue;
+    PointLight taken = light;
+    taken.position = vector_math::sub(light.position, offset);
+    for (int i = 0; i < 3; ++i) taken.colour[i] = light.colour[i] * scale[i];
+    lights.push_back(taken);
+  }
+}
 
 void draw_level_geometry(PassContext& context) {
   const SoftwareMapData& map = context.inputs.map_data;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "raster/polygon_batch.h"
 #include "raster/polygon_clip.h"
 #include "raster/raster_target.h"
 #include "raster/sky_fill.h"
@@ -29,6 +30,19 @@ std::uint32_t four_frame_animation_frame(float time);
 // Phases of the pass.
 void draw_sky_phases(PassContext& context);
 void draw_level_geometry(PassContext& context);
+// Within the level geometry's walk: map object m's detail meshes, drawn with its colour
+// transform and lights, and its billboards and animated objects, collected.
+void draw_object_special_polygons(PassContext& context, std::uint32_t m, const ColourTransform& transform);
+// After the walk: the moved map objects and the grid boxes of the visible clusters.
+void draw_moved_objects_and_grid_boxes(PassContext& context);
+void draw_effects(PassContext& context);
+void draw_local_fog_volumes(PassContext& context);
+void draw_semitransparent_triangles(PassContext& context);
+
+// The scratch's object lights: the pass's lights whose cube around them touches the box
+// (touching counts), coloured by the world scale, their positions moved by -offset (into the
+// frame of a moved map object).
+void gather_object_lights(PassContext& context, const Vec3& min, const Vec3& max, const Vec3& offset);
 
 // Clips every index triple of vertices whose view positions are in the scratch's batch points
 // (the triple reversed in a mirrored pass; a triple naming a vertex past the list skipped), each
@@ -51,6 +65,24 @@ void for_each_clipped_triangle(PassContext& context, std::span<const SceneVertex
     const std::uint64_t count = clip_polygon_5_planes(context.pass.clip_planes, batch.clip);
     if (count >= 3) draw(vertices[order[0]].layer, batch.clip.second, count);
   }
+}
+
+// A batch of the pass: its winding, fog point, matrix, planes and the map's textures, with
+// these vertices, indices, colour transform and lights.
+inline PolygonBatch pass_batch(const PassContext& context, std::span<const SceneVertex> vertices,
+                               std::span<const std::uint16_t> indices, const ColourTransform& transform,
+                               std::span<const PointLight> lights) {
+  PolygonBatch batch;
+  batch.mirrored = context.pass.mirrored;
+  batch.camera = context.fog_point;
+  batch.matrix = context.pass.view.screen_matrix;
+  batch.planes = context.pass.clip_planes;
+  batch.textures = context.inputs.map_data.map_textures;
+  batch.vertices = vertices;
+  batch.indices = indices;
+  batch.light_transform = transform;
+  batch.lights = lights;
+  return batch;
 }
 
 // A map object's box in world coordinates.

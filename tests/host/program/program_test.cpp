@@ -6,10 +6,10 @@
 #include <map>
 #include <thread>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "demo_game.h"
-#include "support/game_process.h"
+#include "demo_run.h"
 #include "host/program/command_line.h"
 #include "support/bmp_writer.h"
 #include "support/game_directory_builder.h"
@@ -21,40 +21,6 @@ namespace vb::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string kProgram = VARNEL_BRAKON_PATH;
-
-// Software, windowed 640 x 480, no cut-scenes; r_max_fps outside its range.
-constexpr char kTestSettings[] =
-    "r_mode Software\nr_fullscreen 0\nr_screen_width 640\nr_screen_height 480\n"
-    "r_startup_cinematics_enabled 0\nr_max_fps 1000\nin_mouse_enabled 0\n";
-
-std::vector<std::string> file_lines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::string text = read_text_file(path), line;
-  for (const char c : text) {
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  return lines;
-}
-
-// The game's environment under the test's X server. Leak checks stay with the in-process
-// tests: the X11 and session-bus libraries SDL loads here keep allocations the checker cannot
-// attribute.
-std::map<std::string, std::string> game_environment(const VirtualDisplay& display) {
-  return {{"DISPLAY", *display.display()},
-          {"SDL_AUDIODRIVER", "dummy"},
-          {"ASAN_OPTIONS", "detect_leaks=0"}};
-}
-
-bool has_line(const std::vector<std::string>& lines, const std::string& wanted) {
-  return std::find(lines.begin(), lines.end(), wanted) != lines.end();
-}
 
 TEST(GameProgramCommandLine, EachArgumentIsExaminedAndEveryStopEndsWithStatusZero) {
   const std::string help = help_text();
@@ -136,57 +102,6 @@ TEST(GameProgramStartUp, TheLogFileIsNotWrittenThroughALink) {
   EXPECT_NE(run.standard_output.find("Can't find game data!"), std::string::npos);
 }
 
-// The share of the game window's pixels (640 x 480, centred on the screen) for which the test
-// holds.
-template <typename Test>
-double window_share(const std::vector<unsigned char>& screen, Test test) {
-  if (screen.size() < static_cast<std::size_t>(kScreenWidth * kScreenHeight * 3)) return 0;
-  const int x0 = (kScreenWidth - 640) / 2, y0 = (kScreenHeight - 480) / 2;
-  std::size_t hits = 0;
-  for (int y = y0; y < y0 + 480; y += 4) {
-    for (int x = x0; x < x0 + 640; x += 4) {
-      const unsigned char* p = &screen[static_cast<std::size_t>((y * kScreenWidth + x) * 3)];
-      hits += test(p[0], p[1], p[2]) ? 1 : 0;
-    }
-  }
-  return static_cast<double>(hits) / (160.0 * 120.0);
-}
-
-// Brick red and the blue floor tiles of the demo's first room.
-double brick_share(const std::vector<unsigned char>& screen) {
-  return window_share(screen, [](int r, int g, int b) { return r > g + 40 && r > b + 40; });
-}
-double blue_tile_share(const std::vector<unsigned char>& screen) {
-  return window_share(screen, [](int r, int, int b) { return b > r + 30; });
-}
-
-// The demo game under its own X server with the test settings.
-struct DemoRun {
-  TempDir demo;
-  TempDir work;
-  VirtualDisplay display;
-  std::optional<GameProcess> game;
-
-  explicit DemoRun(const std::vector<std::string>& extra_arguments, const std::string& settings = kTestSettings) {
-    if (!demo::write_demo_game(demo.path()) || !display.display()) return;
-    work.write("test.cfg", settings);
-    std::vector<std::string> arguments{kProgram, "--game-directory", demo.path(), "--config", "test.cfg"};
-    arguments.insert(arguments.end(), extra_arguments.begin(), extra_arguments.end());
-    game.emplace(arguments, work.path(),
-                 game_environment(display));
-  }
-
-  // Waits until the level shows in the window.
-  bool wait_for_level() {
-    for (int i = 0; i < 600; ++i) {
-      if (!game->running()) return false;
-      if (brick_share(display.screenshot()) > 0.05) return true;
-      std::this_thread::sleep_for(100ms);
-    }
-    return false;
-  }
-};
-
 TEST(GameProgramUnderX, StartsOnTheDemoAndEndsOnSigintWritingItsSettings) {
   DemoRun run({"--map", "1"});
   ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
@@ -205,6 +120,7 @@ TEST(GameProgramUnderX, StartsOnTheDemoAndEndsOnSigintWritingItsSettings) {
   ASSERT_TRUE(run.wait_for_level()) << run.game->output();
   // The renderer has taken the map's models.
   EXPECT_EQ(run.game->output().find("Failed to load model file"), std::string::npos) << run.game->output();
+  EXPECT_TRUE(status_bar_icons_shown(run.display.screenshot()));
   run.game->signal(SIGINT);
   EXPECT_EQ(run.game->wait_for_exit(30s), 0);
   const std::vector<std::string> settings = file_lines(run.work / "test.cfg");
@@ -214,18 +130,27 @@ TEST(GameProgramUnderX, StartsOnTheDemoAndEndsOnSigintWritingItsSettings) {
   EXPECT_TRUE(has_line(settings, "g_last_played_map_index 1"));
 }
 
-// Mesa's software OpenGL under the test's X server: the OpenGL back end starts, draws the level
-// and is kept as the mode.
-TEST(GameProgramUnderX, DISABLED_StartsInOpenGlModeAndDrawsTheLevel) {
-  std::string settings = kTestSettings;
-  settings.replace(settings.find("r_mode Software"), 15, "r_mode OpenGL");
-  DemoRun run({"--map", "1"}, settings);
+// Mesa's software OpenGL under the test's X server: the OpenGL back end starts, reports its
+// driver, opens the game's window, draws the level with the status bar over it, and is kept as
+// the mode.
+TEST(GameProgramUnderX, StartsInOpenGlModeAndDrawsTheLevelAndStatusBar) {
+  DemoRun run({"--map", "1"}, test_settings_with("r_mode Software", "r_mode OpenGL"));
   ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
-  ASSERT_TRUE(run.game->wait_for_output("VarnelBrakon initialized!\n", 60s)) << run.game->output();
+  ASSERT_TRUE(run.game->wait_for_output("On map 1 with skill 1", 60s)) << run.game->output();
   const std::string output = run.game->output();
-  EXPECT_NE(output.find("OpenGL configuration:\n"), std::string::npos) << output;
   EXPECT_EQ(output.find("Falling-back to software mode."), std::string::npos) << output;
+  std::size_t at = output.find("Creating a window with size 640x480.\nOpenGL configuration:\n");
+  ASSERT_NE(at, std::string::npos) << output;
+  for (const std::string_view part : {"\n vendor: ", "\n renderer: ", "\n version: "}) {
+    at = output.find(part, at);
+    ASSERT_NE(at, std::string::npos) << part << "\n" << output;
+    at += part.size();
+    EXPECT_NE(output[at], '\n') << part << "is empty";
+  }
+  EXPECT_EQ(run.window_name(), "VarnelBrakon");
+
   ASSERT_TRUE(run.wait_for_level()) << run.game->output();
+  EXPECT_TRUE(run.screenshot_when(status_bar_icons_shown, 20s)) << "no status bar in the window";
   EXPECT_GT(blue_tile_share(run.display.screenshot()), 0.02);
   run.game->signal(SIGINT);
   EXPECT_EQ(run.game->wait_for_exit(30s), 0);
@@ -240,12 +165,8 @@ TEST(GameProgramUnderX, PlaysAsAPlayerWould) {
   EXPECT_GT(brick_share(first), 0.1);
   EXPECT_GT(blue_tile_share(first), 0.02);
 
-  const std::string window = "$(DISPLAY=" + *run.display.display() + " xdotool search --pid " +
-                             std::to_string(run.game->pid()) + " | head -1)";
-  ASSERT_EQ(run.display.xdotool("windowfocus --sync " + window), 0);
-  run.display.xdotool("keydown w");
-  std::this_thread::sleep_for(1s);
-  run.display.xdotool("keyup w");
+  ASSERT_TRUE(run.focus_window());
+  run.walk_forward(1s);
   std::this_thread::sleep_for(300ms);
   const std::vector<unsigned char> walked = run.display.screenshot();
   EXPECT_NE(first, walked) << "the picture did not change while walking";
@@ -254,8 +175,7 @@ TEST(GameProgramUnderX, PlaysAsAPlayerWould) {
   // The console takes a command.
   run.display.xdotool("key grave");
   std::this_thread::sleep_for(300ms);
-  run.display.xdotool("type --delay 30 'map 2'");
-  run.display.xdotool("key Return");
+  run.enter_console_line("map 2");
   EXPECT_TRUE(run.game->wait_for_output("On map 2 with skill 1", 60s)) << run.game->output();
   run.display.xdotool("key grave");
 

@@ -1,0 +1,254 @@
+#include "software/fog_volumes.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "common/f32_convert.h"
+#include "common/f32_math.h"
+#include "common/little_endian.h"
+#include "level/bbox_tree_build.h"
+#include "scene/box_visibility.h"
+#include "software/detail/pass_context.h"
+#include "software/world_subrect.h"
+
+namespace vb {
+namespace {
+
+constexpr float kNoHit = 1e8f;
+constexpr float kSmallestDepth = 0.0000152587890625f;  // 2^-16
+
+// A bound of the screen octagon cut to [0, limit] before it becomes an integer: a camera inside
+// the volume gives bounds of ten million and more, and NaN must not reach the conversion.
+std::int32_t clamped_bound(float value, std::uint32_t limit) {
+  if (!(value > 0.0f)) return 0;
+  const auto top = static_cast<float>(limit);
+  return static_cast<std::int32_t>(value < top ? value : top);
+}
+
+std::uint32_t add_fog(std::uint32_t pixel, float amount, const std::array<float, 4>& fog) {
+  std::uint32_t result = 0;
+  for (int byte = 0; byte < 4; ++byte) {
+    const auto c = static_cast<float>((pixel >> (8 * byte)) & 0xFFu);
+    float value = c + amount * fog[byte];
+    if (value != value) value = c;
+    value = value < 255.0f ? value : 255.0f;
+    value = value > 0.0f ? value : 0.0f;
+    result |= static_cast<std::uint32_t>(value) << (8 * byte);
+  }
+  return result;
+}
+
+}  // namespace
+
+std::vector<FogBox> decode_local_fog_volumes(std::span<const RecordBytes<kLocalFogVolumeSize>> records) {
+  std::vector<FogBox> boxes;
+  for (const RecordBytes<kLocalFogVolumeSize>& record : records) {
+    float centre[3];
+    float half[3];
+    bool usable = true;
+    for (int axis = 0; axis < 3; ++axis) {
+      centre[axis] = static_cast<float>(load_i32le(record.data() + 4 * axis));
+      const std::int32_t h = load_i32le(record.data() + 12 + 4 * axis);
+      if (h <= 0) usable = false;
+      half[axis] = static_cast<float>(h);
+    }
+    if (!usable) continue;
+    boxes.push_back(FogBox{centre[0] - half[0], centre[1] - half[1], centre[2] - half[2], centre[0] + half[0],
+                           centre[1] + half[1], centre[2] + half[2]});
+  }
+  return boxes;
+}
+
+void merge_fog_box(std::vector<FogBox>& boxes, const FogBox& n) {
+  for (FogBox& e : boxes) {
+    if (boxes_overlap_strictly(e, n)) {
+      grow_box(e, n);
+      return;
+    }
+  }
+  boxes.push_back(n);
+}
+
+RaySpan intersect_ray_unit_box(const Vec3& origin, const Vec3& direction) {
+  float near = -kNoHit;
+  float far = kNoHit;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float o = origin[axis];
+    const float d = direction[axis];
+    if (d > 0) {
+      near = std::max(near, (-1 - o) / d);
+      far = std::min(far, (1 - o) / d);
+    } else if (d < 0) {
+      near = std::max(near, (1 - o) / d);
+      far = std::min(far, (-1 - o) / d);
+    } else if (o <= -1 || o >= 1) {
+      return RaySpan{kNoHit, -kNoHit};
+    }
+  }
+  return RaySpan{near, far};
+}
+
+RaySpan intersect_ray_unit_sphere(const Vec3& origin, const Vec3& unit_direction) {
+  const Vec3 w = vector_math::cross(unit_direction, origin);
+  const float h = f32_sqrt(std::max(0.0f, 1.0f - vector_math::dot(w, w)));
+  const float b = vector_math::dot(origin, unit_direction);
+  return RaySpan{-b - h, -b + h};
+}
+
+FogVolumeShape fog_volume_shape(const FogBox& box) {
+  const float sx = box.max_x - box.min_x;
+  const float sy = box.max_y - box.min_y;
+  const float sz = box.max_z - box.min_z;
+  return std::min(sx, sy) > 2 * sz ? FogVolumeShape::BoxShaped : FogVolumeShape::Elliptical;
+}
+
+std::uint32_t fog_block_size(std::uint32_t ew, std::uint32_t eh, std::uint32_t width, std::uint32_t height,
+                             FogVolumeShape shape) {
+  if (ew <= width / 4 && eh <= height / 4) return 2;
+  const bool large = ew >= (3 * std::uint64_t{width}) / 4 && eh >= (3 * std::uint64_t{height}) / 4;
+  if (large && shape == FogVolumeShape::Elliptical) return 8;
+  return 4;
+}
+
+void draw_fog_volume_blocks(std::vector<FogBlock>& blocks, const FogVolumeTarget& target,
+                            const ScreenOctagon& bounds, const FogVolumeRays& rays,
+                            const std::array<float, 4>& fog_colour, std::uint32_t block_size,
+                            FogVolumeShape shape) {
+  const std::uint32_t B = block_size;
+  if (B == 0 || target.colour == nullptr || target.depth == nullptr) return;
+  if (!raster_rows_fit(target.width, target.height, target.pitch, target.length)) return;
+  const std::int32_t column_count = static_cast<std::int32_t>(target.width / B);
+  const std::int32_t row_count = static_cast<std::int32_t>(target.height / B);
+  if (column_count == 0 || row_count == 0) return;
+  if (blocks.size() < static_cast<std::size_t>(column_count)) blocks.resize(static_cast<std::size_t>(column_count));
+
+  const auto b = static_cast<std::int32_t>(B);
+  const std::int32_t first_row = std::max(0, clamped_bound(bounds.y_min, target.height) / b);
+  const std::int32_t last_row = std::min(row_count - 1, clamped_bound(bounds.y_max, target.height) / b);
+  const float half_block = static_cast<float>(B / 2);
+  for (std::int32_t r = first_row; r <= last_row; ++r) {
+    const auto y0 = static_cast<std::uint32_t>(r) * B;
+    const std::uint32_t y1 = y0 + B;
+    const float fy0 = static_cast<float>(y0);
+    const float fy1 = static_cast<float>(y1);
+    const float x_lo = std::max({bounds.x_min, bounds.sum_min - fy1, bounds.difference_min + fy0});
+    const float x_hi = std::min({bounds.x_max, bounds.sum_max - fy0, bounds.difference_max + fy1});
+    const std::int32_t first_column = std::max(0, clamped_bound(x_lo, target.width) / b);
+    const std::int32_t last_column = std::min(column_count - 1, clamped_bound(x_hi, target.width) / b);
+    if (first_column > last_column) continue;
+
+    for (std::int32_t k = first_column; k <= last_column; ++k) {
+      blocks[static_cast<std::size_t>(k)].min_depth = std::numeric_limits<float>::infinity();
+      blocks[static_cast<std::size_t>(k)].max_depth = -std::numeric_limits<float>::infinity();
+    }
+    for (std::uint32_t y = y0; y < y1; ++y) {
+      const float* row = target.depth + std::size_t{y} * target.pitch;
+      for (std::int32_t k = first_column; k <= last_column; ++k) {
+        FogBlock& block = blocks[static_cast<std::size_t>(k)];
+        const float* d = row + static_cast<std::size_t>(k) * B;
+        for (std::uint32_t j = 0; j < B; ++j) {
+          block.min_depth = std::min(block.min_depth, d[j]);
+          block.max_depth = std::max(block.max_depth, d[j]);
+        }
+      }
+    }
+
+    for (std::int32_t k = first_column; k <= last_column; ++k) {
+      FogBlock& block = blocks[static_cast<std::size_t>(k)];
+      const float cx = static_cast<float>(static_cast<std::uint32_t>(k) * B) + half_block;
+      const float cy = fy0 + half_block;
+      const Vec3 d = vector_math::add(
+          vector_math::add(vector_math::scale(rays.column_step, cx), vector_math::scale(rays.row_step, cy)),
+          rays.origin);
+      const float s = f32_sqrt(vector_math::dot(d, d));
+      const Vec3 u = vector_math::scale(d, 1.0f / s);
+      const float tn = s / std::max(kSmallestDepth, block.max_depth);
+      const float tf = s / std::max(kSmallestDepth, block.min_depth);
+      RaySpan span;
+      float density = 0.5f;
+      if (shape == FogVolumeShape::BoxShaped) {
+        span = intersect_ray_unit_box(rays.eye, u);
+      } else {
+        span = intersect_ray_unit_sphere(rays.eye, u);
+        density = 0.3f * (span.far - span.near);
+      }
+      const float entry = std::max(0.0f, span.near);
+      const float en = std::max(entry, std::min(span.far, tn));
+      const float ef = std::max(entry, std::min(span.far, tf));
+      const float an = density * (en - entry);
+      const float af = density * (ef - entry);
+      block.slope = (an - af) / std::max(1e-8f, block.max_depth - block.min_depth);
+      block.offset = af - block.min_depth * block.slope;
+    }
+
+    for (std::uint32_t y = y0; y < y1; ++y) {
+      std::uint32_t* colour = target.colour + std::size_t{y} * target.pitch;
+      const float* depth = target.depth + std::size_t{y} * target.pitch;
+      for (std::int32_t k = first_column; k <= last_column; ++k) {
+        const FogBlock& block = blocks[static_cast<std::size_t>(k)];
+        const std::size_t x0 = static_cast<std::size_t>(k) * B;
+        for (std::size_t x = x0; x < x0 + B; ++x) {
+          colour[x] = add_fog(colour[x], depth[x] * block.slope + block.offset, fog_colour);
+        }
+      }
+    }
+  }
+}
+
+namespace detail {
+
+void draw_local_fog_volumes(PassContext& context) {
+  if (!context.inputs.settings.r_fog_enabled) return;
+  const SoftwareMapData& map = context.inputs.map_data;
+  std::vector<FogBox>& boxes = context.scratch.lists.fog_boxes;
+  boxes.clear();
+  for (const FogBox& volume : map.fog_volumes) {
+    const Vec3 min{volume.min_x, volume.min_y, volume.min_z};
+    const Vec3 max{volume.max_x, volume.max_y, volume.max_z};
+    if (box_outside_planes(context.pass.box_planes, min, max)) continue;
+    Vec3 corners[8];
+    for (int k = 0; k < 8; ++k) {
+      corners[k] = Vec3{(k & 1) != 0 ? max[0] : min[0], (k & 2) != 0 ? max[1] : min[1], (k & 4) != 0 ? max[2] : min[2]};
+    }
+    if (!box_touches_visible_leaf(context.pass.visibility, corners)) continue;
+    merge_fog_box(boxes, volume);
+  }
+  if (boxes.empty()) return;
+
+  const ColourTransform& world = context.pass.colours.world;
+  std::array<float, 4> fog_colour{};
+  for (int i = 0; i < 3; ++i) fog_colour[i] = map.fog_colour[i] * world.scale[i];
+  fog_colour[3] = map.fog_colour[3];
+  const RasterTarget& raster = context.target;
+  const FogVolumeTarget target{raster.width, raster.height, raster.pitch, raster.colour, raster.depth,
+                               std::min(raster.colour_length, raster.depth_length)};
+  const ClipMatrix matrix = clip_matrix(context.pass.view.screen_matrix);
+  const SkyDirectionBasis& pixel_rays = context.pass.view.pixel_rays;
+  for (const FogBox& box : boxes) {
+    ++context.statistics.visible_local_fog_volumes;
+    const ScreenOctagon bounds =
+        box_visible_in_view(box, context.pass.eye, matrix);
+    if (!bounds.visible) continue;
+    const Vec3 min{box.min_x, box.min_y, box.min_z};
+    const Vec3 max{box.max_x, box.max_y, box.max_z};
+    Vec3 centre, inverse;
+    for (int axis = 0; axis < 3; ++axis) {
+      centre[axis] = (min[axis] + max[axis]) * 0.5f;
+      inverse[axis] = 1.0f / ((max[axis] - min[axis]) * 0.5f);
+    }
+    const auto to_box = [&](const Vec3& v) { return Vec3{v[0] * inverse[0], v[1] * inverse[1], v[2] * inverse[2]}; };
+    const FogVolumeRays rays{to_box(pixel_rays.column_step), to_box(pixel_rays.row_step), to_box(pixel_rays.origin),
+                             to_box(vector_math::sub(context.pass.eye, centre))};
+    const auto width = static_cast<float>(raster.width);
+    const auto height = static_cast<float>(raster.height);
+    const float ew = std::max(0.0f, std::min(width, bounds.x_max) - std::max(0.0f, bounds.x_min));
+    const float eh = std::max(0.0f, std::min(height, bounds.y_max) - std::max(0.0f, bounds.y_min));
+    const FogVolumeShape shape = fog_volume_shape(box);
+    const std::uint32_t block_size = fog_block_size(static_cast<std::uint32_t>(ew), static_cast<std::uint32_t>(eh),
+                                                    raster.width, raster.height, shape);
+    draw_fog_volume_blocks(context.scratch.lists.fog_blocks, target, bounds, rays, fog_colour, block_size, shape);
+  }
+}
+
+}  // namespace detail
+}  // namespace vb

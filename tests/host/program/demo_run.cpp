@@ -1,0 +1,127 @@
+#include "demo_run.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+
+#include "support/run_command.h"
+
+namespace vb::test {
+
+using namespace std::chrono_literals;
+
+std::string test_settings_with(const std::string& line, const std::string& replacement) {
+  std::string settings = kTestSettings;
+  const std::size_t at = settings.find(line + "\n");
+  if (at != std::string::npos) settings.replace(at, line.size(), replacement);
+  return settings;
+}
+
+std::vector<std::string> file_lines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::string text = read_text_file(path), line;
+  for (const char c : text) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  return lines;
+}
+
+bool has_line(const std::vector<std::string>& lines, const std::string& wanted) {
+  return std::find(lines.begin(), lines.end(), wanted) != lines.end();
+}
+
+std::map<std::string, std::string> game_environment(const VirtualDisplay& display) {
+  return {{"DISPLAY", *display.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+}
+
+Rgb window_pixel(const std::vector<unsigned char>& screen, int x, int y) {
+  const std::size_t at = (static_cast<std::size_t>(kWindowTop + y) * kScreenWidth + static_cast<std::size_t>(kWindowLeft + x)) * 3;
+  if (at + 3 > screen.size()) return {};
+  return {screen[at], screen[at + 1], screen[at + 2]};
+}
+
+bool near_rgb(Rgb a, Rgb b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+bool near_colour(Rgb pixel, std::uint32_t colour, int tolerance) {
+  const auto channel = [colour](int shift) { return static_cast<int>((colour >> shift) & 0xFFu); };
+  return near_rgb(pixel, Rgb{channel(16), channel(8), channel(0)}, tolerance);
+}
+
+double brick_share(const std::vector<unsigned char>& screen) {
+  return window_share(screen, [](int r, int g, int b) { return r > g + 40 && r > b + 40; });
+}
+
+double blue_tile_share(const std::vector<unsigned char>& screen) {
+  return window_share(screen, [](int r, int, int b) { return b > r + 30; });
+}
+
+// 640 x 480 gives the status bar the scale 1: icons of 32 x 32 pixels 4 pixels above the
+// bottom edge, health at x 161 and armour at x 481.
+bool status_bar_icons_shown(const std::vector<unsigned char>& screen) {
+  return near_colour(window_pixel(screen, 177, 460), demo::kHealthIconCentre, 24) &&
+         near_colour(window_pixel(screen, 497, 460), demo::kArmourIconCentre, 24);
+}
+
+DemoRun::DemoRun(const std::vector<std::string>& extra_arguments, const std::string& settings,
+                 const demo::DemoOptions& options) {
+  if (!demo::write_demo_game(demo.path(), options) || !display.display()) return;
+  work.write("test.cfg", settings);
+  std::vector<std::string> arguments{kProgram, "--game-directory", demo.path(), "--config", "test.cfg"};
+  arguments.insert(arguments.end(), extra_arguments.begin(), extra_arguments.end());
+  game.emplace(arguments, work.path(), game_environment(display));
+}
+
+bool DemoRun::wait_for_level() {
+  return screenshot_when([](const std::vector<unsigned char>& screen) { return brick_share(screen) > 0.05; }, 60s)
+      .has_value();
+}
+
+std::optional<std::vector<unsigned char>> DemoRun::screenshot_when(
+    const std::function<bool(const std::vector<unsigned char>&)>& check, std::chrono::seconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end && game->running()) {
+    std::vector<unsigned char> screen = display.screenshot();
+    if (check(screen)) return screen;
+    std::this_thread::sleep_for(100ms);
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// The shell text that names the game's window for xdotool.
+std::string game_window(const VirtualDisplay& display, pid_t pid) {
+  return "$(DISPLAY=" + *display.display() + " xdotool search --pid " + std::to_string(pid) + " | head -1)";
+}
+
+}  // namespace
+
+std::string DemoRun::window_name() const {
+  std::string name = run_command("DISPLAY=" + *display.display() + " xdotool getwindowname " +
+                                 game_window(display, game->pid()) + " 2>/dev/null")
+                         .output;
+  if (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
+}
+
+bool DemoRun::focus_window() const { return display.xdotool("windowfocus --sync " + game_window(display, game->pid())) == 0; }
+
+void DemoRun::walk_forward(std::chrono::milliseconds duration) const {
+  display.xdotool("keydown w");
+  std::this_thread::sleep_for(duration);
+  display.xdotool("keyup w");
+}
+
+void DemoRun::enter_console_line(const std::string& line) const {
+  display.xdotool("type --delay 30 '" + line + "'");
+  display.xdotool("key Return");
+}
+
+}  // namespace vb::test
