@@ -209,7 +209,13 @@ SoundStatistics sound_statistics(const AudioProcessor& audio) {
 }
 
 std::string sound_statistics_text(const SoundStatistics& statistics) {
-  std::string text = "active sounds: ";
+  std::string text;
+  write_sound_statistics_text(text, statistics);
+  return text;
+}
+
+void write_sound_statistics_text(std::string& text, const SoundStatistics& statistics) {
+  text = "active sounds: ";
   append_u64_text(text, statistics.active_sounds);
   text += "\nplaying sounds: ";
   append_u64_text(text, statistics.playing_sounds);
@@ -218,7 +224,6 @@ std::string sound_statistics_text(const SoundStatistics& statistics) {
   text += "\ntotal bytes of ambient sounds: ";
   append_u64_text(text, statistics.ambient_bytes);
   text += "\n";
-  return text;
 }
 
 }  // namespace vb

@@ -127,5 +127,7 @@ struct SoundStatistics {
 SoundStatistics sound_statistics(const AudioProcessor& audio);
 // Four lines, each a label, the number and a line break.
 std::string sound_statistics_text(const SoundStatistics& statistics);
+// The same text written over `out`, reusing its buffer (the frame loop shows it every frame).
+void write_sound_statistics_text(std::string& out, const SoundStatistics& statistics);
 
 }  // namespace vb

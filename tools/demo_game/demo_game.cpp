@@ -1,5 +1,7 @@
 #include "demo_game.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "support/level_builder.h"
 #include "support/model_writer.h"
 #include "support/software_game.h"
+#include "world/level_triggers.h"
 
 namespace vb::demo {
 namespace {
@@ -66,10 +69,11 @@ void texture_polygons(MapFileSet& map) {
 }
 
 // Map 1: two rooms joined by a doorway with a door, a step, a ramp and a pool of water; the
-// player starts in the first room.
+// player starts in the first room, and the far end of the second leads to map 2.
 MapFileSet first_map() {
   LevelBuilder level = test::sample_level();
   level.liquid({160, 400, 240}, {224, 464, 256}, 1);
+  level.trigger_box(kExitToSecondMapMin, kExitToSecondMapMax, kExitTrigger, 2);
   MapFileSet map = test::map_file_set(level);
   texture_polygons(map);
   test::add_flat_lit_meshes(map, 0x00D0C8C0u);
@@ -147,6 +151,68 @@ Bytes solid_picture(std::uint32_t width, std::uint32_t height, std::uint32_t col
   });
 }
 
+// A box-shaped figure 28 units wide and 56 high around its centre, each face with corners of
+// its own, swaying over two frames; its skin is banded in `dark` and `light` (blue, green, red
+// palette bytes), with the four texture levels the format holds (the software renderer skins
+// with level 1).
+Bytes demo_model(std::array<std::uint8_t, 3> dark, std::array<std::uint8_t, 3> light) {
+  constexpr float kHalfWidth = 14;
+  constexpr float kHalfHeight = 28;
+  // The corners of the six faces, each as the signs of x, y and z.
+  constexpr std::array<std::array<std::array<int, 3>, 4>, 6> kFaces = {{
+      {{{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}}},
+      {{{1, 1, -1}, {-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}}},
+      {{{-1, 1, -1}, {-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}}},
+      {{{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}}},
+      {{{-1, 1, -1}, {1, 1, -1}, {1, -1, -1}, {-1, -1, -1}}},
+      {{{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}}},
+  }};
+  constexpr std::array<ModelTexCoord, 4> kCornerCoords = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+  ModelFile model;
+  model.corner_count = 24;
+  model.frame_count = 2;
+  for (std::uint32_t face = 0; face < 6; ++face) {
+    const std::uint32_t first = 4 * face;
+    // Corner references hold the corner number shifted left by one.
+    model.triangles.push_back({{2 * first, 2 * (first + 1), 2 * (first + 2)}});
+    model.triangles.push_back({{2 * first, 2 * (first + 2), 2 * (first + 3)}});
+    for (const ModelTexCoord& coord : kCornerCoords) model.tex_coords.push_back(coord);
+  }
+  model.triangle_count = static_cast<std::uint32_t>(model.triangles.size());
+  for (std::uint32_t frame = 0; frame < model.frame_count; ++frame) {
+    const float sway = frame == 0 ? 0.0f : 4.0f;  // the top leans over in the second frame
+    for (const auto& face : kFaces) {
+      for (const auto& corner : face) {
+        const float x = kHalfWidth * static_cast<float>(corner[0]) + (corner[2] < 0 ? sway : 0.0f);
+        model.frame_vertices.push_back({{x, kHalfWidth * static_cast<float>(corner[1]),
+                                         kHalfHeight * static_cast<float>(corner[2])},
+                                        0});
+      }
+    }
+    for (std::uint32_t t = 0; t < model.triangle_count; ++t) model.frame_triangle_words.push_back(0);
+  }
+  ModelTexture skin;
+  for (std::uint32_t l = 0; l < 4; ++l) {
+    ModelTextureLevel& level = skin.levels[l];
+    level.width = level.height = 128u >> l;
+    level.pixels.resize(std::size_t{level.width} * level.height);
+    for (std::uint32_t y = 0; y < level.height; ++y) {
+      for (std::uint32_t x = 0; x < level.width; ++x) {
+        level.pixels[y * level.width + x] = static_cast<std::uint8_t>(((y << l) / 16 % 2) * 128 + (x << l) / 2);
+      }
+    }
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      const std::array<std::uint8_t, 3>& band = i < 128 ? dark : light;
+      for (std::uint32_t c = 0; c < 3; ++c) {
+        const std::uint32_t shade = band[c] * (192 + (i % 128) / 2) / 255;
+        level.palette[3 * i + c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(shade, 255));
+      }
+    }
+  }
+  model.textures.push_back(std::move(skin));
+  return test::write_model_file(model);
+}
+
 // Seven segments in a 16 x 32 digit cell: top, upper left, upper right, middle, lower left,
 // lower right, bottom.
 bool digit_pixel(std::uint32_t digit, std::uint32_t x, std::uint32_t y) {
@@ -185,9 +251,6 @@ bool write_cutscene(const std::string& path) {
   return test::write_avi_clip(path, clip);
 }
 
-// A small model: a few triangles over two frames.
-Bytes demo_model() { return test::write_model_file(test::make_model(12, 2)); }
-
 }  // namespace
 
 bool write_demo_game(const std::string& directory, const DemoOptions& options) {
@@ -214,8 +277,8 @@ bool write_demo_game(const std::string& directory, const DemoOptions& options) {
   add("BGR.BMP", solid_picture(64, 64, kBackgroundColour));
   add("PANEL.BMP", panel_picture());
   add("MENU_W.BMP", solid_picture(320, 200, 0xFF304050u));
-  add("HERO.ANI", demo_model());
-  add("ENEMY.ANI", demo_model());
+  add(kHeroModel, demo_model({40, 140, 220}, {60, 200, 250}));
+  add(kEnemyModel, demo_model({50, 150, 40}, {90, 220, 120}));
   test::add_map_files(game, ice_std, 1, first_map());
   test::add_map_files(game, ice_std, 2, second_map());
   game.archived("ICE.STD", ice_std);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,15 @@ inline constexpr std::uint32_t kBrickColour = 0xFFA04030u;
 inline constexpr std::uint32_t kTileLight = 0xFFB0A080u;
 inline constexpr std::uint32_t kTileDark = 0xFF6080A0u;
 inline constexpr std::uint32_t kBackgroundColour = 0xFF203040u;
+
+// The models the entity descriptions name (the player and the enemy).
+inline constexpr char kHeroModel[] = "HERO.ANI";
+inline constexpr char kEnemyModel[] = "ENEMY.ANI";
+
+// Map 1's exit to map 2: a trigger box across the far end of its second room, from the floor
+// (z 256) up (z grows downward).
+inline constexpr std::array<std::int32_t, 3> kExitToSecondMapMin = {960, 192, 128};
+inline constexpr std::array<std::int32_t, 3> kExitToSecondMapMax = {1016, 320, 256};
 
 // The status bar's icon picture: icon 8 (health) shows a red cross and icon 9 (armour) a blue
 // plate, each with this colour at the icon's centre.

@@ -7,18 +7,19 @@
 namespace vb {
 namespace {
 
-// value rounded to hundredths with `digits` integer digits, leading zeros, cut at the front.
-std::string fixed_hundredths(float value, int digits) {
+// Appends value rounded to hundredths with `digits` integer digits, leading zeros, cut at the
+// front.
+void append_fixed_hundredths(std::string& out, float value, int digits) {
   float hundredths = std::round(value * 100.0f);
   // Anything that cannot be shown keeps the last digits a huge value would have.
   if (!(hundredths >= 0.0f)) hundredths = 0.0f;
   if (hundredths > 1.0e15f) hundredths = 1.0e15f;
   const auto whole = static_cast<unsigned long long>(hundredths);
   char text[40];
-  std::snprintf(text, sizeof text, "%0*llu.%02llu", digits, whole / 100, whole % 100);
-  const std::string all = text;
-  const std::size_t keep = static_cast<std::size_t>(digits) + 3;
-  return all.size() > keep ? all.substr(all.size() - keep) : all;
+  const int length = std::snprintf(text, sizeof text, "%0*llu.%02llu", digits, whole / 100, whole % 100);
+  const auto all = static_cast<std::size_t>(std::max(length, 0));
+  const std::size_t keep = std::min(static_cast<std::size_t>(digits) + 3, all);
+  out.append(text + (all - keep), keep);
 }
 
 }  // namespace
@@ -35,9 +36,22 @@ void add_frame_time(FpsMeter& meter, float raw_seconds) {
   }
 }
 
+void write_fps_text(std::string& out, float average_seconds) {
+  out.clear();
+  if (average_seconds == 0.0f) {
+    out += "0000.00ms\n000.00fps";
+    return;
+  }
+  append_fixed_hundredths(out, average_seconds * 1000.0f, 4);
+  out += "ms\n";
+  append_fixed_hundredths(out, 1.0f / average_seconds, 3);
+  out += "fps";
+}
+
 std::string fps_text(float average_seconds) {
-  if (average_seconds == 0.0f) return "0000.00ms\n000.00fps";
-  return fixed_hundredths(average_seconds * 1000.0f, 4) + "ms\n" + fixed_hundredths(1.0f / average_seconds, 3) + "fps";
+  std::string text;
+  write_fps_text(text, average_seconds);
+  return text;
 }
 
 std::uint32_t clamp_max_fps(std::uint32_t max_fps) { return std::min<std::uint32_t>(std::max<std::uint32_t>(max_fps, 10), 500); }

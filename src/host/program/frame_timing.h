@@ -24,6 +24,8 @@ void add_frame_time(FpsMeter& meter, float raw_seconds);
 // "0016.67ms\n060.00fps": four and three integer digits (cut at the front), two decimals;
 // "0000.00ms\n000.00fps" before the first average.
 std::string fps_text(float average_seconds);
+// The same text written over `out`, reusing its buffer (no allocation once it is large enough).
+void write_fps_text(std::string& out, float average_seconds);
 
 // r_max_fps as the loop uses and stores it: within 10..500.
 std::uint32_t clamp_max_fps(std::uint32_t max_fps);

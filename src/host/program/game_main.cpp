@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/game_directory_search.h"
@@ -101,13 +102,16 @@ void shut_down_game_program(GameProgram& program) {
   program.log.reset();
 }
 
-std::int32_t game_main(std::span<const std::string_view> arguments) {
+std::int32_t game_main(std::span<const std::string_view> arguments) { return game_main(arguments, {}); }
+
+std::int32_t game_main(std::span<const std::string_view> arguments, std::function<void()> after_frame) {
   const std::string_view program_path = arguments.empty() ? std::string_view() : arguments[0];
   const CommandLineOptions options = parse_command_line(arguments.empty() ? arguments : arguments.subspan(1));
   if (options.stop) return 0;
 
   GameProgram program;
   program.config_path = options.config_path;
+  program.after_frame = std::move(after_frame);
   program.log = create_console_log();
   {
     std::string line = "VarnelBrakon version ";

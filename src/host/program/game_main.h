@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -10,6 +11,9 @@ namespace vb {
 // quit request, after help and after a command-line error; -1 after a fatal start-up failure
 // (no game data, no video back end).
 std::int32_t game_main(std::span<const std::string_view> arguments);
+
+// The same with `after_frame` called after every frame of the main loop (see GameProgram).
+std::int32_t game_main(std::span<const std::string_view> arguments, std::function<void()> after_frame);
 
 // The process entry: game_main over the arguments as they are, then SDL_Quit; its result is
 // the exit status.

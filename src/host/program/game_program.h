@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ struct GameProgram {
   HostServices services;
   PixelSize startup_window;      // the window size asked once at start-up
   std::uint32_t gui_scale = 1;   // from startup_window
+  // When set, called after every frame (its present and frame limit); measurements of the
+  // running game use it and end the game by pushing SDL's quit event.
+  std::function<void()> after_frame;
 };
 
 // Shut-down after a quit request: the settings file is written, then audio, menu, console,

@@ -7,6 +7,7 @@
 
 #include "common/number_format.h"
 #include "host/console_commands.h"
+#include "host/crosshair_aim.h"
 #include "host/frame_overlay.h"
 #include "host/hud_state.h"
 #include "host/level_start_sound.h"
@@ -14,6 +15,7 @@
 #include "host/menu_drawing.h"
 #include "host/menu_input.h"
 #include "host/program/end_of_game_cutscene.h"
+#include "host/program/frame_ticks.h"
 #include "host/program/frame_timing.h"
 #include "host/program/program_revision.h"
 #include "host/session/input_state.h"
@@ -25,8 +27,6 @@
 #include "level/start/spectator_camera.h"
 #include "savegame/save_slots.h"
 #include "scene/frame_builder.h"
-#include "world/world_state_copy.h"
-#include "world/world_tick.h"
 
 namespace vb {
 namespace {
@@ -40,13 +40,7 @@ constexpr std::uint32_t kDownKey = 81;
 const TextStyle kDiagnosticStyle{1, {255, 255, 255, 255}, {0, 0, 0, 96}, 1};
 const TextStyle kVersionStyle{1, {220, 220, 220, 255}, {32, 32, 32, 128}, 0};
 
-// What a tick asked of the frame.
-struct TickOutcome {
-  bool autosave = false;  // the world changed level in this frame
-  bool game_ended = false;
-};
-
-class MainLoop {
+class MainLoop final : private FrameTickActions {
  public:
   explicit MainLoop(GameProgram& program)
       : p_(program), session_(*program.session), console_(*program.console), menu_(*program.menu),
@@ -56,6 +50,7 @@ class MainLoop {
     frequency_ = static_cast<float>(SDL_GetPerformanceFrequency());
     previous_start_ = SDL_GetPerformanceCounter();
     while (frame()) {
+      if (p_.after_frame) p_.after_frame();
     }
   }
 
@@ -164,8 +159,7 @@ class MainLoop {
     SDL_SetRelativeMouseMode(mouse_look ? SDL_TRUE : SDL_FALSE);
   }
 
-  void end_of_game(std::uint32_t skill_unused) {
-    (void)skill_unused;
+  void end_game() override {
     session_.level.reset();
     session_.previous_world.reset();
     session_.current_world.reset();
@@ -187,54 +181,14 @@ class MainLoop {
     session_.spectator = true;
   }
 
+  void change_level(std::uint32_t map, std::uint32_t skill, const PlayerState& carried) override {
+    show_loading_screen(*video_.window, *video_.pictures);
+    const std::unique_ptr<LevelStartAudio> level_audio = level_start_audio_for(audio_);
+    go_to_map(session_, map, skill, &carried, *level_audio);
+  }
+
   TickOutcome run_ticks(std::uint32_t n) {
-    TickOutcome outcome;
-    if (n == 0 || !game_present()) return outcome;
-    const std::uint32_t skill = session_.current_world->skill;
-    PlayerCommand command = build_player_command(session_.camera, session_.movement_input, session_.button_input);
-    const bool extrapolate = p_.settings->borrow()->g_extrapolation_enabled;
-    for (std::uint32_t i = 0; i < n; ++i) {
-      if (extrapolate) {
-        copy_world_state(session_.previous_world, *session_.current_world);
-      } else {
-        session_.previous_world.reset();
-      }
-      world_tick(session_.resources, *session_.level, command, *session_.current_world, session_.navigation.route_search);
-      const WorldState& world = *session_.current_world;
-      if (world.next_map_request != 0) {
-        const bool ends = world.game_end_flag != 0;
-        const PlayerState carried = world.player;
-        show_loading_screen(*video_.window, *video_.pictures);
-        const std::unique_ptr<LevelStartAudio> level_audio = level_start_audio_for(audio_);
-        go_to_map(session_, world.next_map_request, skill, &carried, *level_audio);
-        outcome.autosave = true;
-        if (ends) {
-          end_of_game(skill);
-          outcome.game_ended = true;
-        }
-        return outcome;
-      }
-      if (world.game_end_flag != 0) {
-        end_of_game(skill);
-        outcome.game_ended = true;
-        return outcome;
-      }
-      clear_one_shot_inputs(command);
-      if (extrapolate) {
-        if (session_.extrapolated_a) {
-          copy_world_state(session_.extrapolated_b, *session_.extrapolated_a);
-        } else {
-          session_.extrapolated_b.reset();
-        }
-        copy_world_state(session_.extrapolated_a, *session_.current_world);
-        world_tick(session_.resources, *session_.level, extrapolation_command(command), *session_.extrapolated_a,
-                   session_.navigation.route_search);
-      } else {
-        session_.extrapolated_a.reset();
-        session_.extrapolated_b.reset();
-      }
-    }
-    return outcome;
+    return run_frame_ticks(session_, n, p_.settings->borrow()->g_extrapolation_enabled, *this);
   }
 
   void autosave() {
@@ -271,7 +225,8 @@ class MainLoop {
       video_.pictures->draw_picture_region(copy_upper_file_name("BGR.BMP"), 0, 0, 0, 0, 1.0f, size.width, size.height);
     }
     if (settings.snd_show_stats) {
-      video_.text_printer->queue_text(0, 24, sound_statistics_text(sound_statistics(audio_)), kDiagnosticStyle);
+      write_sound_statistics_text(text_, sound_statistics(audio_));
+      video_.text_printer->queue_text(0, 24, text_, kDiagnosticStyle);
     }
     if (const std::optional<HudState> hud = build_hud_state(session_)) draw_status_bar(*video_.hud_icons, *hud);
     if (!session_.spectator && game_present()) {
@@ -283,15 +238,21 @@ class MainLoop {
       draw_console(console_, *video_.pictures, *video_.text_printer);
     } else if (menu_open()) {
       draw_menu(menu_, *video_.pictures, *video_.text_printer);
+    } else if (!session_.spectator) {
+      if (const std::optional<CrosshairAim> aim = frame_crosshair_aim(session_, fraction)) {
+        draw_view_crosshair(*video_.text_printer, *p_.settings, size, *aim);
+      }
     }
-    // The crosshair waits for the world's view-target trace.
     if (console_.open || menu_open()) {
       video_.text_printer->queue_text(w - 144, 8, "VarnelBrakon (built with SDL2)", kVersionStyle);
       text_ = "version ";
       text_ += kProgramRevision;
       video_.text_printer->queue_text(w - 250, 0, text_, kVersionStyle);
     }
-    if (settings.r_show_fps) video_.text_printer->queue_text(w - 63, h - 8, fps_text(fps_.average), kDiagnosticStyle);
+    if (settings.r_show_fps) {
+      write_fps_text(text_, fps_.average);
+      video_.text_printer->queue_text(w - 63, h - 8, text_, kDiagnosticStyle);
+    }
     video_.text_printer->flush();
     video_.window->present();
   }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "demo_game.h"
-#include "game_process.h"
+#include "support/game_process.h"
 #include "support/temp_dir.h"
 
 // The game program on the demo game directory under its own X server, and what a test reads

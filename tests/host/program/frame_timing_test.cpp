@@ -51,6 +51,9 @@ TEST(FrameTiming, FpsTextBeforeAndAfterTheFirstHundredFrames) {
   EXPECT_EQ(fps_text(0.25f), "0250.00ms\n004.00fps");
   EXPECT_EQ(fps_text(12.5f), "2500.00ms\n000.08fps");  // 12500 ms keeps its last four digits
   EXPECT_EQ(fps_text(0.0001f), "0000.10ms\n000.00fps");  // 10000 fps cut at the front
+  std::string reused = "the longer text of another diagnostic line";
+  write_fps_text(reused, 0.25f);
+  EXPECT_EQ(reused, "0250.00ms\n004.00fps");
 }
 
 TEST(FrameTiming, FrameLimitSleepsWholeMillisecondsAndClampsTheRate) {

@@ -118,6 +118,8 @@ TEST(GameProgramUnderX, StartsOnTheDemoAndEndsOnSigintWritingItsSettings) {
     at = found + line.size();
   }
   ASSERT_TRUE(run.wait_for_level()) << run.game->output();
+  // The renderer has taken the map's models.
+  EXPECT_EQ(run.game->output().find("Failed to load model file"), std::string::npos) << run.game->output();
   EXPECT_TRUE(status_bar_icons_shown(run.display.screenshot()));
   run.game->signal(SIGINT);
   EXPECT_EQ(run.game->wait_for_exit(30s), 0);

@@ -1,4 +1,4 @@
-#include "game_process.h"
+#include "support/game_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
