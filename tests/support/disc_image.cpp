@@ -114,7 +114,7 @@ void append_data_sector(Bytes& bin, const std::uint8_t* data, std::uint32_t sect
 }  // namespace
 
 BinCueImage make_bin_cue(const Bytes& iso, DataTrackMode mode, const std::vector<AudioTrackSpec>& audio,
-                         std::string_view bin_name) {
+                         std::string_view bin_name, const std::vector<Bytes>& track_samples) {
   if (iso.size() % 2048 != 0) throw std::invalid_argument("ISO size is not a multiple of 2048");
   BinCueImage image;
   image.cue = "FILE \"" + std::string(bin_name) + "\" BINARY\n";
@@ -136,7 +136,9 @@ BinCueImage make_bin_cue(const Bytes& iso, DataTrackMode mode, const std::vector
       sector += audio[i].pregap_sectors;
     }
     image.cue += "    INDEX 01 " + cue_time(sector) + "\n";
-    Bytes payload = pattern_bytes(std::size_t{audio[i].sectors} * kRawSector, static_cast<std::uint32_t>(i + 2));
+    const std::size_t size = std::size_t{audio[i].sectors} * kRawSector;
+    Bytes payload = i < track_samples.size() ? track_samples[i] : pattern_bytes(size, static_cast<std::uint32_t>(i + 2));
+    payload.resize(size, 0);
     image.bin.insert(image.bin.end(), payload.begin(), payload.end());
     image.audio_payloads.push_back(std::move(payload));
     sector += audio[i].sectors;

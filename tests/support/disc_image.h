@@ -66,9 +66,11 @@ struct BinCueImage {
 inline constexpr std::uint32_t kRawSector = 2352;
 
 // Track 1 is the ISO image as raw MODE1/2352 or MODE2/2352 (form 1) sectors, then the
-// audio tracks, each with its pregap; the sheet names the BIN file bin_name.
+// audio tracks, each with its pregap; the sheet names the BIN file bin_name. Audio track i
+// holds track_samples[i] when that is given (cut or padded with zeros to its sectors), else
+// pattern bytes.
 BinCueImage make_bin_cue(const Bytes& iso, DataTrackMode mode, const std::vector<AudioTrackSpec>& audio,
-                         std::string_view bin_name);
+                         std::string_view bin_name, const std::vector<Bytes>& track_samples = {});
 
 // "mm:ss:ff" of a sector number.
 std::string cue_time(std::uint32_t sector);

@@ -13,6 +13,7 @@
 #include "support/level_builder.h"
 #include "support/model_writer.h"
 #include "support/software_game.h"
+#include "support/wav_writer.h"
 #include "world/level_triggers.h"
 
 namespace vb::demo {
@@ -27,6 +28,9 @@ constexpr std::uint16_t kBrick = 0;
 constexpr std::uint16_t kTile = 1;
 constexpr std::uint16_t kWater = 2;
 constexpr std::uint16_t kMetal = 3;
+
+// Both maps play the disc's audio tracks 2 to 9 when the directory holds them.
+constexpr char kMusicTracks[] = "cd_tracks_range 2 10\n";
 
 std::uint32_t texel(std::uint32_t texture, std::uint32_t x, std::uint32_t y) {
   switch (texture) {
@@ -78,7 +82,7 @@ MapFileSet first_map() {
   texture_polygons(map);
   test::add_flat_lit_meshes(map, 0x00D0C8C0u);
   test::fill_light_grid(map, 0x00FFF0E0u);
-  map.ice_lines = "tekstury = 1\n";
+  map.ice_lines = "tekstury = 1\n" + std::string(kMusicTracks);
   return map;
 }
 
@@ -98,7 +102,7 @@ MapFileSet second_map() {
   map.zmap.polygons[map.zvox.objects[0].first_polygon + 1].texture = 1012;  // open sky
   test::add_flat_lit_meshes(map, 0x00C0C8D0u);
   test::fill_light_grid(map, 0x00F0F0FFu);
-  map.ice_lines = "tekstury = 1\nmodel_nieba = 3\nkolory_nieba = 200 150 100 255 230 200\n";
+  map.ice_lines = "tekstury = 1\nmodel_nieba = 3\nkolory_nieba = 200 150 100 255 230 200\n" + std::string(kMusicTracks);
   return map;
 }
 
@@ -251,6 +255,26 @@ bool write_cutscene(const std::string& path) {
   return test::write_avi_clip(path, clip);
 }
 
+// An 8-bit mono sound at 22050 Hz: `seconds` of a tone gliding from `from_hz` to `to_hz`,
+// fading out.
+Bytes demo_sound(float seconds, float from_hz, float to_hz) {
+  test::WavFileSpec spec{.sample_rate = 22050, .bits = 8};
+  const auto count = static_cast<std::uint32_t>(seconds * 22050.0f);
+  float phase = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(count);
+    phase += (from_hz + (to_hz - from_hz) * t) / 22050.0f;
+    const float wave = std::sin(6.2831853f * phase) > 0 ? 1.0f : -1.0f;
+    spec.data.push_back(static_cast<std::uint8_t>(128.0f + 60.0f * (1.0f - t) * wave));
+  }
+  return test::write_wav_file(spec);
+}
+
+// GLOS.STD: the menu's click, the door and the player's jump.
+constexpr char kSoundTable[] =
+    "odglos 0 CLICK.WAV\nodglos 1 DOOR.WAV\nodglos 2 JUMP.WAV\n"
+    "menu_standard = 0\ndrzwi_standard = 1\nboh_podskok = 2\n";
+
 }  // namespace
 
 bool write_demo_game(const std::string& directory, const DemoOptions& options) {
@@ -279,6 +303,10 @@ bool write_demo_game(const std::string& directory, const DemoOptions& options) {
   add("MENU_W.BMP", solid_picture(320, 200, 0xFF304050u));
   add(kHeroModel, demo_model({40, 140, 220}, {60, 200, 250}));
   add(kEnemyModel, demo_model({50, 150, 40}, {90, 220, 120}));
+  game.archived("GLOS.STD", std::string(kSoundTable));
+  add("CLICK.WAV", demo_sound(0.04f, 1200, 900));
+  add("DOOR.WAV", demo_sound(0.6f, 70, 50));
+  add("JUMP.WAV", demo_sound(0.15f, 300, 600));
   test::add_map_files(game, ice_std, 1, first_map());
   test::add_map_files(game, ice_std, 2, second_map());
   game.archived("ICE.STD", ice_std);

@@ -9,6 +9,7 @@
 #include "host/console_commands.h"
 #include "host/crosshair_aim.h"
 #include "host/frame_overlay.h"
+#include "host/frame_sound.h"
 #include "host/hud_state.h"
 #include "host/level_start_sound.h"
 #include "host/menu_actions.h"
@@ -283,8 +284,10 @@ class MainLoop final : private FrameTickActions {
       const std::uint32_t ticks = advance_logic_clock(session_.logic_clock, t, settings.g_game_speed,
                                                       settings.g_debug_sync_game_logic_steps);
       const TickOutcome outcome = run_ticks(ticks);
-      // The world's sounds wait for the sound front end's frame update.
-      if (outcome.autosave && !outcome.game_ended) autosave();
+      if (!outcome.game_ended) {
+        update_frame_sounds(audio_, session_);
+        if (outcome.autosave) autosave();
+      }
     }
     update_audio_processor(audio_, paused);
     update_console(console_, raw);
