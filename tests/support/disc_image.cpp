@@ -19,7 +19,10 @@ Bytes make_iso_image(const IsoSource& source) {
   std::vector<std::string> arguments = {"xorriso", "-as", "mkisofs", "-input-charset", "utf-8", "-no-pad", "-quiet"};
   if (source.joliet) arguments.emplace_back("-J");
   arguments.insert(arguments.end(), {"-o", output, tree});
-  const ProgramRun run = run_program(arguments, staging.path());
+  // xorriso now and then dies by a signal on a loaded machine; a second run of the same
+  // command succeeds, so a crash (not a refusal) is tried again.
+  ProgramRun run = run_program(arguments, staging.path());
+  for (int attempt = 1; attempt < 3 && run.exit_status == -1; ++attempt) run = run_program(arguments, staging.path());
   if (run.exit_status != 0) throw std::runtime_error("xorriso failed: " + run.standard_error);
   return to_bytes(read_text_file(output));
 }
