@@ -107,3 +107,29 @@ TEST(TranslucentCollectionTest, ParticlesAndSpritesWithoutMapData) {
 
 }  // namespace
 }  // namespace vb
+
+namespace vb {
+namespace {
+
+TEST(VisibleRoomSubmodelsTest, DrawnKindsOfVisibleRoomsInOrder) {
+  // Rooms: 0 (heads 1, 2), 3 alone, 4 (heads 5 past the list's end); object 6 does not exist.
+  std::vector<MapObject> objects(6);
+  const std::int32_t groups[] = {2, -1, -1, 0, 5, -1};
+  const std::uint8_t kinds[] = {'R', 0, 'D', 'R', 0, 'R'};
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    objects[i].group_count = groups[i];
+    objects[i].kind = kinds[i];
+  }
+  ClusterVisibility visibility;
+  std::vector<std::uint32_t> out{99};
+  visibility.cluster_visible = {1, 1, 1, 0, 1, 1};
+  visible_room_submodels(objects, visibility, out);
+  EXPECT_EQ(out, (std::vector<std::uint32_t>{0, 1, 4, 5}));
+
+  visibility.cluster_visible = {0, 1, 1, 1};  // a record shorter than the list: the rest unseen
+  visible_room_submodels(objects, visibility, out);
+  EXPECT_EQ(out, (std::vector<std::uint32_t>{3}));
+}
+
+}  // namespace
+}  // namespace vb
