@@ -84,9 +84,6 @@ GlViewMatrices gl_view_matrices(const GlMatrix& pre, const GlMatrix& rotation, c
 // (window x, window y, depth in 0..1, 1) to normalized device coordinates of a viewport.
 GlMatrix gl_window_to_device(std::uint32_t width, std::uint32_t height);
 
-// The view-space form of a light-scissor matrix: element i = column-major view (m_i).
-std::array<float, 16> gl_column_major(const GlMatrix& m);
-
 // Animation variants shown at a time: the four-frame range t16 & 3, and the eight-frame range
 // of a 0..7..0 ping-pong of sixteen steps at eight a second.
 std::uint32_t gl_four_frame_range(float time);

@@ -117,6 +117,8 @@ GlWorldRenderer::~GlWorldRenderer() {
   delete_gl_world_programs(programs);
   for (GlStreamMesh* mesh : {&mirror_mesh, &breakable_mesh, &translucent_mesh, &decals_mesh}) delete_stream_mesh(*mesh);
   delete_gl_buffer(lines_buffer);
+  if (map_data) release_gl_map_resources(*map_data);
+  for (auto& [name, model] : model_cache) release_gl_model(model);
 }
 
 FrameStatistics GlWorldRenderer::draw(const FrameDescription& frame) { return gl_world_draw(*this, frame); }

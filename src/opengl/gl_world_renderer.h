@@ -33,6 +33,8 @@ struct GlStreamMesh {
   GlBuffer index_buffer{0, GL_ELEMENT_ARRAY_BUFFER};
   std::uint32_t index_capacity = 0;
   GLuint vao = 0;
+  // Indices in index_buffer after the last upload: whole triangles naming uploaded vertices.
+  std::uint32_t uploaded_index_count = 0;
 };
 
 // One end of a debug line.
