@@ -76,15 +76,6 @@ void set_uniform4(const GlProgram& program, const char* name, const ShChannel& v
   glUniform4f(gl_uniform_location(program, name), v[0], v[1], v[2], v[3]);
 }
 
-void set_matrix(const GlProgram& program, const char* name, const GlMatrix& m) {
-  glUniformMatrix4fv(gl_uniform_location(program, name), 1, GL_TRUE, m.data());
-}
-
-GlState with_cull_switched(GlState state, bool mirrored) {
-  if (mirrored && state.cull) state.cull_face = state.cull_face == GL_FRONT ? GL_BACK : GL_FRONT;
-  return state;
-}
-
 void set_attribute(GLuint location, GLint components, GLenum type, bool normalized, std::size_t offset) {
   glVertexAttribPointer(location, components, type, normalized ? GL_TRUE : GL_FALSE,
                         static_cast<GLsizei>(kGlModelVertexBytes), reinterpret_cast<const void*>(offset));
@@ -121,13 +112,13 @@ void set_item_light(const GlProgram& program, const ModelDrawItem& item) {
 }
 
 void set_item_pose(const GlProgram& program, const ModelDrawItem& item) {
-  set_matrix(program, "vu_matrix", item.mvp);
+  gl_set_matrix(program, "vu_matrix", item.mvp);
   glUniform1f(gl_uniform_location(program, "vu_frame_mix"), item.frame_mix);
 }
 
 // State, program and its texture on unit 0 of a pass over the items.
 void begin_model_pass(const GlState& state, bool mirrored, GlTexture texture, const GlProgram& program) {
-  apply_gl_state(with_cull_switched(state, mirrored));
+  apply_gl_state(gl_cull_switched(state, mirrored));
   glActiveTexture(GL_TEXTURE0);
   texture.bind();
   glUseProgram(program.program);
@@ -318,7 +309,7 @@ void sort_model_draw_items(std::vector<ModelDrawItem>::iterator first, std::vect
 
 void gl_draw_model_items(const GlModelCache& models, std::span<const ModelDrawItem> items, const GlProgram& program,
                          const GlTexture* texture_override, bool mirrored, FrameStatistics& statistics) {
-  apply_gl_state(with_cull_switched(gl_state_opaque, mirrored));
+  apply_gl_state(gl_cull_switched(gl_state_opaque, mirrored));
   glUseProgram(program.program);
   glUniform1i(gl_uniform_location(program, "fu_texture"), 0);
   glActiveTexture(GL_TEXTURE0);
@@ -378,10 +369,9 @@ void gl_draw_view_models(const ModelPassTargets& targets, std::vector<ModelDrawI
   view_items.clear();
 }
 
-void gl_model_pass(GlWorldRenderer& renderer, std::uint32_t view_index, const FrameDescription& frame,
-                   const GlViewMatrices& view, const GlFrustumPlanes& clip_planes, const ViewLightTransform& light,
-                   bool mirrored, FrameStatistics& statistics) {
-  if (!renderer.map_data || view_index >= renderer.map_data->cluster_visibility.size()) return;
+void gl_model_pass(GlWorldRenderer& renderer, const FrameDescription& frame, const GlViewPass& pass,
+                   FrameStatistics& statistics) {
+  if (!renderer.map_data || pass.view_index >= renderer.map_data->cluster_visibility.size()) return;
   GlMapData& map = *renderer.map_data;
   const bool dynamic_lights = renderer.settings->borrow()->r_dynamic_lights_enabled;
   ModelLightSources sources;
@@ -391,21 +381,26 @@ void gl_model_pass(GlWorldRenderer& renderer, std::uint32_t view_index, const Fr
   sources.object_tree = map.object_tree.get();
   if (dynamic_lights) sources.dynamic_lights = frame.dynamic_lights;
   if (renderer.game_params) sources.light_colours = &renderer.game_params->light_colours;
-  const ModelCollection collection{renderer.model_cache, view.view_projection, clip_planes,
-                                   &map.cluster_visibility[view_index], sources, light.models, light.view_models};
+  const ModelCollection collection{renderer.model_cache,
+                                   pass.matrices.view_projection,
+                                   pass.clip_planes,
+                                   &map.cluster_visibility[pass.view_index],
+                                   sources,
+                                   pass.light.models,
+                                   pass.light.view_models};
   const std::size_t view_models_before = renderer.view_model_draw_items.size();
   collect_model_draw_items(collection, frame.models, renderer.model_draw_items, renderer.view_model_draw_items);
-  // Only the main view draws view models: the reflection's would be drawn there with the
-  // mirror's matrix.
-  if (mirrored) renderer.view_model_draw_items.resize(view_models_before);
+  // Only the main view draws view models: a reflection's would be drawn there with the mirror
+  // view's matrix.
+  if (!pass.draw_view_models) renderer.view_model_draw_items.resize(view_models_before);
 
-  const ModelPassTargets targets{renderer.model_cache,    renderer.programs, renderer.white_texture,
+  const ModelPassTargets targets{renderer.model_cache,      renderer.programs, renderer.white_texture,
                                  renderer.caustics_texture, map.texture_array, frame.time,
-                                 frame.view_mode,          light.models.scale, mirrored};
+                                 frame.view_mode,           pass.light.models.scale, pass.mirrored};
   gl_draw_model_passes(targets, renderer.model_draw_items, statistics);
 }
 
-void gl_view_model_pass(GlWorldRenderer& renderer, const FrameDescription& frame, const ViewLightTransform& light,
+void gl_view_model_pass(GlWorldRenderer& renderer, const FrameDescription& frame, const GlViewPass& pass,
                         FrameStatistics& statistics) {
   const GlTexture no_texture_array{0, GL_TEXTURE_2D_ARRAY};
   const ModelPassTargets targets{renderer.model_cache,
@@ -415,8 +410,8 @@ void gl_view_model_pass(GlWorldRenderer& renderer, const FrameDescription& frame
                                  renderer.map_data ? renderer.map_data->texture_array : no_texture_array,
                                  frame.time,
                                  frame.view_mode,
-                                 light.models.scale,
-                                 false};
+                                 pass.light.models.scale,
+                                 pass.mirrored};
   gl_draw_view_models(targets, renderer.view_model_draw_items, statistics);
 }
 

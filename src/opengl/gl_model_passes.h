@@ -13,6 +13,7 @@
 #include "opengl/gl_model.h"
 #include "opengl/gl_model_draw_item.h"
 #include "opengl/gl_view.h"
+#include "opengl/gl_world_passes.h"
 #include "opengl/gl_world_programs.h"
 #include "opengl/gl_world_renderer.h"
 #include "scene/cluster_visibility.h"
@@ -108,15 +109,14 @@ void gl_draw_model_passes(const ModelPassTargets& targets, std::vector<ModelDraw
 void gl_draw_view_models(const ModelPassTargets& targets, std::vector<ModelDrawItem>& view_items,
                          FrameStatistics& statistics);
 
-// Pass 7 of a view of the renderer's map: collects the frame's models (view models into the
-// renderer's view-model list, drawn by gl_view_model_pass) and draws the ordinary ones.
-// Nothing without map data.
-void gl_model_pass(GlWorldRenderer& renderer, std::uint32_t view_index, const FrameDescription& frame,
-                   const GlViewMatrices& view, const GlFrustumPlanes& clip_planes, const ViewLightTransform& light,
-                   bool mirrored, FrameStatistics& statistics);
+// Pass 7 of a view of the renderer's map: collects the frame's models (the main view's view
+// models into the renderer's view-model list, drawn by gl_view_model_pass) and draws the
+// ordinary ones. Nothing without map data.
+void gl_model_pass(GlWorldRenderer& renderer, const FrameDescription& frame, const GlViewPass& pass,
+                   FrameStatistics& statistics);
 
 // Pass 16, main view only: the view models queued by gl_model_pass.
-void gl_view_model_pass(GlWorldRenderer& renderer, const FrameDescription& frame, const ViewLightTransform& light,
+void gl_view_model_pass(GlWorldRenderer& renderer, const FrameDescription& frame, const GlViewPass& pass,
                         FrameStatistics& statistics);
 
 }  // namespace vb

@@ -198,14 +198,11 @@ void gl_draw_translucent_stream(GlStreamMesh& mesh, const GlProgram& world_fog, 
   glActiveTexture(GL_TEXTURE0);
   texture_array.bind();
   glUseProgram(world_fog.program);
-  glUniformMatrix4fv(gl_uniform_location(world_fog, "vu_matrix"), 1, GL_TRUE, view_projection.data());
-  glUniform3f(gl_uniform_location(world_fog, "vu_light_scale"), settings.light_scale[0], settings.light_scale[1],
-              settings.light_scale[2]);
+  gl_set_matrix(world_fog, "vu_matrix", view_projection);
+  gl_set_vec3(world_fog, "vu_light_scale", settings.light_scale);
   glUniform1i(gl_uniform_location(world_fog, "fu_texture"), 0);
-  glUniform3f(gl_uniform_location(world_fog, "fu_fog_color"), settings.lit_fog_colour[0], settings.lit_fog_colour[1],
-              settings.lit_fog_colour[2]);
-  glUniform3f(gl_uniform_location(world_fog, "fu_fog_color_additive"), settings.unlit_fog_colour[0],
-              settings.unlit_fog_colour[1], settings.unlit_fog_colour[2]);
+  gl_set_vec3(world_fog, "fu_fog_color", settings.lit_fog_colour);
+  gl_set_vec3(world_fog, "fu_fog_color_additive", settings.unlit_fog_colour);
   // Back to front across the pieces too: a stream past the buffers is drawn in order, whole.
   for_each_stream_batch(mesh.vertices, mesh.indices, mesh.vertex_capacity, mesh.index_capacity, batch_scratch,
                         [&](std::span<const SceneVertex> vertices, std::span<const std::uint16_t> indices) {
@@ -226,30 +223,22 @@ void gl_draw_translucent_stream(GlStreamMesh& mesh, const GlProgram& world_fog, 
 void visible_room_submodels(std::span<const MapObject> map_objects, const ClusterVisibility& visibility,
                             std::vector<std::uint32_t>& out) {
   out.clear();
-  std::size_t i = 0;
-  while (i < map_objects.size()) {
-    const std::int32_t followers = map_objects[i].group_count;
-    if (followers < 0) {
-      ++i;
-      continue;
+  for_each_map_room(map_objects, [&](std::uint32_t head, std::uint32_t end) {
+    if (!gl_room_visible(visibility, head)) return;
+    for (std::uint32_t m = head; m < end; ++m) {
+      const std::uint8_t kind = map_objects[m].kind;
+      if (kind == kMapObjectKindRoom || kind == 0) out.push_back(m);
     }
-    const std::size_t end = std::min(map_objects.size(), i + 1 + static_cast<std::size_t>(followers));
-    if (i < visibility.cluster_visible.size() && visibility.cluster_visible[i] == 1) {
-      for (std::size_t j = i; j < end; ++j) {
-        const std::uint8_t kind = map_objects[j].kind;
-        if (kind == kMapObjectKindRoom || kind == 0) out.push_back(static_cast<std::uint32_t>(j));
-      }
-    }
-    i = end;
-  }
+  });
 }
 
-void gl_translucent_pass(GlWorldRenderer& renderer, std::uint32_t view_index, const FrameDescription& frame,
-                         const Vec3& camera_position, const GlViewMatrices& view, const GlFrustumPlanes& clip_planes,
-                         bool fog_enabled, const ViewLightTransform& light, FrameStatistics& statistics) {
-  if (!renderer.map_data || view_index >= renderer.map_data->cluster_visibility.size()) return;
+void gl_translucent_pass(GlWorldRenderer& renderer, const FrameDescription& frame, const GlViewPass& pass,
+                         FrameStatistics& statistics) {
+  if (!renderer.map_data || pass.view_index >= renderer.map_data->cluster_visibility.size()) return;
   GlMapData& map = *renderer.map_data;
-  ClusterVisibility& visibility = map.cluster_visibility[view_index];
+  ClusterVisibility& visibility = map.cluster_visibility[pass.view_index];
+  const Vec3& camera_position = pass.camera_position;
+  const ViewLightTransform& light = pass.light;
   bool rain_snow_enabled = false;
   bool water_circles_enabled = false;
   {
@@ -262,7 +251,7 @@ void gl_translucent_pass(GlWorldRenderer& renderer, std::uint32_t view_index, co
   sources.time = frame.time;
   sources.camera = camera_position;
   sources.field_of_view = frame.field_of_view;
-  sources.clip_planes = &clip_planes;
+  sources.clip_planes = &pass.clip_planes;
   sources.visibility = &visibility;
   sources.billboards = renderer.billboards;
   const MapRecord* record = nullptr;
@@ -303,7 +292,7 @@ void gl_translucent_pass(GlWorldRenderer& renderer, std::uint32_t view_index, co
   collect_translucent_geometry(sources, mesh.vertices, mesh.indices, statistics);
 
   TranslucentDrawSettings draw;
-  draw.fog_enabled = fog_enabled;
+  draw.fog_enabled = pass.fog_enabled;
   draw.map_distance_fog = map.fog_enabled;
   draw.fog_boxes = renderer.fog_volume_boxes;
   draw.light_scale = light.world.scale;
@@ -311,7 +300,7 @@ void gl_translucent_pass(GlWorldRenderer& renderer, std::uint32_t view_index, co
     draw.unlit_fog_colour[c] = map.fog_color[c] * light.world.scale[c];
     draw.lit_fog_colour[c] = draw.unlit_fog_colour[c] + light.world.add[c];
   }
-  gl_draw_translucent_stream(mesh, renderer.programs.world_fog, map.texture_array, view.view_projection,
+  gl_draw_translucent_stream(mesh, renderer.programs.world_fog, map.texture_array, pass.matrices.view_projection,
                              camera_position, draw, renderer.translucent_sort_scratch, renderer.translucent_batches,
                              statistics);
 }

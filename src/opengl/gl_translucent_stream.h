@@ -16,6 +16,7 @@
 #include "opengl/gl_handles.h"
 #include "opengl/gl_view.h"
 #include "opengl/gl_stream_batches.h"
+#include "opengl/gl_world_passes.h"
 #include "opengl/gl_world_programs.h"
 #include "opengl/gl_world_renderer.h"
 #include "scene/cluster_visibility.h"
@@ -117,8 +118,7 @@ void visible_room_submodels(std::span<const MapObject> map_objects, const Cluste
 
 // Pass 15 of a view of the renderer's map: collects, fogs (when `fog_enabled`), sorts and
 // draws the translucent stream. Nothing without map data.
-void gl_translucent_pass(GlWorldRenderer& renderer, std::uint32_t view_index, const FrameDescription& frame,
-                         const Vec3& camera_position, const GlViewMatrices& view, const GlFrustumPlanes& clip_planes,
-                         bool fog_enabled, const ViewLightTransform& light, FrameStatistics& statistics);
+void gl_translucent_pass(GlWorldRenderer& renderer, const FrameDescription& frame, const GlViewPass& pass,
+                         FrameStatistics& statistics);
 
 }  // namespace vb

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "opengl/display/gl_test_window.h"
 #include "opengl/gl_world_renderer.h"
+#include "software/room_scene.h"
+#include "support/model_writer.h"
 
 namespace vb {
 namespace {
@@ -179,6 +182,79 @@ TEST_F(ModelPassesDisplayTest, ViewModelsAreDrawnOverTheSceneAndTheListIsEmptied
   expect_colour(shot, 56, test::kRed);
   expect_colour(shot, 8, test::kBlack);
   release(cache.at(kModelName));
+}
+
+}  // namespace
+
+// A square of 60 units facing the camera of the room scene (both windings), at model y −30..30
+// in frame 0 and 30..90 in frame 1, with a grey skin.
+ModelFile sliding_square_model() {
+  ModelFile model;
+  model.corner_count = 4;
+  model.frame_count = 2;
+  model.triangles = {{{0, 2, 4}}, {{0, 4, 6}}, {{0, 4, 2}}, {{0, 6, 4}}};
+  model.triangle_count = 4;
+  model.tex_coords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (const float shift : {0.0f, 60.0f}) {
+    for (const auto& [y, z] : {std::pair{-30.0f, -30.0f}, {30.0f, -30.0f}, {30.0f, 30.0f}, {-30.0f, 30.0f}}) {
+      model.frame_vertices.push_back({{0, y + shift, z}, 0});
+    }
+    for (std::uint32_t t = 0; t < model.triangle_count; ++t) model.frame_triangle_words.push_back(t);
+  }
+  model.textures.push_back(test::make_model_texture({{{8, 8}, {4, 4}, {2, 2}, {1, 1}}}));
+  return model;
+}
+
+TEST(ModelPassesFrameTest, ATwoFrameModelAndParticlesInAFrameOfTheRoomScene) {
+  test::SoftwareGame game;
+  test::add_room_scene(game);
+  game.add_file("SQUARE.MOD", test::write_model_file(sliding_square_model()));
+  game.finish();
+  auto settings = std::make_shared<SharedSettings>();
+  settings->borrow_exclusive()->r_mirrors_enabled = false;
+  VB_OPEN_GL_TEST_WINDOW(window, PixelSize{160, 100}, settings);
+  std::unique_ptr<GlWorldRenderer> renderer;
+  {
+    test::CapturedStdout quiet;
+    renderer = std::make_unique<GlWorldRenderer>(settings, game.loader, game.log, false, PixelSize{160, 100});
+  }
+
+  const auto draw = [&](float mix, RgbaImage& shot) {
+    FrameDescription frame = test::room_scene_frame();
+    frame.level_models = {LevelModelEntry{copy_upper_file_name("SQUARE.MOD"), 0}};
+    ModelInstance square;
+    square.model_file = copy_upper_file_name("SQUARE.MOD");
+    square.position = {200, 250, 120};
+    square.frames = FrameBlend{0, 1, mix};
+    ModelInstance missing = square;
+    missing.model_file = copy_upper_file_name("NONE.MOD");
+    frame.models = {square, missing};
+    frame.particles.resize(2);
+    FrameStatistics statistics;
+    {
+      test::CapturedStdout quiet;
+      statistics = renderer->draw(frame);
+    }
+    shot = window->take_screenshot();
+    return statistics;
+  };
+  RgbaImage first;
+  RgbaImage second;
+  const FrameStatistics statistics = draw(0, first);
+  ASSERT_TRUE(renderer->map_data.has_value());
+  EXPECT_EQ(statistics.visible_models, 1u);
+  EXPECT_EQ(statistics.visible_model_triangles, 4u);
+  EXPECT_EQ(statistics.visible_semitransparent_triangles, 4u);  // two particles, two triangles each
+  EXPECT_TRUE(renderer->model_draw_items.empty());
+  EXPECT_TRUE(renderer->view_model_draw_items.empty());
+  draw(1, second);
+
+  // Frame 1 stands 60 units further along y: pixels change on both sides of the square.
+  std::uint32_t changed = 0;
+  for (std::size_t i = 0; i < first.pixels.size(); i += 4) {
+    if (std::abs(int{first.pixels[i]} - int{second.pixels[i]}) > 8) ++changed;
+  }
+  EXPECT_GT(changed, 200u);
 }
 
 }  // namespace
