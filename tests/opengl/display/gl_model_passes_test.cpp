@@ -184,7 +184,6 @@ TEST_F(ModelPassesDisplayTest, ViewModelsAreDrawnOverTheSceneAndTheListIsEmptied
   release(cache.at(kModelName));
 }
 
-}  // namespace
 
 // A square of 60 units facing the camera of the room scene (both windings), at model y −30..30
 // in frame 0 and 30..90 in frame 1, with a grey skin.
