@@ -177,7 +177,9 @@ void transfer(benchmark::State& state, Push push, Take take) {
 }
 
 void BM_CommandRingLockFree(benchmark::State& state) {
-  auto [producer, consumer] = MixerCommandRingRef::create();
+  auto ends = MixerCommandRingRef::create();
+  auto& producer = ends.first;
+  auto& consumer = ends.second;
   transfer(state, [&](MixerCommand& c) { return ring_try_push(*producer, c); },
            [&] { return take_mixer_command(*consumer); });
 }

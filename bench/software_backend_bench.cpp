@@ -97,12 +97,15 @@ void render(benchmark::State& state, Config config) {
   for (int step = 0; step < 256; ++step) frames.push_back(bench_frame(step));
   int step = 0;
   for (int k = 0; k < kWarmUpFrames; ++k) renderer->draw(frames[static_cast<std::size_t>(step++ % 256)]);
-  const std::uint64_t allocations_before = bench::allocation_count();
   for (auto _ : state) {
     const FrameDescription& frame = frames[static_cast<std::size_t>(step++ % 256)];
+    // Only the renderer's own allocations count, not the bookkeeping of this program.
+    const std::uint64_t allocations_before = bench::allocation_count();
     const double start = now_ms();
     const FrameStatistics statistics = renderer->draw(frame);
-    result.frame_ms.push_back(now_ms() - start);
+    const double elapsed = now_ms() - start;
+    result.allocations += bench::allocation_count() - allocations_before;
+    result.frame_ms.push_back(elapsed);
     result.visible_triangles = statistics.visible_map_triangles;
     if (threaded != nullptr) {
       const DrawingThreadTimes& times = threaded->last_frame_times();
@@ -117,7 +120,6 @@ void render(benchmark::State& state, Config config) {
       result.worker_cpu_max_ms.push_back(most);
     }
   }
-  result.allocations = bench::allocation_count() - allocations_before;
   state.counters["ms_median"] = percentile(result.frame_ms, 0.5);
   renderer.reset();
   window.reset();

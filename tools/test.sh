@@ -39,8 +39,9 @@ fi
 
 if [ -d fuzz ] && [ -n "$(find fuzz -name '*_fuzz.cpp' -print -quit)" ]; then
   echo "== fuzz targets (10 s each)"
+  # The benchmarks are built here too (not run), so an interface change cannot leave them behind.
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVB_TESTS=OFF -DVB_FUZZ=ON >/dev/null
+    -DVB_TESTS=OFF -DVB_FUZZ=ON -DVB_BENCH=ON >/dev/null
   cmake --build build/fuzz -j "$jobs"
   bash tools/run-fuzz.sh build/fuzz "${FUZZ_SECONDS:-10}"
 fi
