@@ -37,4 +37,11 @@ void delete_gl_vertex_array(GLuint& vertex_array) {
   vertex_array = 0;
 }
 
+void set_gl_vertex_attribute(GLuint location, GLint components, GLenum type, bool normalized, GLsizei stride,
+                             std::size_t offset) {
+  glEnableVertexAttribArray(location);
+  glVertexAttribPointer(location, components, type, normalized ? GL_TRUE : GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offset));
+}
+
 }  // namespace vb

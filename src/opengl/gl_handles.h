@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "opengl/gl_api.h"
 
 namespace vb {
@@ -26,6 +28,10 @@ GlBuffer create_gl_buffer(GLenum target, GLsizeiptr bytes, GLenum usage);
 GlTexture create_gl_texture(GLenum target);
 // Minification and magnification filters of the bound texture.
 void set_gl_texture_filters(GLenum target, GLint filter);
+
+// Enables attribute `location` of the bound vertex array over the bound array buffer.
+void set_gl_vertex_attribute(GLuint location, GLint components, GLenum type, bool normalized, GLsizei stride,
+                             std::size_t offset);
 
 void delete_gl_buffer(GlBuffer& buffer);
 void delete_gl_texture(GlTexture& texture);

@@ -12,18 +12,6 @@
 namespace vb {
 namespace {
 
-std::uint32_t kind_number(const MaterialBlock& texture_set, MaterialKind kind) {
-  // An unset kind (-1) reads as 0xFFFFFFFF, a texture no map has.
-  return static_cast<std::uint32_t>(texture_set.material_kinds[kind]);
-}
-
-void set_attribute(GLuint location, GLint components, GLenum type, bool normalized, GLsizei stride,
-                   std::size_t offset) {
-  glEnableVertexAttribArray(location);
-  glVertexAttribPointer(location, components, type, normalized ? GL_TRUE : GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offset));
-}
-
 template <class Vertex>
 GlSkyMesh upload_mesh(const std::vector<Vertex>& vertices, const std::vector<std::uint16_t>& indices) {
   GlSkyMesh mesh;
@@ -45,8 +33,8 @@ GlSkyMesh upload_sky_dome(const MapRecord& record) {
   const GlSkyDomeGeometry dome =
       build_sky_dome_geometry(coloured ? record.sky_colours[0] : black, coloured ? record.sky_colours[1] : black);
   GlSkyMesh mesh = upload_mesh(dome.vertices, dome.indices);
-  set_attribute(0, 3, GL_FLOAT, false, sizeof(GlSkyDomeVertex), 0);
-  set_attribute(1, 3, GL_UNSIGNED_BYTE, true, sizeof(GlSkyDomeVertex), offsetof(GlSkyDomeVertex, red));
+  set_gl_vertex_attribute(0, 3, GL_FLOAT, false, sizeof(GlSkyDomeVertex), 0);
+  set_gl_vertex_attribute(1, 3, GL_UNSIGNED_BYTE, true, sizeof(GlSkyDomeVertex), offsetof(GlSkyDomeVertex, red));
   glBindVertexArray(0);
   return mesh;
 }
@@ -54,8 +42,8 @@ GlSkyMesh upload_sky_dome(const MapRecord& record) {
 GlSkyMesh upload_sky_decoration(const MapRecord& record, std::span<const BillboardDescription> billboards) {
   const SkyDecorationMesh decoration = build_sky_decoration_mesh(record, billboards);
   GlSkyMesh mesh = upload_mesh(decoration.vertices, decoration.indices);
-  set_attribute(0, 3, GL_FLOAT, false, sizeof(SceneVertex), offsetof(SceneVertex, x));
-  set_attribute(1, 3, GL_FLOAT, false, sizeof(SceneVertex), offsetof(SceneVertex, u));
+  set_gl_vertex_attribute(0, 3, GL_FLOAT, false, sizeof(SceneVertex), offsetof(SceneVertex, x));
+  set_gl_vertex_attribute(1, 3, GL_FLOAT, false, sizeof(SceneVertex), offsetof(SceneVertex, u));
   glBindVertexArray(0);
   return mesh;
 }
@@ -77,15 +65,6 @@ std::shared_ptr<const ZmapLem> complete_light_grid(std::shared_ptr<const ZmapLem
 }
 
 }  // namespace
-
-GlTextureSetLayers gl_texture_set_layers(const MaterialBlock& texture_set) {
-  GlTextureSetLayers layers;
-  layers.four_frame = kind_number(texture_set, kMaterialWentyl);
-  layers.eight_frame = kind_number(texture_set, kMaterialFilm);
-  layers.sky = kind_number(texture_set, kMaterialNiebo);
-  layers.mirror = kind_number(texture_set, kMaterialLustro);
-  return layers;
-}
 
 std::optional<GlMapData> load_gl_map_data(const GlMapLoadInputs& in, std::uint32_t map_number) {
   if (map_number == 0) {
@@ -143,7 +122,7 @@ std::optional<GlMapData> load_gl_map_data(const GlMapLoadInputs& in, std::uint32
   sources.level_lights = data.level_lights;
   sources.object_tree = data.object_tree.get();
   sources.flagged_surfaces = &data.flagged_surfaces;
-  sources.layers = gl_texture_set_layers(*texture_set);
+  sources.layers = texture_set_numbers(*texture_set);
   GlMapGeometry geometry = build_gl_map_geometry(sources);
 
   glGenVertexArrays(1, &data.vao);

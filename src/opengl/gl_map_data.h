@@ -25,6 +25,7 @@
 #include "scene/room_cluster_bsp.h"
 #include "scene/scene_vertex.h"
 #include "scene/texture_flag_bits.h"
+#include "software/software_map_data.h"
 
 namespace vb {
 
@@ -111,14 +112,6 @@ struct GlMapGeometry {
   std::array<AnimatedRange, 8> animated_8{};
 };
 
-// The texture numbers of a texture set that the geometry uses as layers.
-struct GlTextureSetLayers {
-  std::uint32_t four_frame = 0;
-  std::uint32_t eight_frame = 0;
-  std::uint32_t sky = 0;
-  std::uint32_t mirror = 0;
-};
-GlTextureSetLayers gl_texture_set_layers(const MaterialBlock& texture_set);
 
 // What the geometry build reads; map_objects already cut to the lists.
 struct GlMapGeometrySources {
@@ -129,7 +122,7 @@ struct GlMapGeometrySources {
   std::span<const LevelLight> level_lights;
   const MapBoxTree* object_tree = nullptr;
   const TextureFlagBits* flagged_surfaces = nullptr;
-  GlTextureSetLayers layers;
+  TextureSetNumbers layers;  // the texture set's animation, sky and mirror layers
 };
 GlMapGeometry build_gl_map_geometry(const GlMapGeometrySources& sources);
 

@@ -159,7 +159,7 @@ GlMapGeometry build_gl_map_geometry(const GlMapGeometrySources& s) {
   constexpr std::array<float, 8> kShiftV{0, 0, 0.5f, 0.5f, 0, 0, 0.5f, 0.5f};
   for (std::uint32_t i = 0; i < 8; ++i) {
     // Texture numbers wrap like the unsigned record fields they come from.
-    const std::uint32_t layer = s.layers.eight_frame + kLayerStep[i];
+    const std::uint32_t layer = s.layers.ping_pong_base + kLayerStep[i];
     out.animated_8[i] = animation_range(s, meshes, eight_frame, static_cast<float>(layer), 0.0f, kShiftV[i], out);
   }
   return out;

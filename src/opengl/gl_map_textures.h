@@ -11,6 +11,7 @@
 #include "data/material_table.h"
 #include "host/session/settings.h"
 #include "opengl/gl_handles.h"
+#include "opengl/gl_world_renderer.h"
 
 // The map's texture array and sky dome: what goes into them is computed on the CPU (and
 // tested there); the upload functions need the GL context current.
@@ -47,16 +48,7 @@ GlTexture upload_gl_texture_array(GameFilesystem& files, ConsoleLog& log, const 
                                   const Settings& settings, bool anisotropy_supported);
 
 // The 458 vertices (16 bytes: position, red, green, blue, 0) and 2736 indices of the sky dome.
-struct GlSkyDomeVertex {
-  float x = 0;
-  float y = 0;
-  float z = 0;
-  std::uint8_t red = 0;
-  std::uint8_t green = 0;
-  std::uint8_t blue = 0;
-  std::uint8_t zero = 0;
-};
-static_assert(sizeof(GlSkyDomeVertex) == 16);
+using GlSkyDomeVertex = LineVertex;
 struct GlSkyDomeGeometry {
   std::vector<GlSkyDomeVertex> vertices;
   std::vector<std::uint16_t> indices;

@@ -11,13 +11,6 @@ namespace {
 // 16-bit indices reach this many vertices from one base.
 constexpr std::uint64_t kU16VertexLimit = 65536;
 
-void set_attribute(GLuint location, GLint components, GLenum type, bool normalized, GLsizei stride,
-                   std::size_t offset) {
-  glEnableVertexAttribArray(location);
-  glVertexAttribPointer(location, components, type, normalized ? GL_TRUE : GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offset));
-}
-
 std::vector<GlFrameBounds> frame_bounds(const std::vector<ModelVertexNormal>& vertices, std::uint32_t per_frame,
                                         std::uint32_t frames) {
   constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -121,15 +114,15 @@ GlModel upload_gl_model(const ModelFile& file, const GlModelGeometry& geometry, 
       GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.vertices_per_frame * sizeof(ModelTexCoord)), GL_STATIC_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(geometry.vertices_per_frame * sizeof(ModelTexCoord)),
                   file.tex_coords.data());
-  set_attribute(0, 2, GL_FLOAT, false, sizeof(ModelTexCoord), 0);
+  set_gl_vertex_attribute(0, 2, GL_FLOAT, false, sizeof(ModelTexCoord), 0);
   const auto vertex_bytes = static_cast<GLsizeiptr>(geometry.vertices.size() * sizeof(ModelVertexNormal));
   model.vertex_buffer = create_gl_buffer(GL_ARRAY_BUFFER, vertex_bytes, GL_STATIC_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, vertex_bytes, geometry.vertices.data());
   constexpr GLsizei kStride = sizeof(ModelVertexNormal);
-  set_attribute(1, 3, GL_FLOAT, false, kStride, 0);
-  set_attribute(2, 3, GL_FLOAT, false, kStride, 0);
-  set_attribute(3, 3, GL_BYTE, true, kStride, offsetof(ModelVertexNormal, normal_x));
-  set_attribute(4, 3, GL_BYTE, true, kStride, offsetof(ModelVertexNormal, normal_x));
+  set_gl_vertex_attribute(1, 3, GL_FLOAT, false, kStride, 0);
+  set_gl_vertex_attribute(2, 3, GL_FLOAT, false, kStride, 0);
+  set_gl_vertex_attribute(3, 3, GL_BYTE, true, kStride, offsetof(ModelVertexNormal, normal_x));
+  set_gl_vertex_attribute(4, 3, GL_BYTE, true, kStride, offsetof(ModelVertexNormal, normal_x));
   const auto index_bytes = static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(std::uint16_t));
   model.index_buffer = create_gl_buffer(GL_ELEMENT_ARRAY_BUFFER, index_bytes, GL_STATIC_DRAW);
   glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, index_bytes, geometry.indices.data());

@@ -40,7 +40,7 @@ void collect_mirror_geometry(GlWorldRenderer& renderer) {
   const MaterialBlock* texture_set =
       record == nullptr ? nullptr : renderer.material_table->find_block(static_cast<std::uint32_t>(record->material_block));
   if (texture_set == nullptr) return;
-  const auto layer = static_cast<float>(gl_texture_set_layers(*texture_set).mirror);
+  const auto layer = static_cast<float>(texture_set_numbers(*texture_set).mirror);
   const ObjectMeshTable meshes = object_mesh_table(*map.zmap_lam);
   for_each_map_room(map.map_objects, [&](std::uint32_t head, std::uint32_t end) {
     if (!gl_room_visible(map.cluster_visibility[0], head)) return;

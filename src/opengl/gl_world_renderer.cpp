@@ -33,13 +33,6 @@ void delete_stream_mesh(GlStreamMesh& mesh) {
   delete_gl_vertex_array(mesh.vao);
 }
 
-void set_attribute(GLuint location, GLint components, GLenum type, bool normalized, GLsizei stride,
-                   std::size_t offset) {
-  glEnableVertexAttribArray(location);
-  glVertexAttribPointer(location, components, type, normalized ? GL_TRUE : GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offset));
-}
-
 std::vector<BillboardDescription> read_billboards(GameDataLoader& loader, ConsoleLog& log) {
   IoResult<Bytes> bytes = read_resource(*loader.filesystem, copy_upper_file_name("BLIKI.STD"));
   if (!bytes) {
@@ -54,10 +47,10 @@ std::vector<BillboardDescription> read_billboards(GameDataLoader& loader, Consol
 
 void describe_scene_vertex_attributes() {
   constexpr GLsizei kStride = sizeof(SceneVertex);
-  set_attribute(0, 3, GL_FLOAT, false, kStride, offsetof(SceneVertex, x));
-  set_attribute(1, 3, GL_FLOAT, false, kStride, offsetof(SceneVertex, u));
-  set_attribute(2, 4, GL_UNSIGNED_BYTE, true, kStride, offsetof(SceneVertex, light_red));
-  set_attribute(3, 4, GL_UNSIGNED_BYTE, true, kStride, offsetof(SceneVertex, fog_density));
+  set_gl_vertex_attribute(0, 3, GL_FLOAT, false, kStride, offsetof(SceneVertex, x));
+  set_gl_vertex_attribute(1, 3, GL_FLOAT, false, kStride, offsetof(SceneVertex, u));
+  set_gl_vertex_attribute(2, 4, GL_UNSIGNED_BYTE, true, kStride, offsetof(SceneVertex, light_red));
+  set_gl_vertex_attribute(3, 4, GL_UNSIGNED_BYTE, true, kStride, offsetof(SceneVertex, fog_density));
 }
 
 GlWorldRenderer::GlWorldRenderer(std::shared_ptr<SharedSettings> settings_in,
@@ -105,8 +98,8 @@ GlWorldRenderer::GlWorldRenderer(std::shared_ptr<SharedSettings> settings_in,
   }
   glBindVertexArray(lines_vao);
   lines_buffer.bind();
-  set_attribute(0, 3, GL_FLOAT, false, sizeof(LineVertex), offsetof(LineVertex, x));
-  set_attribute(1, 3, GL_UNSIGNED_BYTE, true, sizeof(LineVertex), offsetof(LineVertex, red));
+  set_gl_vertex_attribute(0, 3, GL_FLOAT, false, sizeof(LineVertex), offsetof(LineVertex, x));
+  set_gl_vertex_attribute(1, 3, GL_UNSIGNED_BYTE, true, sizeof(LineVertex), offsetof(LineVertex, red));
 }
 
 GlWorldRenderer::~GlWorldRenderer() {

@@ -32,7 +32,7 @@ struct GeometryScene {
     sources.grids = grids;
     sources.object_tree = &map.box_tree;
     sources.flagged_surfaces = &flagged;
-    sources.layers = GlTextureSetLayers{40, 60, 70, 80};
+    sources.layers = TextureSetNumbers{.ping_pong_base = 60, .sky = 70, .four_frame = 40, .mirror = 80};
   }
 };
 
