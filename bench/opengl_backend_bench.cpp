@@ -214,7 +214,9 @@ int main(int argc, char** argv) {
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
   const double load_before = vb::load_average();
-  for (const auto& [width, height] : {std::pair{1280u, 720u}, std::pair{1920u, 1080u}}) {
+  for (const auto& size_pair : {std::pair{1280u, 720u}, std::pair{1920u, 1080u}}) {
+    const std::uint32_t width = size_pair.first;
+    const std::uint32_t height = size_pair.second;
     const int iterations = width == 1280 ? 60 : 40;
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     benchmark::RegisterBenchmark(("opengl/" + size).c_str(),
