@@ -81,13 +81,14 @@ void build_decals(GlWorldRenderer& renderer, const FrameDescription& frame, cons
   GlStreamMesh& mesh = renderer.decals_mesh;
   mesh.vertices.clear();
   mesh.indices.clear();
-  if (!settings.r_decals_enabled) return;
-  const GlMapData& map = *renderer.map_data;
-  build_decal_geometry(frame.decals, frame.object_offsets, map.map_objects, map.zmap_ant->polygons,
-                       frame.hidden_objects, object_mesh_table(*map.zmap_lam), *map.triangle_tree,
-                       pass.camera_position, mesh.vertices, mesh.indices);
+  if (settings.r_decals_enabled) {
+    const GlMapData& map = *renderer.map_data;
+    build_decal_geometry(frame.decals, frame.object_offsets, map.map_objects, map.zmap_ant->polygons,
+                         frame.hidden_objects, object_mesh_table(*map.zmap_lam), *map.triangle_tree,
+                         pass.camera_position, mesh.vertices, mesh.indices);
+    statistics.decals += static_cast<std::uint32_t>(frame.decals.size());
+  }
   gl_upload_stream_mesh(mesh);
-  statistics.decals += static_cast<std::uint32_t>(frame.decals.size());
 }
 
 void count_room(const GlMapData& map, std::uint32_t head, std::uint32_t end, FrameStatistics& statistics) {
@@ -383,34 +384,32 @@ void gl_draw_piece_run(const GlMapData& map, const GlPieceRun& run) {
   }
 }
 
+SceneIndexList gl_whole_uploaded_triangles(std::span<const std::uint16_t> indices, std::size_t index_capacity,
+                                           std::size_t uploaded_vertices) {
+  const std::size_t count = std::min(indices.size(), index_capacity);
+  SceneIndexList kept;
+  kept.reserve(count - count % 3);
+  for (std::size_t i = 0; i + 3 <= count; i += 3) {
+    if (indices[i] < uploaded_vertices && indices[i + 1] < uploaded_vertices && indices[i + 2] < uploaded_vertices) {
+      kept.insert(kept.end(), indices.begin() + static_cast<std::ptrdiff_t>(i),
+                  indices.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    }
+  }
+  return kept;
+}
+
 void gl_upload_stream_mesh(GlStreamMesh& mesh) {
+  mesh.uploaded_index_count = 0;
   const std::size_t vertices = std::min<std::size_t>(mesh.vertices.size(), mesh.vertex_capacity);
-  const std::size_t indices = std::min<std::size_t>(mesh.indices.size(), mesh.index_capacity);
   mesh.vertex_buffer.bind();
   if (vertices > 0) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices * sizeof(SceneVertex)), mesh.vertices.data());
   }
-  if (indices == 0) return;
-  // Only whole triangles whose vertices were all uploaded are sent, so none reads past them.
-  const std::size_t whole = indices - indices % 3;
-  SceneIndexList kept;
-  const SceneIndexList* source = &mesh.indices;
-  if (vertices < mesh.vertices.size()) {
-    kept.reserve(whole);
-    for (std::size_t i = 0; i < whole; i += 3) {
-      if (mesh.indices[i] < vertices && mesh.indices[i + 1] < vertices && mesh.indices[i + 2] < vertices) {
-        kept.insert(kept.end(), mesh.indices.begin() + static_cast<std::ptrdiff_t>(i),
-                    mesh.indices.begin() + static_cast<std::ptrdiff_t>(i + 3));
-      }
-    }
-    source = &kept;
-  }
+  const SceneIndexList kept = gl_whole_uploaded_triangles(mesh.indices, mesh.index_capacity, vertices);
+  if (kept.empty()) return;
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.index_buffer.name);
-  const std::size_t count = source == &kept ? kept.size() : whole;
-  if (count > 0) {
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * 2), source->data());
-  }
-  mesh.uploaded_index_count = static_cast<std::uint32_t>(count);
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(kept.size() * 2), kept.data());
+  mesh.uploaded_index_count = static_cast<std::uint32_t>(kept.size());
 }
 
 void gl_draw_stream_mesh(const GlStreamMesh& mesh) {

@@ -68,7 +68,12 @@ bool gl_box_visible(ClusterVisibility& visibility, const Vec3& min, const Vec3& 
 // Draws a piece run of the map's vertex array (bound) with base vertices.
 void gl_draw_piece_run(const GlMapData& map, const GlPieceRun& run);
 
-// Uploads the stream mesh's lists, at most its capacities, at offset 0.
+// The whole triangles among the first `index_capacity` indices whose three vertices are among
+// the first `uploaded_vertices`: what a capped stream can draw without reading past its upload.
+SceneIndexList gl_whole_uploaded_triangles(std::span<const std::uint16_t> indices, std::size_t index_capacity,
+                                           std::size_t uploaded_vertices);
+// Uploads the stream mesh's vertices (at most its capacity) and the indices of
+// gl_whole_uploaded_triangles at offset 0, and records how many indices that leaves.
 void gl_upload_stream_mesh(GlStreamMesh& mesh);
 // Draws the uploaded indices of a stream mesh (at most its index capacity).
 void gl_draw_stream_mesh(const GlStreamMesh& mesh);

@@ -191,3 +191,30 @@ TEST(GlDynamicLight, RadiusColourAndState) {
 
 }  // namespace
 }  // namespace vb
+
+#include "opengl/gl_world_passes.h"
+
+namespace vb {
+namespace {
+
+TEST(GlStreamUpload, KeepsOnlyWholeTrianglesWhoseVerticesWereUploaded) {
+  const SceneIndexList indices{0, 1, 2, 2, 3, 9, 4, 5, 6, 7, 8};
+  struct Case {
+    std::size_t index_capacity;
+    std::size_t uploaded_vertices;
+    SceneIndexList kept;
+  };
+  const Case cases[] = {
+      {100, 100, {0, 1, 2, 2, 3, 9, 4, 5, 6}},  // the two trailing indices make no triangle
+      {100, 9, {0, 1, 2, 4, 5, 6}},             // vertex 9 was not uploaded
+      {5, 100, {0, 1, 2}},                      // the capacity cuts inside a triangle
+      {100, 0, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(gl_whole_uploaded_triangles(indices, c.index_capacity, c.uploaded_vertices), c.kept)
+        << c.index_capacity << " " << c.uploaded_vertices;
+  }
+}
+
+}  // namespace
+}  // namespace vb

@@ -35,6 +35,7 @@ std::string golden_path() { return std::string(VB_OPENGL_GOLDEN_DIR) + "/world_f
 struct SceneCounts {
   std::uint32_t room_a_triangles = 0;  // drawn polygons of room A's group, two triangles each
   std::uint32_t room_b_triangles = 0;
+  std::vector<std::uint32_t> object_triangles;  // per map object
 };
 
 // The room scene's map with a mirror panel in room A's group and a fog box in room B.
@@ -89,6 +90,7 @@ test::MapFileSet mirror_scene_map(SceneCounts& counts) {
       if (map.zmap.polygons[objects[m].first_polygon + static_cast<std::uint32_t>(i)].texture < 1000) triangles += 2;
     }
     (m < 4 ? counts.room_a_triangles : counts.room_b_triangles) += triangles;
+    counts.object_triangles.push_back(triangles);
   }
   return map;
 }
@@ -306,6 +308,48 @@ TEST_F(GlWorldFrameFixture, MirrorsAndFogOffAndAnOpaqueBlendColour) {
   // The overlay's alpha grows from the centre outwards: the corners are red, the centre is not.
   EXPECT_TRUE(test::near_rgb(test::rgb_of(test::pixel_at(shot, 0, 0)), test::kRed, 2));
   EXPECT_FALSE(test::near_rgb(test::rgb_of(test::pixel_at(shot, kWidth / 2, kHeight / 2)), test::kRed, 60));
+}
+
+}  // namespace
+}  // namespace vb
+
+namespace vb {
+namespace {
+
+TEST_F(GlWorldFrameFixture, MovingObjectsAreDrawnWhereTheyCanBeSeenAndBadIndicesArePassedOver) {
+  game.finish();
+  VB_OPEN_GL_TEST_WINDOW(window, PixelSize{160, 100});
+  {
+    auto edit = settings->borrow_exclusive();
+    edit->r_mirrors_enabled = false;
+    edit->r_fog_enabled = false;
+  }
+  std::unique_ptr<GlWorldRenderer> renderer;
+  {
+    test::CapturedStdout quiet;
+    renderer = std::make_unique<GlWorldRenderer>(settings, game.loader, game.log, false, PixelSize{160, 100});
+  }
+  const std::uint32_t rooms = counts.room_a_triangles + counts.room_b_triangles;
+  const std::uint32_t crate = counts.object_triangles[1];
+  struct Case {
+    const char* what;
+    std::vector<MapObjectOffset> offsets;
+    std::vector<std::uint32_t> marks;
+    std::uint32_t triangles;
+  };
+  const Case cases[] = {
+      {"nothing moves", {}, {}, rooms},
+      {"a crate moved within room A", {MapObjectOffset{1, {0, 40, 0}}}, {}, rooms + crate},
+      {"a crate moved far outside every room", {MapObjectOffset{1, {0, 0, -100000}}}, {}, rooms},
+      {"an offset naming no map object", {MapObjectOffset{999, {}}}, {}, rooms},
+      {"marks, one naming no map object (not counted)", {}, {2, 999}, rooms},
+  };
+  for (const Case& c : cases) {
+    FrameDescription frame = mirror_scene_frame();
+    frame.object_offsets = c.offsets;
+    frame.level_marks = c.marks;
+    EXPECT_EQ(renderer->draw(frame).visible_map_triangles, c.triangles) << c.what;
+  }
 }
 
 }  // namespace
