@@ -56,8 +56,13 @@ void collect_room_objects(const TranslucentSources& s, SceneVertexList& vertices
   for (const std::uint32_t index : s.visible_submodels) {
     if (index >= s.map_objects.size()) continue;
     const MapObject& object = s.map_objects[index];
-    append_pane_polygons(object, s.polygons, s.hidden_objects, s.meshes, texture_set, vertices, indices);
-    append_animated_polygons(object, s.polygons, s.meshes, texture_set, s.time, vertices, indices);
+    const bool flagged = index < s.submodel_ranges.size();
+    if (!flagged || s.submodel_ranges[index].has_billboards) {
+      append_pane_polygons(object, s.polygons, s.hidden_objects, s.meshes, texture_set, vertices, indices);
+    }
+    if (!flagged || s.submodel_ranges[index].has_animated) {
+      append_animated_polygons(object, s.polygons, s.meshes, texture_set, s.time, vertices, indices);
+    }
   }
   for (const MapObjectOffset& offset : s.object_offsets) {
     if (offset.map_box >= s.map_objects.size()) continue;
@@ -269,6 +274,7 @@ void gl_translucent_pass(GlWorldRenderer& renderer, const FrameDescription& fram
   std::vector<std::uint32_t> visible;
   visible_room_submodels(map.map_objects, visibility, visible);
   sources.visible_submodels = visible;
+  sources.submodel_ranges = map.submodel_ranges;
   sources.map_objects = map.map_objects;
   if (map.zmap_ant) {
     sources.polygons = map.zmap_ant->polygons;

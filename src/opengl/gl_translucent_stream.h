@@ -14,6 +14,7 @@
 #include "level/bbox_tree.h"
 #include "level/bbox_tree_builders.h"
 #include "opengl/gl_handles.h"
+#include "opengl/gl_map_data.h"
 #include "opengl/gl_view.h"
 #include "opengl/gl_stream_batches.h"
 #include "opengl/gl_world_passes.h"
@@ -69,6 +70,8 @@ struct TranslucentSources {
   const MaterialBlock* texture_set = nullptr;  // none: no room objects, grid quads or overlays
   // The submodels of kind 'R' or 0 of the visible rooms, in room order.
   std::span<const std::uint32_t> visible_submodels;
+  // Per map object, when given: which of the appenders can find anything in it.
+  std::span<const SubmodelDrawRange> submodel_ranges;
   std::span<const MapObject> map_objects;
   std::span<const MapPolygon> polygons;
   std::span<const RecordBytes<128>> grid_records;

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "scene/special_polygons.h"
+#include "support/level_builder.h"
+
 namespace vb {
 namespace {
 
@@ -129,6 +132,52 @@ TEST(VisibleRoomSubmodelsTest, DrawnKindsOfVisibleRoomsInOrder) {
   visibility.cluster_visible = {0, 1, 1, 1};  // a record shorter than the list: the rest unseen
   visible_room_submodels(objects, visibility, out);
   EXPECT_EQ(out, (std::vector<std::uint32_t>{3}));
+}
+
+}  // namespace
+}  // namespace vb
+
+namespace vb {
+namespace {
+
+TEST(TranslucentCollectionTest, RoomPanesOfVisibleSubmodelsAndMovedObjectsWithTheirDisplacement) {
+  test::LevelBuilder level;
+  level.begin_object({0, 0, 0}, {64, 64, 64});
+  level.add_rectangle({0, 0, 64}, {64, 64, 64}, test::Facing::up, kPaneKind);
+  const std::vector<MapPolygon> polygons = level.polygons();
+  const std::vector<MapObject> objects = level.objects();
+  MaterialBlock texture_set;
+  texture_set.material_kinds = {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+  const std::vector<std::uint32_t> visible{0};
+  const std::vector<MapObjectOffset> offsets{{0, {1, 2, 3}}, {99, {5, 5, 5}}};  // 99 names no object
+
+  TranslucentSources sources;
+  sources.texture_set = &texture_set;
+  sources.visible_submodels = visible;
+  sources.map_objects = objects;
+  sources.polygons = polygons;
+  sources.object_offsets = offsets;
+  SceneVertexList vertices;
+  SceneIndexList indices;
+  FrameStatistics statistics;
+  collect_translucent_geometry(sources, vertices, indices, statistics);
+  ASSERT_EQ(vertices.size(), 8u);  // the pane in place, then moved
+  EXPECT_EQ(indices.size(), 12u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(vertices[4 + i].x, vertices[i].x + 1);
+    EXPECT_EQ(vertices[4 + i].y, vertices[i].y + 2);
+    EXPECT_EQ(vertices[4 + i].z, vertices[i].z + 3);
+  }
+
+  // A submodel whose range holds no panes is not searched for them; moved objects still are.
+  const SceneVertex moved = vertices[4];
+  std::vector<SubmodelDrawRange> ranges(1);
+  sources.submodel_ranges = ranges;
+  vertices.clear();
+  indices.clear();
+  collect_translucent_geometry(sources, vertices, indices, statistics);
+  ASSERT_EQ(vertices.size(), 4u);
+  EXPECT_EQ(vertices[0].z, moved.z);
 }
 
 }  // namespace
