@@ -182,9 +182,9 @@ ModelPlacement model_placement(const ModelInstance& instance) {
   const float k = instance.view_model != 0 ? kViewModelDepthScale : 1.0f;
   // Row i of the row-vector matrix is the image of model axis i: column i of R.
   placement.matrix = GlMatrix{r[0],     r[3],     r[6],     0,  //
-                                 k * r[1], k * r[4], k * r[7], 0,  //
-                                 r[2],     r[5],     r[8],     0,  //
-                                 instance.position[0], instance.position[1], instance.position[2], 1};
+                              k * r[1], k * r[4], k * r[7], 0,  //
+                              r[2],     r[5],     r[8],     0,  //
+                              instance.position[0], instance.position[1], instance.position[2], 1};
   return placement;
 }
 
