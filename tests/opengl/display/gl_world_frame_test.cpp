@@ -237,6 +237,11 @@ TEST_F(GlWorldFrameFixture, MapChangesLoadOnceAndKeepTheModelsTheNextMapNames) {
   game.add_file("GOOD.MOD", test::write_model_file(good));
   // More vertices than 16-bit indices reach: read, then refused by the upload's checks.
   game.add_file("HUGE.MOD", test::write_model_file(test::make_model(65538, 1)));
+  // Map 2 names a texture set the table does not have.
+  SceneCounts unused;
+  test::MapFileSet orphan = mirror_scene_map(unused);
+  orphan.ice_lines = "tekstury = 9\n";
+  game.add_map(2, orphan);
   game.finish();
   VB_OPEN_GL_TEST_WINDOW(window, PixelSize{64, 40});
   std::unique_ptr<GlWorldRenderer> renderer;
@@ -271,6 +276,10 @@ TEST_F(GlWorldFrameFixture, MapChangesLoadOnceAndKeepTheModelsTheNextMapNames) {
   EXPECT_EQ(game.count("Can't load map 0!"), 1u);
   ASSERT_EQ(renderer->model_cache.size(), 1u);
   EXPECT_EQ(renderer->model_cache.begin()->second.vao, vao);
+
+  EXPECT_EQ(draw(2, {entry("GOOD.MOD")}), FrameStatistics{});
+  EXPECT_EQ(game.count("Map with index 2 names a texture set that does not exist!"), 1u);
+  EXPECT_FALSE(renderer->map_data.has_value());
 
   // A number past the map list: reported once, and the unnamed model is released.
   draw(7, {});
@@ -328,6 +337,7 @@ TEST_F(GlWorldFrameFixture, MovingObjectsAreDrawnWhereTheyCanBeSeenAndBadIndices
   {
     test::CapturedStdout quiet;
     renderer = std::make_unique<GlWorldRenderer>(settings, game.loader, game.log, false, PixelSize{160, 100});
+    renderer->draw(mirror_scene_frame());  // loads the map, with its log lines kept quiet
   }
   const std::uint32_t rooms = counts.room_a_triangles + counts.room_b_triangles;
   const std::uint32_t crate = counts.object_triangles[1];
