@@ -5,6 +5,8 @@
 
 #include "common/f32_math.h"
 #include "opengl/gl_dynamic_light_pass.h"
+#include "opengl/gl_model_passes.h"
+#include "opengl/gl_translucent_stream.h"
 #include "scene/decal_geometry.h"
 #include "scene/object_mesh.h"
 #include "scene/room_cluster_debug.h"
@@ -462,7 +464,7 @@ void gl_draw_world_passes(GlWorldRenderer& renderer, const FrameDescription& fra
   if (settings.r_caustics_enabled) draw_caustics(renderer, frame, pass, statistics);
   draw_decals(renderer, pass);
   if (settings.r_dynamic_lights_enabled) gl_draw_world_light_pass(renderer, frame, pass, statistics);
-  // Pass 7, the models: the model passes' entry point is called here.
+  gl_model_pass(renderer, frame, pass, statistics);
   draw_debug(renderer, frame, pass, settings);
   if (pass.fog_enabled) collect_fog_volumes(renderer, pass, statistics);
   const bool fog_view = pass.fog_enabled && pass.matrices.inverse_projection_valid;
@@ -470,8 +472,8 @@ void gl_draw_world_passes(GlWorldRenderer& renderer, const FrameDescription& fra
   if (fog_view && map.fog_enabled) draw_distance_fog(renderer, pass);
   draw_sky(renderer, frame, pass);
   if (fog_view && !renderer.fog_volume_boxes.empty()) draw_fog_volumes(renderer, pass);
-  // Pass 15, the translucent stream, and pass 16, the view models (main view only), are called
-  // here by their own entry points.
+  gl_translucent_pass(renderer, frame, pass, statistics);
+  if (pass.draw_view_models) gl_view_model_pass(renderer, frame, pass, statistics);
   glBindVertexArray(0);
 }
 

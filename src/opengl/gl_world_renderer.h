@@ -14,8 +14,11 @@
 #include "opengl/gl_handles.h"
 #include "opengl/gl_map_data.h"
 #include "opengl/gl_model.h"
+#include "opengl/gl_model_draw_item.h"
+#include "opengl/gl_stream_batches.h"
 #include "opengl/gl_world_programs.h"
 #include "scene/scene_vertex.h"
+#include "scene/translucent_order.h"
 
 namespace vb {
 
@@ -90,7 +93,10 @@ class GlWorldRenderer final : public WorldRenderer {
   std::optional<GlMapData> map_data;  // absent until a map loads, and after a failed load
   // Box of a local fog volume kept for this view: min x, y, z, then max x, y, z.
   std::vector<std::array<float, 6>> fog_volume_boxes;
-  std::vector<std::uint32_t> translucent_sort_scratch;
+  std::vector<ModelDrawItem> model_draw_items;
+  std::vector<ModelDrawItem> view_model_draw_items;
+  std::vector<TriangleSortKey> translucent_sort_scratch;
+  StreamBatchScratch translucent_batches;  // the translucent stream's draws past its buffers
   GlModelCache model_cache;  // the models the current map's frames name
 };
 

@@ -1,0 +1,260 @@
+#include "opengl/gl_model_passes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "opengl/display/gl_test_window.h"
+#include "opengl/gl_world_renderer.h"
+#include "software/room_scene.h"
+#include "support/model_writer.h"
+
+namespace vb {
+namespace {
+
+constexpr PixelSize kSize{64, 48};
+const ShortFileName kModelName = copy_upper_file_name("SLIDE.3DO");
+
+// A model of two frames: one square, drawn from both sides, at clip x −1..0 in frame 0 and
+// 0..1 in frame 1 (the item's matrix is the identity), with a red skin.
+GlModel upload_sliding_square() {
+  GlModel model;
+  model.vertices_per_frame = 4;
+  model.frame_count = 2;
+  model.triangle_count = 4;
+  const std::vector<float> texcoords{0, 0, 1, 0, 1, 1, 0, 1};
+  std::vector<ModelVertexNormal> vertices;
+  for (const float left : {-1.0f, 0.0f}) {
+    for (const auto& [x, y] : {std::pair{0.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}}) {
+      vertices.push_back(ModelVertexNormal{left + x, y, 0, 0, 0, 127, 0});
+    }
+    const float right = left + 1;
+    model.frame_bounds.push_back(GlFrameBounds{{left, -1, 0}, {right, 1, 0}});
+  }
+  const std::vector<std::uint16_t> indices{0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+
+  glGenVertexArrays(1, &model.vao);
+  glBindVertexArray(model.vao);
+  model.texcoord_buffer = create_gl_buffer(GL_ARRAY_BUFFER, 0, GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(texcoords.size() * 4), texcoords.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+  model.vertex_buffer = create_gl_buffer(GL_ARRAY_BUFFER, 0, GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * 16), vertices.data(), GL_STATIC_DRAW);
+  for (GLuint location : {1u, 2u}) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, 3, GL_FLOAT, GL_FALSE, 16, nullptr);
+  }
+  for (GLuint location : {3u, 4u}) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, 3, GL_BYTE, GL_TRUE, 16, reinterpret_cast<const void*>(12));
+  }
+  model.index_buffer = create_gl_buffer(GL_ELEMENT_ARRAY_BUFFER, 0, GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+
+  GlTexture skin = create_gl_texture(GL_TEXTURE_2D);
+  const std::uint8_t red[16] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, red);
+  set_gl_texture_filters(GL_TEXTURE_2D, GL_NEAREST);
+  model.textures.push_back(skin);
+  return model;
+}
+
+void release(GlModel& model) {
+  delete_gl_vertex_array(model.vao);
+  delete_gl_buffer(model.texcoord_buffer);
+  delete_gl_buffer(model.vertex_buffer);
+  delete_gl_buffer(model.index_buffer);
+  for (GlTexture& texture : model.textures) delete_gl_texture(texture);
+}
+
+ModelDrawItem item_of(std::uint32_t frame0, std::uint32_t frame1, float mix) {
+  ModelDrawItem item;
+  item.model_name = kModelName;
+  item.frame0 = frame0;
+  item.frame1 = frame1;
+  item.frame_mix = mix;
+  item.mvp = GlMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  item.sh_red = {0, 0, 0, 1};
+  item.sh_green = {0, 0, 0, 1};
+  item.sh_blue = {0, 0, 0, 1};
+  return item;
+}
+
+// The pixel at x of the middle row, within 1 per channel.
+void expect_colour(const RgbaImage& shot, std::uint32_t x, const test::Rgba& expected) {
+  const test::Rgba actual = test::rgb_of(test::pixel_at(shot, x, kSize.height / 2));
+  EXPECT_TRUE(test::near_rgb(actual, expected))
+      << "x " << x << ": " << int{actual[0]} << " " << int{actual[1]} << " " << int{actual[2]};
+}
+
+struct ModelPassesDisplayTest : ::testing::Test {
+  test::GameDirectoryBuilder game;
+  std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();
+
+  // Its construction's log lines (the missing billboards) kept off the output.
+  std::unique_ptr<GlWorldRenderer> quiet_renderer(const test::TestGameData& data) {
+    test::CapturedStdout quiet;
+    return std::make_unique<GlWorldRenderer>(settings, data.loader, data.log, false, kSize);
+  }
+};
+
+TEST_F(ModelPassesDisplayTest, ATwoFrameModelIsDrawnBetweenItsFramesWithItsLight) {
+  VB_OPEN_GL_TEST_WINDOW(window, kSize);
+  test::TestGameData data(game);
+  const std::unique_ptr<GlWorldRenderer> made = quiet_renderer(data);
+  GlWorldRenderer& renderer = *made;
+  GlModelCache cache;
+  cache.emplace(kModelName, upload_sliding_square());
+
+  struct Case {
+    const char* name;
+    ModelDrawItem item;
+    const GlTexture* override_texture;
+    test::Rgba left;    // x 8 of 64: clip −0.75
+    test::Rgba middle;  // x 32: clip 0
+    test::Rgba right;   // x 56: clip 0.75
+  };
+  ModelDrawItem lit = item_of(0, 1, 0.5f);
+  lit.sh_red = {0, 0, 0, 0.5f};
+  lit.sh_green = {0, 0, 1, 0};  // the normal (0, 0, 1) takes the direction term whole
+  lit.sh_blue = {0, 0, 0, 1};
+  const Case cases[] = {
+      {"frame 0", item_of(0, 1, 0), nullptr, test::kRed, test::kBlack, test::kBlack},
+      {"frame 1", item_of(0, 1, 1), nullptr, test::kBlack, test::kRed, test::kRed},
+      {"half way", item_of(0, 1, 0.5f), nullptr, test::kBlack, test::kRed, test::kBlack},
+      {"frames past the model were clamped to 0 by the collection", item_of(0, 0, 1), nullptr, test::kRed,
+       test::kBlack, test::kBlack},
+      {"white override, spherical-harmonics light", lit, &renderer.white_texture, test::kBlack,
+       test::Rgba{128, 255, 255, 0}, test::kBlack},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    glViewport(0, 0, static_cast<GLsizei>(kSize.width), static_cast<GLsizei>(kSize.height));
+    window->clear(RgbaColour{0, 0, 0, 255});
+    glClear(GL_DEPTH_BUFFER_BIT);
+    FrameStatistics statistics;
+    const std::vector<ModelDrawItem> items{c.item};
+    gl_draw_model_items(cache, items, renderer.programs.model, c.override_texture, false, statistics);
+    EXPECT_EQ(statistics.visible_models, 1u);
+    EXPECT_EQ(statistics.visible_model_triangles, 4u);
+    const RgbaImage shot = window->take_screenshot();
+    expect_colour(shot, 8, c.left);
+    expect_colour(shot, 33, c.middle);
+    expect_colour(shot, 56, c.right);
+  }
+
+  // A missing model is skipped and not counted.
+  FrameStatistics statistics;
+  ModelDrawItem missing = item_of(0, 1, 0);
+  missing.model_name = copy_upper_file_name("GONE.3DO");
+  gl_draw_model_items(cache, std::vector<ModelDrawItem>{missing}, renderer.programs.model, nullptr, false, statistics);
+  EXPECT_EQ(statistics, FrameStatistics{});
+  release(cache.at(kModelName));
+}
+
+TEST_F(ModelPassesDisplayTest, ViewModelsAreDrawnOverTheSceneAndTheListIsEmptied) {
+  VB_OPEN_GL_TEST_WINDOW(window, kSize);
+  test::TestGameData data(game);
+  const std::unique_ptr<GlWorldRenderer> made = quiet_renderer(data);
+  GlWorldRenderer& renderer = *made;
+  GlModelCache cache;
+  cache.emplace(kModelName, upload_sliding_square());
+
+  glViewport(0, 0, static_cast<GLsizei>(kSize.width), static_cast<GLsizei>(kSize.height));
+  window->clear(RgbaColour{0, 0, 0, 255});
+  // A scene nearer than the model everywhere: depth 0 left in the depth buffer.
+  glClearDepth(0.0);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glClearDepth(1.0);
+
+  const ModelPassTargets targets{cache, renderer.programs, renderer.white_texture, renderer.caustics_texture, {}, 0,
+                                 ViewMode::Normal, {1, 1, 1}, false};
+  std::vector<ModelDrawItem> view_items{item_of(0, 1, 1)};
+  FrameStatistics statistics;
+  gl_draw_view_models(targets, view_items, statistics);
+  EXPECT_TRUE(view_items.empty());
+  EXPECT_EQ(statistics.visible_models, 1u);
+  const RgbaImage shot = window->take_screenshot();
+  expect_colour(shot, 56, test::kRed);
+  expect_colour(shot, 8, test::kBlack);
+  release(cache.at(kModelName));
+}
+
+
+// A square of 60 units facing the camera of the room scene (both windings), at model y −30..30
+// in frame 0 and 30..90 in frame 1, with a grey skin.
+ModelFile sliding_square_model() {
+  ModelFile model;
+  model.corner_count = 4;
+  model.frame_count = 2;
+  model.triangles = {{{0, 2, 4}}, {{0, 4, 6}}, {{0, 4, 2}}, {{0, 6, 4}}};
+  model.triangle_count = 4;
+  model.tex_coords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (const float shift : {0.0f, 60.0f}) {
+    for (const auto& [y, z] : {std::pair{-30.0f, -30.0f}, {30.0f, -30.0f}, {30.0f, 30.0f}, {-30.0f, 30.0f}}) {
+      model.frame_vertices.push_back({{0, y + shift, z}, 0});
+    }
+    for (std::uint32_t t = 0; t < model.triangle_count; ++t) model.frame_triangle_words.push_back(t);
+  }
+  model.textures.push_back(test::make_model_texture({{{8, 8}, {4, 4}, {2, 2}, {1, 1}}}));
+  return model;
+}
+
+TEST(ModelPassesFrameTest, ATwoFrameModelAndParticlesInAFrameOfTheRoomScene) {
+  test::SoftwareGame game;
+  test::add_room_scene(game);
+  game.add_file("SQUARE.MOD", test::write_model_file(sliding_square_model()));
+  game.finish();
+  auto settings = std::make_shared<SharedSettings>();
+  settings->borrow_exclusive()->r_mirrors_enabled = false;
+  VB_OPEN_GL_TEST_WINDOW(window, PixelSize{160, 100}, settings);
+  std::unique_ptr<GlWorldRenderer> renderer;
+  {
+    test::CapturedStdout quiet;
+    renderer = std::make_unique<GlWorldRenderer>(settings, game.loader, game.log, false, PixelSize{160, 100});
+  }
+
+  const auto draw = [&](float mix, RgbaImage& shot) {
+    FrameDescription frame = test::room_scene_frame();
+    frame.level_models = {LevelModelEntry{copy_upper_file_name("SQUARE.MOD"), 0}};
+    ModelInstance square;
+    square.model_file = copy_upper_file_name("SQUARE.MOD");
+    square.position = {200, 250, 120};
+    square.frames = FrameBlend{0, 1, mix};
+    ModelInstance missing = square;
+    missing.model_file = copy_upper_file_name("NONE.MOD");
+    frame.models = {square, missing};
+    frame.particles.resize(2);
+    FrameStatistics statistics;
+    {
+      test::CapturedStdout quiet;
+      statistics = renderer->draw(frame);
+    }
+    shot = window->take_screenshot();
+    return statistics;
+  };
+  RgbaImage first;
+  RgbaImage second;
+  const FrameStatistics statistics = draw(0, first);
+  ASSERT_TRUE(renderer->map_data.has_value());
+  EXPECT_EQ(statistics.visible_models, 1u);
+  EXPECT_EQ(statistics.visible_model_triangles, 4u);
+  EXPECT_EQ(statistics.visible_semitransparent_triangles, 4u);  // two particles, two triangles each
+  EXPECT_TRUE(renderer->model_draw_items.empty());
+  EXPECT_TRUE(renderer->view_model_draw_items.empty());
+  draw(1, second);
+
+  // Frame 1 stands 60 units further along y: pixels change on both sides of the square.
+  std::uint32_t changed = 0;
+  for (std::size_t i = 0; i < first.pixels.size(); i += 4) {
+    if (std::abs(int{first.pixels[i]} - int{second.pixels[i]}) > 8) ++changed;
+  }
+  EXPECT_GT(changed, 200u);
+}
+
+}  // namespace
+}  // namespace vb
