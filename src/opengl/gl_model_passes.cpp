@@ -195,7 +195,7 @@ Vec3 place_model_point(const ModelPlacement& placement, const Vec3& p) {
   return out;
 }
 
-ModelLight light_model(const ModelLightSources& sources, const ModelPlacement& placement, const GlFrameBounds& box,
+ModelLight light_model(const GlModelLightSources& sources, const ModelPlacement& placement, const GlFrameBounds& box,
                        bool view_model) {
   const Vec3 middle{(box.min[0] + box.max[0]) * 0.5f, (box.min[1] + box.max[1]) * 0.5f,
                     (box.min[2] + box.max[2]) * 0.5f};
@@ -374,7 +374,7 @@ void gl_model_pass(GlWorldRenderer& renderer, const FrameDescription& frame, con
   if (!renderer.map_data || pass.view_index >= renderer.map_data->cluster_visibility.size()) return;
   GlMapData& map = *renderer.map_data;
   const bool dynamic_lights = renderer.settings->borrow()->r_dynamic_lights_enabled;
-  ModelLightSources sources;
+  GlModelLightSources sources;
   sources.level_lights = map.level_lights;
   sources.map_objects = map.map_objects;
   if (map.zmap_lem) sources.ambient_grids = map.zmap_lem->records;

@@ -38,7 +38,7 @@ ModelPlacement model_placement(const ModelInstance& instance);
 Vec3 place_model_point(const ModelPlacement& placement, const Vec3& point);
 
 // The map's light and the frame's dynamic lights as a model's light reads them.
-struct ModelLightSources {
+struct GlModelLightSources {
   std::span<const LevelLight> level_lights;
   std::span<const MapObject> map_objects;
   std::span<const AmbientColourGrid> ambient_grids;
@@ -56,7 +56,7 @@ struct ModelLight {
 // The light of a model whose local box is `local_box`, before the view's colour pair: the
 // static light at the box's centre and the dynamic lights, directions in the model's frame;
 // a view model's constant terms are at least 1/16.
-ModelLight light_model(const ModelLightSources& sources, const ModelPlacement& placement, const GlFrameBounds& local_box,
+ModelLight light_model(const GlModelLightSources& sources, const ModelPlacement& placement, const GlFrameBounds& local_box,
                        bool view_model);
 
 // The colour pair applied: direction terms scaled, constant term scaled and added to.
@@ -68,7 +68,7 @@ struct ModelCollection {
   const GlMatrix& view_projection;
   const GlFrustumPlanes& clip_planes;
   ClusterVisibility* visibility = nullptr;  // none: every box passes the room test
-  ModelLightSources light;
+  GlModelLightSources light;
   GlLightPair models_pair;
   GlLightPair view_models_pair;
 };

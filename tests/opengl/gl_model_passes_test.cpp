@@ -69,7 +69,7 @@ TEST(ModelPlacementTest, RotationOmitsTheViewModelSqueeze) {
 
 struct ModelLightTest : ::testing::Test {
   std::array<ColourBytes, kLightColourCount> colours{};
-  ModelLightSources sources;
+  GlModelLightSources sources;
   GlFrameBounds box{{-1, -1, -1}, {1, 1, 1}};  // radius sqrt(3)
 
   ModelLightTest() {
