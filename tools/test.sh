@@ -17,7 +17,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 
 # Tests that open windows (labels ending in _display_tests) run under a virtual X display with
 # Mesa's software OpenGL; without Xvfb their fixtures use SDL's offscreen driver instead. A test
-# that fails is run once more: LeakSanitizer's tracer now and then crashes at exit while Mesa's
+# that fails is run again (up to three runs): LeakSanitizer's tracer now and then crashes at exit while Mesa's
 # rasterizer threads wind down, after every check has passed.
 if ctest --test-dir build/asan -N -L '_display_tests$' | grep -q 'Total Tests: [1-9]'; then
   echo "== display tests (ASan + UBSan, Xvfb)"
@@ -26,7 +26,7 @@ if ctest --test-dir build/asan -N -L '_display_tests$' | grep -q 'Total Tests: [
   LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tools/lsan_display.supp" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "${display[@]}" ctest --test-dir build/asan -j "$jobs" -L '_display_tests$' --output-on-failure --timeout 600 \
-    --repeat until-pass:2 \
+    --repeat until-pass:3 \
     | tee "$summary_dir/display"
 fi
 

@@ -7,23 +7,15 @@
 #include "common/f32_math.h"
 #include "common/io_error.h"
 #include "opengl/gl_model.h"
-#include "scene/texture_page_alpha.h"
+#include "scene/texture_set_pages.h"
 
 namespace vb {
 namespace {
 
-constexpr std::uint32_t kPageSide = 256;
-constexpr std::uint32_t kGlowPage = 31;
-constexpr std::uint32_t kSkyPage = 32;
+constexpr std::uint32_t kPageSide = kTexturePageSide;
 
 const std::uint8_t* image_pixel(const BmpImage& page, std::uint32_t x, std::uint32_t row) {
   return page.pixels.data() + (std::size_t{row} * kPageSide + x) * 4;
-}
-
-IoResult<BmpImage> read_page(GameFilesystem& files, ConsoleLog& log, const ShortFileName& name) {
-  IoResult<GameFileStream> stream = open_game_file_stream(files, name);
-  if (!stream) return stream.error();
-  return read_bmp(stream->source(), log);
 }
 
 void upload_layer(std::uint32_t layer, const std::uint8_t* rgba) {
@@ -92,34 +84,15 @@ GlTexture upload_gl_texture_array(GameFilesystem& files, ConsoleLog& log, const 
   const std::span<std::uint8_t, kGlLayerBytes> stage(staging.data(), kGlLayerBytes);
   // Layers whose page is missing show black rather than whatever the driver leaves.
   for (std::uint32_t layer = 0; layer < layers; ++layer) upload_layer(layer, staging.data());
-  std::optional<BmpImage> glow_page;
-  std::optional<BmpImage> sky_page;
-  for (std::uint32_t p = 0; p < pages; ++p) {
-    IoResult<BmpImage> page = read_page(files, log, texture_set.texture_sets[p].files[0]);
-    if (!page) {
-      std::string line = "Failed to read texture file! Error: ";
-      line.append(io_error_name(page.error()));
-      line += '!';
-      console_log_line(log, std::move(line));
-      continue;
-    }
-    if (page->width != kPageSide || page->height != kPageSide ||
-        page->pixels.size() < std::size_t{kPageSide} * kPageSide * 4) {
-      console_log_line(log, "Unexpected texture size!");
-      continue;
-    }
-    set_texture_page_alpha(texture_set, p, *page);
-    upload_page(*page, p, stage);
-    if (p == kGlowPage) glow_page = std::move(*page);
-    if (p == kSkyPage) sky_page = std::move(*page);
+  const TextureSetSpecialPages special =
+      read_texture_set_pages(files, log, texture_set, [&](std::uint32_t p, const BmpImage& page) { upload_page(page, p, stage); });
+  if (special.glow) {
+    upload_page(gl_glow_mask_page(*special.glow), pages, stage);
+    upload_page(gl_glow_alpha_page(*special.glow), pages + 1, stage);
   }
-  if (glow_page) {
-    upload_page(gl_glow_mask_page(*glow_page), pages, stage);
-    upload_page(gl_glow_alpha_page(*glow_page), pages + 1, stage);
-  }
-  if (sky_page) {
+  if (special.sky) {
     for (std::uint32_t k = 0; k < 8; ++k) {
-      gl_sky_layer(*sky_page, k, stage);
+      gl_sky_layer(*special.sky, k, stage);
       upload_layer(4 * pages + 8 + k, staging.data());
     }
   }

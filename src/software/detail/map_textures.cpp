@@ -2,16 +2,14 @@
 #include <string>
 
 #include "common/io_error.h"
-#include "scene/texture_page_alpha.h"
+#include "scene/texture_set_pages.h"
 #include "software/detail/map_build.h"
 #include "software/mip_textures.h"
 
 namespace vb {
 namespace {
 
-constexpr std::uint32_t kPageSize = 256;
-constexpr std::uint32_t kGlowPage = 31;
-constexpr std::uint32_t kSkyPage = 32;
+constexpr std::uint32_t kPageSize = kTexturePageSide;
 
 // The texel of a page pixel (bytes R, G, B, A).
 inline std::uint32_t page_texel(const std::uint8_t* p) {
@@ -21,12 +19,6 @@ inline std::uint32_t page_texel(const std::uint8_t* p) {
 // The pixel at column x and row y counted from the top of a page stored bottom row first.
 inline std::uint8_t* page_pixel(BmpImage& page, std::uint32_t x, std::uint32_t y_from_top) {
   return page.pixels.data() + (std::size_t{kPageSize - 1 - y_from_top} * kPageSize + x) * 4;
-}
-
-IoResult<BmpImage> read_page(GameFilesystem& files, ConsoleLog& log, const ShortFileName& name) {
-  IoResult<GameFileStream> stream = open_game_file_stream(files, name);
-  if (!stream) return stream.error();
-  return read_bmp(stream->source(), log);
 }
 
 // The sky blocks of page 32: the 64 x 64 block at column 64j and row 192b from the top, repeated
@@ -91,29 +83,10 @@ void load_map_textures(GameFilesystem& files, ConsoleLog& log, const MaterialBlo
   data.texture_count = 4 * n + 16;
   data.map_textures.assign(std::size_t{data.texture_count} + 1, MipTexture128{});
   const std::span<MipTexture128> textures(data.map_textures.data(), data.texture_count);
-  std::optional<BmpImage> glow_page;
-  std::optional<BmpImage> sky_page;
-  for (std::uint32_t p = 0; p < n; ++p) {
-    IoResult<BmpImage> page = read_page(files, log, texture_set.texture_sets[p].files[0]);
-    if (!page) {
-      std::string line = "Failed to read texture file! Error: ";
-      line.append(io_error_name(page.error()));
-      line += '!';
-      console_log_line(log, std::move(line));
-      continue;
-    }
-    if (page->width != kPageSize || page->height != kPageSize ||
-        page->pixels.size() < std::size_t{kPageSize} * kPageSize * 4) {
-      console_log_line(log, "Unexpected texture size!");
-      continue;
-    }
-    set_texture_page_alpha(texture_set, p, *page);
-    cut_texture_page_quarters(*page, p, textures);
-    if (p == kGlowPage) glow_page = std::move(*page);
-    if (p == kSkyPage) sky_page = std::move(*page);
-  }
-  if (glow_page) cut_glow_groups(*glow_page, n, textures);
-  if (sky_page) cut_sky_blocks(*sky_page, n, textures);
+  TextureSetSpecialPages special = read_texture_set_pages(
+      files, log, texture_set, [&](std::uint32_t p, const BmpImage& page) { cut_texture_page_quarters(page, p, textures); });
+  if (special.glow) cut_glow_groups(*special.glow, n, textures);
+  if (special.sky) cut_sky_blocks(*special.sky, n, textures);
 }
 
 CausticsTextures build_caustics_textures(std::span<const MapObject> objects, std::span<const MapPolygon> polygons,
