@@ -17,8 +17,8 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 
 # Tests that open windows (labels ending in _display_tests) run under a virtual X display with
 # Mesa's software OpenGL; without Xvfb their fixtures use SDL's offscreen driver instead. A test
-# that fails is run again (up to three runs): LeakSanitizer's tracer now and then crashes at exit while Mesa's
-# rasterizer threads wind down, after every check has passed.
+# that fails is run again, up to three runs: LeakSanitizer's tracer now and then crashes at exit
+# while Mesa's rasterizer threads wind down, after every check of the test has passed.
 if ctest --test-dir build/asan -N -L '_display_tests$' | grep -q 'Total Tests: [1-9]'; then
   echo "== display tests (ASan + UBSan, Xvfb)"
   display=()
