@@ -16,14 +16,16 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   | tee "$summary_dir/asan"
 
 # Tests that open windows (labels ending in _display_tests) run under a virtual X display with
-# Mesa's software OpenGL; without Xvfb their fixtures use SDL's offscreen driver instead. A test
-# that fails is run again, up to three runs: LeakSanitizer's tracer now and then crashes at exit
-# while Mesa's rasterizer threads wind down, after every check of the test has passed.
+# Mesa's software OpenGL; without Xvfb their fixtures use SDL's offscreen driver instead. Mesa
+# rasterizes on the test's own thread: LeakSanitizer's tracer crashed at exit now and then while
+# Mesa's rasterizer threads wound down, after every check had passed. For the same reason a test
+# that fails is run again, up to three runs.
 if ctest --test-dir build/asan -N -L '_display_tests$' | grep -q 'Total Tests: [1-9]'; then
   echo "== display tests (ASan + UBSan, Xvfb)"
   display=()
   if command -v xvfb-run >/dev/null; then display=(xvfb-run -a -s "-screen 0 1920x1080x24"); fi
-  LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tools/lsan_display.supp" \
+  LP_NUM_THREADS=0 LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=1 \
+    LSAN_OPTIONS="suppressions=$PWD/tools/lsan_display.supp" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "${display[@]}" ctest --test-dir build/asan -j "$jobs" -L '_display_tests$' --output-on-failure --timeout 600 \
     --repeat until-pass:3 \
