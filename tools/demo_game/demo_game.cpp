@@ -14,7 +14,7 @@
 #include "support/model_writer.h"
 #include "support/software_game.h"
 #include "support/wav_writer.h"
-#include "world/level_triggers.h"
+#include "world/movers/level_triggers.h"
 
 namespace vb::demo {
 namespace {
