@@ -23,8 +23,8 @@
 #include "support/world/actor_test_level.h"
 #include "support/world/combat_crowd.h"
 #include "support/world/navigation_graphs.h"
-#include "world/actor_targeting.h"
-#include "world/navigation_floods.h"
+#include "world/actors/actor_targeting.h"
+#include "world/navigation/navigation_floods.h"
 #include "world/tick_phases.h"
 
 namespace vb {

@@ -9,15 +9,15 @@
 #include <cstdlib>
 #include <memory>
 
+#include "cutscene/video_playback.h"
 #include "data/console_log.h"
 #include "data/game_data_loader.h"
-#include "host/video/video_frame_drawer.h"
 #include "sound/audio_processor.h"
-#include "sound/cutscene/video_playback.h"
 #include "support/avi_clip.h"
 #include "support/capture_output.h"
 #include "support/game_directory_builder.h"
 #include "support/game_filesystem_setup.h"
+#include "video_api/video_frame_drawer.h"
 
 namespace vb {
 namespace {

@@ -19,7 +19,7 @@
 
 #include "allocation_counter.h"
 #include "demo_game.h"
-#include "host/program/game_main.h"
+#include "program/game_main.h"
 #include "support/capture_output.h"
 #include "support/game_process.h"
 #include "support/temp_dir.h"

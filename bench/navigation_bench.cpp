@@ -15,7 +15,7 @@
 #include "support/capture_output.h"
 #include "support/level_builder.h"
 #include "support/navigation_test_level.h"
-#include "world/state/disabled_polygon_mask.h"
+#include "world_state/disabled_polygon_mask.h"
 
 namespace vb {
 namespace {

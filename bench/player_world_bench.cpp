@@ -8,8 +8,8 @@
 #include "support/generated_level.h"
 #include "support/world/mechanics_level.h"
 #include "support/world/world_driver.h"
-#include "world/player_collision.h"
-#include "world/projectile_flight.h"
+#include "world/player/player_collision.h"
+#include "world/weapons/projectile_flight.h"
 
 namespace vb {
 namespace {

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "data/game_data_loader.h"
-#include "host/video/video_backend.h"
 #include "opengl/gl_video_backend.h"
 #include "software/software_video_backend.h"
 #include "support/bmp_writer.h"
 #include "support/game_directory_builder.h"
 #include "support/game_filesystem_setup.h"
+#include "video_api/video_backend.h"
 
 namespace vb {
 namespace {

@@ -9,8 +9,8 @@
 #include "level/ray_queries.h"
 #include "support/generated_level.h"
 #include "support/world/armed_world.h"
-#include "world/impact_resolution.h"
-#include "world/view_target.h"
+#include "world/player/view_target.h"
+#include "world/weapons/impact_resolution.h"
 #include "world/world_state_copy.h"
 #include "world/world_tick.h"
 

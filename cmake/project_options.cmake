@@ -20,12 +20,23 @@ endif()
 find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED)
 
+# vb_folder_sources(<var> <pattern>): the files matching <pattern> in the calling folder and
+# every folder below it, except folders that have a CMakeLists.txt of their own (another target).
+function(vb_folder_sources var pattern)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list_file ${lists})
+    get_filename_component(folder ${list_file} DIRECTORY)
+    list(FILTER found EXCLUDE REGEX "^${folder}/")
+  endforeach()
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
 # vb_add_library(<name> [DEPS <lib>...]): one static library from the .cpp files of the
-# calling folder and its detail/ sub-folder.
+# calling folder and its sub-folders.
 function(vb_add_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
+  vb_folder_sources(sources "*.cpp")
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC vb_options ${ARG_DEPS})
   set_property(GLOBAL APPEND PROPERTY VB_LIBRARIES ${name})
@@ -47,12 +58,14 @@ function(vb_add_subfolders)
 endfunction()
 
 # vb_add_test_folder(<name> LIBS <lib>...): one test program from the *_test.cpp files of the
-# calling folder, each test registered with CTest under the label <name>.
+# calling folder and its sub-folders, each test registered with CTest under the label <name>.
+# The folder's own headers are included by name from any sub-folder.
 function(vb_add_test_folder name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  vb_folder_sources(sources "*_test.cpp")
   list(FILTER sources EXCLUDE REGEX "_thread_test\\.cpp$")
   add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -8,10 +8,10 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "cutscene/ffmpeg_video_player.h"
 #include "data/console_log.h"
 #include "fuzz_input.h"
 #include "sound/audio_sample_ring.h"
-#include "sound/cutscene/ffmpeg_video_player.h"
 
 namespace {
 

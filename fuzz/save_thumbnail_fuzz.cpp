@@ -1,7 +1,7 @@
 // The menu's reading of a save slot's thumbnail: the size checks, then the picture.
 #include "data/console_log.h"
 #include "fuzz_input.h"
-#include "host/save_slot_scan.h"
+#include "host/menu/save_slot_scan.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vb::fuzz::silence_standard_output();

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/session/settings_file.h"
+#include "session/settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vb::Settings settings;

@@ -2,7 +2,7 @@
 
 #include "common/file_io.h"
 #include "fuzz_input.h"
-#include "host/session/settings_file.h"
+#include "session/settings_file.h"
 
 namespace vb::fuzz {
 

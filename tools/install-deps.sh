@@ -3,11 +3,11 @@
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 packages=(
-  build-essential cmake ninja-build ccache git pkg-config
+  build-essential cmake ninja-build ccache git pkg-config python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libsdl2-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
-  libgl-dev xvfb xauth xdotool libgl1-mesa-dri
+  libgl-dev xvfb xauth xdotool libgl1-mesa-dri libx11-dev libxtst-dev
   ffmpeg xorriso bchunk imagemagick sox
 )
 missing=()

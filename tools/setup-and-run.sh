@@ -14,7 +14,7 @@ else
   bash "$root/tools/build.sh"
   build_dir="$root/build/release"
 fi
-game="$build_dir/src/host/program/varnel_brakon"
+game="$build_dir/src/program/varnel_brakon"
 run_dir="$root/build/demo-run"
 mkdir -p "$run_dir"
 if [ $# -ge 1 ]; then

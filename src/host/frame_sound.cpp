@@ -1,7 +1,7 @@
 #include "host/frame_sound.h"
 
 #include "data/map_list.h"
-#include "host/session/logic_clock.h"
+#include "session/logic_clock.h"
 #include "sound/world_sounds.h"
 
 namespace vb {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/session/game_session.h"
+#include "session/game_session.h"
 
 namespace vb {
 

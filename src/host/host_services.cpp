@@ -2,13 +2,13 @@
 
 #include <optional>
 
-#include "host/hud_state.h"
-#include "host/session/game_session.h"
-#include "host/status_bar.h"
-#include "host/video/video_backend.h"
+#include "cutscene/cutscene_lists.h"
+#include "host/hud/hud_state.h"
+#include "host/hud/status_bar.h"
 #include "savegame/save_game.h"
 #include "savegame/save_thumbnail.h"
-#include "sound/cutscene/cutscene_lists.h"
+#include "session/game_session.h"
+#include "video_api/video_backend.h"
 
 namespace vb {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "level/start/level_start_audio.h"
+#include "level_start/level_start_audio.h"
 
 namespace vb {
 

@@ -1,6 +1,6 @@
 #include "host/new_game.h"
 
-#include "level/start/level_start.h"
+#include "level_start/level_start.h"
 
 namespace vb {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "host/session/game_session.h"
-#include "level/start/level_start_audio.h"
+#include "level_start/level_start_audio.h"
+#include "session/game_session.h"
 
 namespace vb {
 

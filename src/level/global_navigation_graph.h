@@ -6,7 +6,7 @@
 
 #include "common/filled_array.h"
 #include "level/bbox_tree.h"
-#include "world/state/world_codes.h"
+#include "world_state/world_codes.h"
 
 namespace vb {
 

@@ -7,10 +7,10 @@
 
 #include "data/map_geometry.h"
 #include "level/bbox_tree.h"
-#include "world/state/disabled_polygon_mask.h"
-#include "world/state/entity_box.h"
-#include "world/state/moving_object.h"
-#include "world/state/world_codes.h"
+#include "world_state/disabled_polygon_mask.h"
+#include "world_state/entity_box.h"
+#include "world_state/moving_object.h"
+#include "world_state/world_codes.h"
 
 namespace vb {
 

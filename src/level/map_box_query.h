@@ -5,7 +5,7 @@
 
 #include "data/map_geometry.h"
 #include "level/bbox_tree.h"
-#include "world/state/world_codes.h"
+#include "world_state/world_codes.h"
 
 namespace vb {
 

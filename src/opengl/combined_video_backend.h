@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "host/video/video_backend.h"
+#include "video_api/video_backend.h"
 
 namespace vb {
 

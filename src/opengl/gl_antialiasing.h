@@ -5,11 +5,11 @@
 
 #include "data/console_log.h"
 #include "data/game_data_loader.h"
-#include "host/session/settings.h"
-#include "host/video/pixel_size.h"
-#include "host/video/world_renderer.h"
 #include "opengl/gl_handles.h"
 #include "opengl/gl_program.h"
+#include "session/settings.h"
+#include "video_api/pixel_size.h"
+#include "video_api/world_renderer.h"
 
 namespace vb {
 

@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "data/rgba_image.h"
-#include "host/video/hud_icon_drawer.h"
-#include "host/video/pixel_size.h"
 #include "opengl/gl_handles.h"
 #include "opengl/gl_program.h"
+#include "video_api/hud_icon_drawer.h"
+#include "video_api/pixel_size.h"
 
 namespace vb {
 

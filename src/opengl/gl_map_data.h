@@ -15,7 +15,6 @@
 #include "data/map_list.h"
 #include "data/map_lit_mesh.h"
 #include "data/material_table.h"
-#include "host/session/settings.h"
 #include "level/bbox_tree.h"
 #include "level/bbox_tree_builders.h"
 #include "opengl/gl_handles.h"
@@ -25,6 +24,7 @@
 #include "scene/room_cluster_bsp.h"
 #include "scene/scene_vertex.h"
 #include "scene/texture_flag_bits.h"
+#include "session/settings.h"
 #include "software/software_map_data.h"
 
 namespace vb {

@@ -9,9 +9,9 @@
 #include "data/console_log.h"
 #include "data/game_filesystem.h"
 #include "data/material_table.h"
-#include "host/session/settings.h"
 #include "opengl/gl_handles.h"
 #include "opengl/gl_world_renderer.h"
+#include "session/settings.h"
 
 // The map's texture array and sky dome: what goes into them is computed on the CPU (and
 // tested there); the upload functions need the GL context current.

@@ -12,10 +12,10 @@
 #include "data/console_log.h"
 #include "data/game_filesystem.h"
 #include "data/model_file.h"
-#include "host/session/settings.h"
 #include "level/loaded_level.h"
 #include "opengl/gl_handles.h"
 #include "scene/smooth_vertex_normals.h"
+#include "session/settings.h"
 
 namespace vb {
 

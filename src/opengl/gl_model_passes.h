@@ -7,7 +7,6 @@
 
 #include "common/vec3.h"
 #include "data/game_params.h"
-#include "host/video/frame_statistics.h"
 #include "level/bbox_tree.h"
 #include "opengl/gl_handles.h"
 #include "opengl/gl_model.h"
@@ -19,6 +18,7 @@
 #include "scene/cluster_visibility.h"
 #include "scene/frame_description.h"
 #include "scene/level_lights.h"
+#include "video_api/frame_statistics.h"
 
 // The passes that draw the frame's models: collection (matrix, culling, light), the coloured
 // draw sorted by model, the wound overlay, the burning effect and the view models drawn last.

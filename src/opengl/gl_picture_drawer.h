@@ -5,9 +5,9 @@
 
 #include "data/console_log.h"
 #include "data/game_filesystem.h"
-#include "host/video/picture_drawer.h"
 #include "opengl/gl_handles.h"
 #include "opengl/gl_program.h"
+#include "video_api/picture_drawer.h"
 
 namespace vb {
 

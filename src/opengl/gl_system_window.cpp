@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/video/display_gamma.h"
 #include "opengl/gl_api.h"
+#include "video_api/display_gamma.h"
 
 namespace vb {
 namespace {

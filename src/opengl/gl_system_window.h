@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "data/console_log.h"
-#include "host/session/settings.h"
-#include "host/video/system_window.h"
+#include "session/settings.h"
+#include "video_api/system_window.h"
 
 namespace vb {
 

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "host/video/pixel_size.h"
-#include "host/video/text_printer.h"
 #include "opengl/gl_handles.h"
 #include "opengl/gl_program.h"
 #include "opengl/text_layout.h"
+#include "video_api/pixel_size.h"
+#include "video_api/text_printer.h"
 
 namespace vb {
 

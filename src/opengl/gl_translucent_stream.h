@@ -10,13 +10,12 @@
 #include "data/billboards_description.h"
 #include "data/map_geometry.h"
 #include "data/material_table.h"
-#include "host/video/frame_statistics.h"
 #include "level/bbox_tree.h"
 #include "level/bbox_tree_builders.h"
 #include "opengl/gl_handles.h"
 #include "opengl/gl_map_data.h"
-#include "opengl/gl_view.h"
 #include "opengl/gl_stream_batches.h"
+#include "opengl/gl_view.h"
 #include "opengl/gl_world_passes.h"
 #include "opengl/gl_world_programs.h"
 #include "opengl/gl_world_renderer.h"
@@ -25,6 +24,7 @@
 #include "scene/object_mesh.h"
 #include "scene/rain_impact_tree.h"
 #include "scene/translucent_order.h"
+#include "video_api/frame_statistics.h"
 
 // The translucent stream of one view: everything drawn blended without depth write (apart
 // from the sky and the fog passes) collected on the CPU, fogged per vertex, sorted back to

@@ -2,15 +2,15 @@
 
 #include <SDL.h>
 
-#include "host/video/hud_icons_image.h"
-#include "host/video/loading_screen.h"
-#include "host/video/window_sizing.h"
 #include "opengl/gl_antialiasing.h"
 #include "opengl/gl_hud_icon_drawer.h"
 #include "opengl/gl_picture_drawer.h"
 #include "opengl/gl_system_window.h"
 #include "opengl/gl_text_printer.h"
 #include "opengl/gl_video_frame_drawer.h"
+#include "video_api/hud_icons_image.h"
+#include "video_api/loading_screen.h"
+#include "video_api/window_sizing.h"
 
 namespace vb {
 

@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "host/video/system_window.h"
-#include "host/video/video_frame_drawer.h"
 #include "opengl/gl_handles.h"
 #include "opengl/gl_program.h"
+#include "video_api/system_window.h"
+#include "video_api/video_frame_drawer.h"
 
 namespace vb {
 

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "common/vec3.h"
-#include "host/session/settings.h"
 #include "scene/frame_description.h"
 #include "scene/mirror_plane.h"
+#include "session/settings.h"
 
 namespace vb {
 

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <span>
 
-#include "host/video/frame_statistics.h"
-#include "host/video/pixel_size.h"
 #include "opengl/gl_state.h"
 #include "opengl/gl_view.h"
 #include "opengl/gl_world_renderer.h"
 #include "scene/debug_line.h"
 #include "scene/frame_description.h"
+#include "video_api/frame_statistics.h"
+#include "video_api/pixel_size.h"
 
 namespace vb {
 

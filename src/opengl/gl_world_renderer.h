@@ -8,9 +8,6 @@
 #include "data/billboards_description.h"
 #include "data/console_log.h"
 #include "data/game_data_loader.h"
-#include "host/session/settings.h"
-#include "host/video/pixel_size.h"
-#include "host/video/world_renderer.h"
 #include "opengl/gl_handles.h"
 #include "opengl/gl_map_data.h"
 #include "opengl/gl_model.h"
@@ -19,6 +16,9 @@
 #include "opengl/gl_world_programs.h"
 #include "scene/scene_vertex.h"
 #include "scene/translucent_order.h"
+#include "session/settings.h"
+#include "video_api/pixel_size.h"
+#include "video_api/world_renderer.h"
 
 namespace vb {
 

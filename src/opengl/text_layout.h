@@ -5,7 +5,7 @@
 
 #include "common/utf8.h"
 #include "data/game_font.h"
-#include "host/video/text_printer.h"
+#include "video_api/text_printer.h"
 
 namespace vb {
 

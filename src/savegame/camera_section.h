@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "host/session/camera_controller_state.h"
 #include "savegame/save_byte_buffer.h"
 #include "savegame/save_byte_cursor.h"
+#include "session/camera_controller_state.h"
 
 namespace vb {
 

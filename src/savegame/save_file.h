@@ -5,12 +5,12 @@
 #include <span>
 #include <string>
 
-#include "host/session/camera_controller_state.h"
 #include "level/global_navigation_graph.h"
 #include "savegame/audio_section.h"
 #include "savegame/save_byte_buffer.h"
 #include "savegame/save_summary.h"
-#include "world/state/world_state.h"
+#include "session/camera_controller_state.h"
+#include "world_state/world_state.h"
 
 namespace vb {
 

@@ -11,7 +11,7 @@
 #include "savegame/save_slots.h"
 #include "sound/audio_processor.h"
 #include "sound/music_playlist.h"
-#include "world/actor_spawning.h"
+#include "world/actors/actor_spawning.h"
 
 namespace vb {
 namespace {

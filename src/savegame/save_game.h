@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "host/session/game_session.h"
 #include "savegame/save_summary.h"
+#include "session/game_session.h"
 
 namespace vb {
 

@@ -5,10 +5,10 @@
 
 #include "data/console_log.h"
 #include "data/rgba_image.h"
-#include "host/session/game_session.h"
-#include "host/video/hud_icon_drawer.h"
-#include "host/video/system_window.h"
-#include "host/video/world_renderer.h"
+#include "session/game_session.h"
+#include "video_api/hud_icon_drawer.h"
+#include "video_api/system_window.h"
+#include "video_api/world_renderer.h"
 
 namespace vb {
 

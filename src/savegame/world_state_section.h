@@ -5,7 +5,7 @@
 
 #include "savegame/save_byte_buffer.h"
 #include "savegame/save_byte_cursor.h"
-#include "world/state/world_state.h"
+#include "world_state/world_state.h"
 
 namespace vb {
 

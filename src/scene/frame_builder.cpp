@@ -5,8 +5,8 @@
 #include "common/f32_math.h"
 #include "scene/detail/frame_build.h"
 #include "scene/frame_interpolation.h"
-#include "host/session/logic_clock.h"
 #include "scene/map_box_kinds.h"
+#include "session/logic_clock.h"
 
 namespace vb {
 

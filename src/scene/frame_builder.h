@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "data/game_params.h"
-#include "host/session/camera_controller_state.h"
-#include "host/session/game_session.h"
-#include "host/session/settings.h"
 #include "level/loaded_level.h"
 #include "scene/frame_description.h"
-#include "world/state/world_state.h"
+#include "session/camera_controller_state.h"
+#include "session/game_session.h"
+#include "session/settings.h"
+#include "world_state/world_state.h"
 
 namespace vb {
 

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-#include "host/video/frame_statistics.h"
 #include "raster/mip_texture.h"
 #include "scene/mirror_plane.h"
 #include "scene/screen_octagon.h"
 #include "software/render_scratch.h"
 #include "software/world_view.h"
 #include "software/world_view_pass.h"
+#include "video_api/frame_statistics.h"
 
 // Mirrors (map polygons of kind 1036): one plane is fitted to the mirror geometry of the
 // visible clusters; the world reflected in it is drawn first, then the mirror surface over it,

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <span>
 
-#include "host/video/frame_statistics.h"
 #include "raster/polygon_clip.h"
 #include "raster/raster_target.h"
 #include "scene/frame_description.h"
 #include "software/model_instances.h"
 #include "software/world_view.h"
+#include "video_api/frame_statistics.h"
 
 // The triangles of a prepared model handed to the rasterizer: textured by the size of the
 // chosen skin, untextured under infrared vision, the first-person model pressed in front of

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/video/pixel_size.h"
+#include "video_api/pixel_size.h"
 
 // How many threads draw the world and which rectangle of the window each one owns.
 namespace vb {

@@ -7,14 +7,14 @@
 
 #include "data/console_log.h"
 #include "data/game_data_loader.h"
-#include "host/session/settings.h"
-#include "host/video/world_renderer.h"
+#include "session/settings.h"
 #include "software/render_scratch.h"
 #include "software/renderer_frame_steps.h"
 #include "software/software_map_data.h"
 #include "software/software_model.h"
 #include "software/software_window.h"
 #include "software/world_view.h"
+#include "video_api/world_renderer.h"
 
 namespace vb {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "data/rgba_image.h"
-#include "host/video/hud_icon_drawer.h"
 #include "software/software_window.h"
+#include "video_api/hud_icon_drawer.h"
 
 namespace vb {
 

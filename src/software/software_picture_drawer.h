@@ -8,8 +8,8 @@
 
 #include "data/console_log.h"
 #include "data/game_filesystem.h"
-#include "host/video/picture_drawer.h"
 #include "software/software_window.h"
+#include "video_api/picture_drawer.h"
 
 namespace vb {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "data/game_font.h"
-#include "host/video/pixel_size.h"
-#include "host/video/text_printer.h"
 #include "software/software_window.h"
+#include "video_api/pixel_size.h"
+#include "video_api/text_printer.h"
 
 namespace vb {
 

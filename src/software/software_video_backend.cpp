@@ -6,9 +6,6 @@
 #include <string>
 
 #include "common/number_format.h"
-#include "host/video/hud_icons_image.h"
-#include "host/video/loading_screen.h"
-#include "host/video/window_sizing.h"
 #include "software/screen_split.h"
 #include "software/single_thread_world_renderer.h"
 #include "software/software_hud_icon_drawer.h"
@@ -17,6 +14,9 @@
 #include "software/software_video_frame_drawer.h"
 #include "software/software_window.h"
 #include "software/threaded_world_renderer.h"
+#include "video_api/hud_icons_image.h"
+#include "video_api/loading_screen.h"
+#include "video_api/window_sizing.h"
 
 namespace vb {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "data/console_log.h"
 #include "data/game_data_loader.h"
-#include "host/session/settings.h"
-#include "host/video/video_backend.h"
+#include "session/settings.h"
+#include "video_api/video_backend.h"
 
 namespace vb {
 

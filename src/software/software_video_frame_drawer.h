@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "host/video/video_frame_drawer.h"
 #include "software/software_window.h"
+#include "video_api/video_frame_drawer.h"
 
 namespace vb {
 

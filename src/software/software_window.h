@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "host/session/settings.h"
-#include "host/video/system_window.h"
+#include "session/settings.h"
+#include "video_api/system_window.h"
 
 struct SDL_Window;
 

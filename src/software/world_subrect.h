@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "data/game_params.h"
-#include "host/session/settings.h"
-#include "host/video/frame_statistics.h"
 #include "scene/frame_description.h"
+#include "session/settings.h"
 #include "software/render_scratch.h"
 #include "software/world_view.h"
 #include "software/world_view_pass.h"
+#include "video_api/frame_statistics.h"
 
 // The whole world view of one frame drawn into one rectangle of the screen. Every rectangle of
 // a frame shares one projection centred on the full screen and shifted by the rectangle's

@@ -8,12 +8,12 @@
 #include "data/billboards_description.h"
 #include "data/game_params.h"
 #include "data/material_table.h"
-#include "host/session/settings.h"
 #include "raster/raster_target.h"
 #include "raster/sky_fill.h"
 #include "raster/vertex_stages.h"
 #include "scene/cluster_visibility.h"
 #include "scene/frame_description.h"
+#include "session/settings.h"
 #include "software/software_map_data.h"
 #include "software/software_model.h"
 

@@ -3,11 +3,11 @@
 #include <span>
 
 #include "common/vec3.h"
-#include "host/video/frame_statistics.h"
 #include "raster/raster_target.h"
 #include "scene/cluster_visibility.h"
 #include "software/render_scratch.h"
 #include "software/world_view.h"
+#include "video_api/frame_statistics.h"
 
 namespace vb {
 

@@ -8,7 +8,7 @@
 
 #include "common/short_file_name.h"
 #include "data/sound_descriptions.h"
-#include "host/session/settings.h"
+#include "session/settings.h"
 #include "sound/ambient_weights.h"
 #include "sound/mixer_rings.h"
 #include "sound/music_thread.h"

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/session/camera_controller_state.h"
 #include "level/loaded_level.h"
+#include "session/camera_controller_state.h"
 #include "sound/ambient_weights.h"
 #include "sound/sound_listener.h"
-#include "world/state/world_state.h"
+#include "world_state/world_state.h"
 
 namespace vb {
 

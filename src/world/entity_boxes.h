@@ -6,7 +6,7 @@
 #include "common/box3.h"
 #include "entities/actor_operation.h"
 #include "entities/entities_description.h"
-#include "world/state/world_state.h"
+#include "world_state/world_state.h"
 
 namespace vb {
 

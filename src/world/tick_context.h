@@ -1,10 +1,10 @@
 #pragma once
 
-#include "level/loaded_level.h"
 #include "data/game_resources.h"
-#include "world/route_search.h"
-#include "world/state/player_command.h"
-#include "world/state/world_state.h"
+#include "level/loaded_level.h"
+#include "world/navigation/route_search.h"
+#include "world_state/player_command.h"
+#include "world_state/world_state.h"
 
 namespace vb {
 

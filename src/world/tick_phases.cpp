@@ -2,21 +2,21 @@
 
 #include <array>
 
-#include "world/actor_spawning.h"
-#include "world/actor_update.h"
-#include "world/birds_and_rats.h"
-#include "world/effect_pools.h"
-#include "world/impact_resolution.h"
-#include "world/items_and_powerups.h"
-#include "world/level_triggers.h"
-#include "world/liquid_hazards.h"
-#include "world/moving_objects.h"
-#include "world/player_collision.h"
-#include "world/player_pickups.h"
-#include "world/player_view_phases.h"
-#include "world/projectile_flight.h"
-#include "world/weapon_firing.h"
-#include "world/weapon_selection.h"
+#include "world/actors/actor_spawning.h"
+#include "world/actors/actor_update.h"
+#include "world/effects/birds_and_rats.h"
+#include "world/effects/effect_pools.h"
+#include "world/movers/level_triggers.h"
+#include "world/movers/moving_objects.h"
+#include "world/player/liquid_hazards.h"
+#include "world/player/player_collision.h"
+#include "world/player/player_pickups.h"
+#include "world/player/player_view_phases.h"
+#include "world/weapons/impact_resolution.h"
+#include "world/weapons/items_and_powerups.h"
+#include "world/weapons/projectile_flight.h"
+#include "world/weapons/weapon_firing.h"
+#include "world/weapons/weapon_selection.h"
 
 namespace vb {
 namespace {

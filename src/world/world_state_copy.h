@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "world/state/world_state.h"
+#include "world_state/world_state.h"
 
 namespace vb {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/console.h"
-#include "host/console_commands.h"
+#include "host/console/console.h"
+#include "host/console/console_commands.h"
 #include "host_rig.h"
 
 namespace vb::test {

@@ -6,7 +6,7 @@
 
 #include "host/host_rig.h"
 #include "host/level_start_sound.h"
-#include "level/start/level_start.h"
+#include "level_start/level_start.h"
 #include "sound/front_end_fixture.h"
 #include "sound/sound_ids.h"
 

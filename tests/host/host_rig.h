@@ -6,8 +6,8 @@
 
 #include "data/console_log.h"
 #include "host/host_services.h"
-#include "host/session/game_session.h"
-#include "level/start/level_start_game.h"
+#include "level_start/level_start_game.h"
+#include "session/game_session.h"
 #include "sound/audio_processor.h"
 #include "support/capture_output.h"
 #include "support_video/recording_backend.h"

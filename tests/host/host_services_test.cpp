@@ -8,9 +8,9 @@
 #include "common/file_io.h"
 #include "console_rig.h"
 #include "host/level_start_sound.h"
-#include "level/start/level_start.h"
-#include "host/menu_actions.h"
-#include "host/save_slot_scan.h"
+#include "host/menu/menu_actions.h"
+#include "host/menu/save_slot_scan.h"
+#include "level_start/level_start.h"
 #include "menu_rig.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "host/video/hud_icons_image.h"
+#include "video_api/hud_icons_image.h"
 
 #include <filesystem>
 

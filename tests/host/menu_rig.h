@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "data/console_log.h"
-#include "host/menu_input.h"
-#include "host/menu_state.h"
+#include "host/menu/menu_input.h"
+#include "host/menu/menu_state.h"
 
 namespace vb::test {
 

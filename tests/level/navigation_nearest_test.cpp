@@ -6,7 +6,7 @@
 #include "level/navigation_nearest.h"
 #include "level/navigation_node_tree.h"
 #include "support/navigation_test_level.h"
-#include "world/state/disabled_polygon_mask.h"
+#include "world_state/disabled_polygon_mask.h"
 
 namespace vb::test {
 namespace {

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "host/session/game_session.h"
-#include "level/start/level_start.h"
-#include "level/start/level_start_audio.h"
-#include "savegame/state_filler.h"
+#include "common/file_io.h"
+#include "level_start/level_start.h"
+#include "level_start/level_start_audio.h"
 #include "savegame/save_file.h"
+#include "savegame/state_filler.h"
+#include "session/game_session.h"
 #include "sound/audio_processor.h"
 #include "support/capture_output.h"
 #include "support/temp_dir.h"
 #include "support/world/test_game.h"
 #include "support/world/world_driver.h"
 #include "world/world_tick.h"
-#include "common/file_io.h"
 
 namespace vb::test {
 

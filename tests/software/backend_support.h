@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "host/video/video_backend.h"
 #include "room_scene.h"
 #include "software/single_thread_world_renderer.h"
 #include "software/software_video_backend.h"
 #include "software/threaded_world_renderer.h"
+#include "video_api/video_backend.h"
 #include "video_driver.h"
 
 namespace vb::test {

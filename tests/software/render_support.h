@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/session/settings.h"
+#include "session/settings.h"
 #include "software/renderer_frame_steps.h"
 #include "software/software_model.h"
 #include "software/world_subrect.h"

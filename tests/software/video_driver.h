@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "host/session/settings.h"
+#include "session/settings.h"
 #include "software/software_window.h"
 
 namespace vb::test {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/video/video_backend.h"
+#include "video_api/video_backend.h"
 
 namespace vb::test {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/world/armed_world.h"
-#include "world/impact_resolution.h"
+#include "world/weapons/impact_resolution.h"
 
 namespace vb::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "level/start/level_world_setup.h"
+#include "level_start/level_world_setup.h"
 #include "support/capture_output.h"
 #include "support/level_builder.h"
 #include "support/world/test_game.h"

@@ -10,9 +10,9 @@
 
 #include "savegame/save_byte_buffer.h"
 #include "savegame/save_byte_cursor.h"
-#include "world/state/slot_pool.h"
-#include "world/state/sound_slot.h"
-#include "world/state/world_ring.h"
+#include "world_state/slot_pool.h"
+#include "world_state/sound_slot.h"
+#include "world_state/world_ring.h"
 
 namespace vb::save_detail {
 

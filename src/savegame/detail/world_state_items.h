@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "savegame/detail/save_codec.h"
-#include "world/state/world_state.h"
+#include "world_state/world_state.h"
 
 namespace vb::save_detail {
 

@@ -9,7 +9,7 @@
 #include "entities/entities_description.h"
 #include "level/loaded_level.h"
 #include "scene/frame_builder.h"
-#include "world/state/world_state.h"
+#include "world_state/world_state.h"
 
 namespace vb::detail {
 

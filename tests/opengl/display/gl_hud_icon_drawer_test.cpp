@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "host/video/hud_icons_image.h"
 #include "opengl/display/gl_test_window.h"
+#include "video_api/hud_icons_image.h"
 
 namespace vb {
 namespace {

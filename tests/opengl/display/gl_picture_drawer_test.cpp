@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "host/video/loading_screen.h"
 #include "opengl/display/gl_test_window.h"
 #include "support/bmp_writer.h"
+#include "video_api/loading_screen.h"
 
 namespace vb {
 namespace {

@@ -10,8 +10,8 @@
 #include "level/level_polygons.h"
 #include "level/map_file_loaders.h"
 #include "world/entity_boxes.h"
-#include "world/state/entity_box.h"
 #include "world/world_tick.h"
+#include "world_state/entity_box.h"
 
 namespace vb::test {
 namespace {

@@ -7,9 +7,9 @@
 #include "entities/entities_description.h"
 #include "level/loaded_level.h"
 #include "support/level_builder.h"
-#include "world/actor_update.h"
-#include "world/route_search.h"
-#include "world/state/world_state.h"
+#include "world/actors/actor_update.h"
+#include "world/navigation/route_search.h"
+#include "world_state/world_state.h"
 
 namespace vb::test {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "level/level_loading.h"
-#include "level/start/level_world_setup.h"
+#include "level_start/level_world_setup.h"
 #include "support/capture_output.h"
 #include "world/entity_boxes.h"
-#include "world/state/world_message.h"
 #include "world/world_tick.h"
+#include "world_state/world_message.h"
 
 namespace vb::test {
 namespace {

@@ -9,9 +9,9 @@
 #include "level/loaded_level.h"
 #include "support/level_builder.h"
 #include "support/world/test_game.h"
-#include "world/route_search.h"
-#include "world/state/player_command.h"
-#include "world/state/world_state.h"
+#include "world/navigation/route_search.h"
+#include "world_state/player_command.h"
+#include "world_state/world_state.h"
 
 namespace vb::test {
 

@@ -5,7 +5,7 @@
 
 #include "support/level_builder.h"
 #include "support/world/test_game.h"
-#include "world/state/world_state.h"
+#include "world_state/world_state.h"
 
 namespace vb::test {
 

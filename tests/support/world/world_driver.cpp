@@ -5,7 +5,7 @@
 
 #include "level/navigation_build.h"
 #include "level/navigation_level.h"
-#include "level/start/level_world_setup.h"
+#include "level_start/level_world_setup.h"
 #include "support/capture_output.h"
 #include "world/world_tick.h"
 

@@ -1,3 +1,0 @@
-#include "host/program/game_main.h"
-
-int main(int argc, char** argv) { return vb::program_entry(argc, argv); }

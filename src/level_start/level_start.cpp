@@ -1,0 +1,91 @@
+#include "level_start/level_start.h"
+
+#include <string>
+#include <utility>
+
+#include "level/level_loading.h"
+#include "level/navigation_build.h"
+#include "level/navigation_level.h"
+#include "level_start/level_world_setup.h"
+#include "world/world_tick.h"
+
+namespace vb {
+namespace {
+
+bool fast_reachability(const GameSession& session) {
+  return session.settings->borrow()->g_debug_global_navigation_graph_use_fast_but_incorrect_reachability_check;
+}
+
+// Loads the level and builds its graph; false when the session is left without a level.
+bool load_new_level(GameSession& session, std::uint32_t map) {
+  load_level(*session.loader, session.level, map);
+  if (!session.level) return false;
+  std::optional<GlobalNavigationGraph> graph = build_global_navigation_graph(
+      navigation_level(*session.level), fast_reachability(session), *session.log, session.navigation.counter_frequency);
+  if (!graph) {
+    // Node numbers would not fit in 16 bits: the level cannot be played.
+    console_log_line(*session.log, "Map " + std::to_string(map) + " has too many navigation nodes to be played!");
+    session.level.reset();
+    return false;
+  }
+  session.level->navigation_graph = std::move(*graph);
+  return true;
+}
+
+}  // namespace
+
+void go_to_map(GameSession& session, std::uint32_t map, std::uint32_t skill,
+               const PlayerState* carried, LevelStartAudio& audio) {
+  if (map == 0) {
+    console_log_line(*session.log, "Can't go to map 0!");
+    return;
+  }
+  // The carried player belongs to the world this start replaces.
+  const std::optional<PlayerState> carried_player = carried ? std::optional<PlayerState>(*carried) : std::nullopt;
+  audio.stop_all_sounds();
+  audio.stop_music();
+  if (!session.level || session.level->level_index != map) {
+    if (!load_new_level(session, map)) return;
+  }
+  session.logic_clock = 0;
+
+  const GameResources& resources = session.resources;
+  WorldState world = setup_level_world(*session.level, *resources.game_params, *resources.map_list, skill,
+                                       carried_player ? &*carried_player : nullptr, *session.log);
+  session.previous_world.reset();
+  session.extrapolated_a.reset();
+  session.extrapolated_b.reset();
+  session.current_world = std::move(world);
+
+  session.camera = CameraControllerState{};
+  session.camera.yaw = session.current_world->player.yaw;
+  session.movement_input = MovementInputState{};
+  session.button_input = ButtonInputState{};
+
+  if (const MapRecord* record = find_map(*resources.map_list, map)) {
+    audio.start_music_playlist(record->first_music_track, record->last_music_track);
+  }
+  session.settings->borrow_exclusive()->g_last_played_map_index = map;
+}
+
+void warm_up_level(GameSession& session) {
+  if (!session.level || !session.current_world) return;
+  PlayerCommand command;
+  command.yaw = session.camera.yaw;
+  command.pitch = session.camera.pitch;
+  WorldState& world = *session.current_world;
+  world.player.invisible = 1;
+  for (std::uint32_t i = 0; i < kWarmUpTicks; ++i) {
+    world_tick(session.resources, *session.level, command, world, session.navigation.route_search);
+  }
+  world.player.invisible = 0;
+}
+
+void console_change_map(GameSession& session, std::uint32_t map,
+                        std::uint32_t skill, LevelStartAudio& audio) {
+  go_to_map(session, map, skill, nullptr, audio);
+  warm_up_level(session);
+  session.spectator = false;
+}
+
+}  // namespace vb

@@ -1,0 +1,58 @@
+#include "program/frame_ticks.h"
+
+#include "program/frame_timing.h"
+#include "session/player_input.h"
+#include "world/world_state_copy.h"
+#include "world/world_tick.h"
+
+namespace vb {
+
+TickOutcome run_frame_ticks(GameSession& session, std::uint32_t n, bool extrapolate, FrameTickActions& actions) {
+  TickOutcome outcome;
+  if (n == 0 || !session.level_present() || !session.game_active()) return outcome;
+  const std::uint32_t skill = session.current_world->skill;
+  PlayerCommand command = build_player_command(session.camera, session.movement_input, session.button_input);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (extrapolate) {
+      copy_world_state(session.previous_world, *session.current_world);
+    } else {
+      session.previous_world.reset();
+    }
+    world_tick(session.resources, *session.level, command, *session.current_world, session.navigation.route_search);
+    const WorldState& world = *session.current_world;
+    if (world.next_map_request != 0) {
+      const bool ends = world.game_end_flag != 0;
+      const PlayerState carried = world.player;
+      actions.change_level(world.next_map_request, skill, carried);
+      if (ends) {
+        actions.end_game();
+        outcome.game_ended = true;
+      } else {
+        outcome.autosave = true;
+      }
+      return outcome;
+    }
+    if (world.game_end_flag != 0) {
+      actions.end_game();
+      outcome.game_ended = true;
+      return outcome;
+    }
+    clear_one_shot_inputs(command);
+    if (extrapolate) {
+      if (session.extrapolated_a) {
+        copy_world_state(session.extrapolated_b, *session.extrapolated_a);
+      } else {
+        session.extrapolated_b.reset();
+      }
+      copy_world_state(session.extrapolated_a, *session.current_world);
+      world_tick(session.resources, *session.level, extrapolation_command(command), *session.extrapolated_a,
+                 session.navigation.route_search);
+    } else {
+      session.extrapolated_a.reset();
+      session.extrapolated_b.reset();
+    }
+  }
+  return outcome;
+}
+
+}  // namespace vb

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "world_state/sound_slot.h"
+#include "world_state/world_codes.h"
+
+namespace vb {
+
+enum class MovingObjectPhase : std::uint8_t { closed = 0, opening = 1, open = 2, closing = 3 };
+
+// The motion of one movable map object (door, lift).
+struct MovingObjectState {
+  MovingObjectPhase state = MovingObjectPhase::closed;
+  SoundSlot sound;
+  std::uint32_t timer = 0;  // countdown in ticks
+  float offset = 0;         // distance moved from the closed position
+
+  friend bool operator==(const MovingObjectState&, const MovingObjectState&) = default;
+};
+
+// The current box of a movable map object, parallel to its MovingObjectState.
+struct MovingObjectBox {
+  Vec3 min{};
+  Vec3 max{};
+  std::uint32_t map_object = 0;
+
+  friend bool operator==(const MovingObjectBox&, const MovingObjectBox&) = default;
+};
+
+}  // namespace vb

@@ -1,0 +1,65 @@
+#include "host/menu/menu_actions.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "host_rig.h"
+
+namespace vb {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+MenuAction action(MenuActionKind kind, std::uint32_t slot = 0) {
+  MenuAction a;
+  a.kind = kind;
+  a.slot = save_slot_name(slot);
+  return a;
+}
+
+TEST(MenuAction, QuitAloneEndsTheProgram) {
+  test::HostRig rig;
+  EXPECT_TRUE(execute_menu_action(action(MenuActionKind::quit), rig.session, rig.audio, rig.backend, rig.services));
+  EXPECT_FALSE(execute_menu_action(MenuAction{}, rig.session, rig.audio, rig.backend, rig.services));
+  EXPECT_THAT(rig.recorded.calls, IsEmpty());
+  EXPECT_THAT(rig.video->calls, IsEmpty());
+}
+
+TEST(MenuAction, ANewGameStartsTheStartMapAtTheSkillAfterItsCutScene) {
+  test::HostRig rig;
+  rig.session.spectator = true;
+  MenuAction a = action(MenuActionKind::new_game);
+  a.skill = 2;
+  EXPECT_FALSE(execute_menu_action(a, rig.session, rig.audio, rig.backend, rig.services));
+  EXPECT_THAT(rig.recorded.calls, ElementsAre("new game video"));
+  EXPECT_EQ(rig.video->calls.front(), "window.clear 0 0 0 0");
+  ASSERT_TRUE(rig.session.game_active());
+  EXPECT_EQ(rig.session.level->level_index, 2u);
+  EXPECT_EQ(rig.session.current_world->skill, 2u);
+  EXPECT_EQ(rig.session.current_world->tick, 4096u + 12u);
+  EXPECT_FALSE(rig.session.spectator);
+  EXPECT_EQ(rig.settings().g_last_played_map_index, 2u);
+}
+
+TEST(MenuAction, ALoadShowsTheLoadingScreenFirst) {
+  test::HostRig rig;
+  EXPECT_FALSE(execute_menu_action(action(MenuActionKind::load_slot, 5), rig.session, rig.audio, rig.backend, rig.services));
+  EXPECT_THAT(rig.recorded.calls, ElementsAre("load game05"));
+  EXPECT_EQ(rig.video->calls.back(), "window.present");
+}
+
+TEST(MenuAction, ASaveWritesItsThumbnailOnlyWhenItSucceeded) {
+  test::HostRig rig;
+  MenuAction a = action(MenuActionKind::save_slot, 13);
+  a.title = {'a', ' ', 'b'};
+  EXPECT_FALSE(execute_menu_action(a, rig.session, rig.audio, rig.backend, rig.services));
+  rig.recorded.save_succeeds = false;
+  execute_menu_action(a, rig.session, rig.audio, rig.backend, rig.services);
+  const std::string save = "save game13 title \"a b" + std::string(13, '\0') + "\"";
+  EXPECT_THAT(rig.recorded.calls, ElementsAre(save, "thumbnail game13", save));
+  EXPECT_THAT(rig.video->calls, IsEmpty());  // no loading screen for a save
+}
+
+}  // namespace
+}  // namespace vb

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <thread>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "demo_run.h"
+#include "program/command_line.h"
+#include "support/bmp_writer.h"
+#include "support/game_directory_builder.h"
+#include "support/run_program.h"
+#include "support/software_game.h"
+#include "support/temp_dir.h"
+
+namespace vb::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(GameProgramCommandLine, EachArgumentIsExaminedAndEveryStopEndsWithStatusZero) {
+  const std::string help = help_text();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string standard_output, standard_error;
+  };
+  const Case cases[] = {
+      {{"--help"}, help, ""},
+      {{"-h", "-h"}, help + help, ""},
+      {{"--help", "--map"}, help, "Expected an argument after \"--map\"!\n"},
+      {{"--map", "01"}, "", "Failed to parse map index!\n"},
+      {{"--map", "-1"}, "", "Failed to parse map index!\n"},
+      {{"--map", "4294967296"}, "", "Failed to parse map index!\n"},
+      {{"--map", ""}, "", "Failed to parse map index!\n"},
+      {{"--skill", "4"}, "Invalid skill number!\n", ""},
+      {{"--skill", "three"}, "", "Failed to parse skill index!\n"},
+      {{"--skill"}, "", "Expected an argument after \"--skill\"!\n"},
+      {{"--config"}, "", "Expected an argument after \"--config\"!\n"},
+      {{"--game-directory"}, "", "Expected an argument after \"--game-directory\"!\n"},
+      {{"/some/path"}, "", " Unrecognized command-line option \"/some/path\"!\n"},
+      {{"--map=1"}, "", " Unrecognized command-line option \"--map=1\"!\n"},
+      // An option's argument is taken whatever it looks like; the rest is still examined.
+      {{"--config", "--help", "--skill", "3", "--bogus"}, "", " Unrecognized command-line option \"--bogus\"!\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::vector<std::string> arguments{kProgram};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProgramRun run = run_program(arguments, dir.path());
+    const std::string name = c.arguments.empty() ? "" : c.arguments.front() + " ...";
+    EXPECT_EQ(run.exit_status, 0) << name;
+    EXPECT_EQ(run.standard_output, c.standard_output) << name;
+    EXPECT_EQ(run.standard_error, c.standard_error) << name;
+    EXPECT_FALSE(std::filesystem::exists(dir / "varnel_brakon.log")) << name;
+    EXPECT_FALSE(std::filesystem::exists(dir / "varnel_brakon.cfg")) << name;
+  }
+}
+
+TEST(GameProgramStartUp, FatalExitsLeaveTheSettingsFileUntouched) {
+  TempDir demo;
+  ASSERT_TRUE(demo::write_demo_game(demo.path()));
+  struct Case {
+    std::string game_directory;
+    std::string last_line;
+  };
+  const Case cases[] = {
+      {"/nonexistent/game", "Failed to create game filesystem! Game data is missing?"},
+      {demo.path(), "Failed to create drawers. No graphics display is available?"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("test.cfg", std::string(kTestSettings));
+    // No display for SDL's X11 driver, and no other driver chosen.
+    const ProgramRun run = run_program({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
+                                        "SDL_AUDIODRIVER=dummy", kProgram, "--config", "test.cfg", "--game-directory",
+                                        c.game_directory, "--map", "1"},
+                                       dir.path());
+    EXPECT_EQ(run.exit_status, 255) << c.game_directory;
+    EXPECT_EQ(read_text_file(dir / "test.cfg"), kTestSettings) << c.game_directory;
+    const std::vector<std::string> log = file_lines(dir / "varnel_brakon.log");
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), c.last_line);
+  }
+}
+
+TEST(GameProgramStartUp, TheLogFileIsNotWrittenThroughALink) {
+  TempDir dir;
+  dir.write("target.txt", std::string("keep me"));
+  std::filesystem::create_symlink(dir / "target.txt", dir / "varnel_brakon.log");
+  const ProgramRun run = run_program({"/usr/bin/env", "-u", "DISPLAY", "SDL_VIDEODRIVER=x11", kProgram,
+                                      "--game-directory", "/nonexistent/game"},
+                                     dir.path());
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_EQ(read_text_file(dir / "target.txt"), "keep me");
+  EXPECT_NE(run.standard_error.find("Failed to open log file \"varnel_brakon.log\" for writing! Error: "),
+            std::string::npos);
+  // Every line still reaches standard output.
+  EXPECT_NE(run.standard_output.find("Can't find game data!"), std::string::npos);
+}
+
+TEST(GameProgramUnderX, StartsOnTheDemoAndEndsOnSigintWritingItsSettings) {
+  DemoRun run({"--map", "1"});
+  ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
+  ASSERT_TRUE(run.game->wait_for_output("VarnelBrakon initialized!\n", 60s)) << run.game->output();
+  const std::vector<std::string> startup = {
+      "VarnelBrakon version " + std::string(kProgramVersion), "Initializing...",
+      "Loading settings from file \"test.cfg\"", "Creating a window with size 640x480.",
+      "English version detected.", "VarnelBrakon initialized!"};
+  const std::string output = run.game->output();
+  std::size_t at = 0;
+  for (const std::string& line : startup) {
+    const std::size_t found = output.find(line + "\n", at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+    at = found + line.size();
+  }
+  ASSERT_TRUE(run.wait_for_level()) << run.game->output();
+  // The renderer has taken the map's models.
+  EXPECT_EQ(run.game->output().find("Failed to load model file"), std::string::npos) << run.game->output();
+  EXPECT_TRUE(status_bar_icons_shown(run.display.screenshot()));
+  run.game->signal(SIGINT);
+  EXPECT_EQ(run.game->wait_for_exit(30s), 0);
+  const std::vector<std::string> settings = file_lines(run.work / "test.cfg");
+  EXPECT_EQ(settings.size(), 102u);
+  EXPECT_TRUE(has_line(settings, "r_mode Software"));
+  EXPECT_TRUE(has_line(settings, "r_max_fps 500"));
+  EXPECT_TRUE(has_line(settings, "g_last_played_map_index 1"));
+}
+
+// Mesa's software OpenGL under the test's X server: the OpenGL back end starts, reports its
+// driver, opens the game's window, draws the level with the status bar over it, and is kept as
+// the mode.
+TEST(GameProgramUnderX, StartsInOpenGlModeAndDrawsTheLevelAndStatusBar) {
+  DemoRun run({"--map", "1"}, test_settings_with("r_mode Software", "r_mode OpenGL"));
+  ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
+  ASSERT_TRUE(run.game->wait_for_output("On map 1 with skill 1", 60s)) << run.game->output();
+  const std::string output = run.game->output();
+  EXPECT_EQ(output.find("Falling-back to software mode."), std::string::npos) << output;
+  std::size_t at = output.find("Creating a window with size 640x480.\nOpenGL configuration:\n");
+  ASSERT_NE(at, std::string::npos) << output;
+  for (const std::string_view part : {"\n vendor: ", "\n renderer: ", "\n version: "}) {
+    at = output.find(part, at);
+    ASSERT_NE(at, std::string::npos) << part << "\n" << output;
+    at += part.size();
+    EXPECT_NE(output[at], '\n') << part << "is empty";
+  }
+  EXPECT_EQ(run.window_name(), "VarnelBrakon");
+
+  ASSERT_TRUE(run.wait_for_level()) << run.game->output();
+  EXPECT_TRUE(run.screenshot_when(status_bar_icons_shown, 20s)) << "no status bar in the window";
+  EXPECT_GT(blue_tile_share(run.display.screenshot()), 0.02);
+  run.game->signal(SIGINT);
+  EXPECT_EQ(run.game->wait_for_exit(30s), 0);
+  EXPECT_TRUE(has_line(file_lines(run.work / "test.cfg"), "r_mode OpenGL"));
+}
+
+TEST(GameProgramUnderX, PlaysAsAPlayerWould) {
+  DemoRun run({"--map", "1"});
+  ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
+  ASSERT_TRUE(run.wait_for_level()) << run.game->output();
+  const std::vector<unsigned char> first = run.display.screenshot();
+  EXPECT_GT(brick_share(first), 0.1);
+  EXPECT_GT(blue_tile_share(first), 0.02);
+
+  ASSERT_TRUE(run.focus_window());
+  run.walk_forward(1s);
+  std::this_thread::sleep_for(300ms);
+  const std::vector<unsigned char> walked = run.display.screenshot();
+  EXPECT_NE(first, walked) << "the picture did not change while walking";
+  EXPECT_TRUE(run.game->running());
+
+  // The console takes a command.
+  run.display.xdotool("key grave");
+  std::this_thread::sleep_for(300ms);
+  run.enter_console_line("map 2");
+  EXPECT_TRUE(run.game->wait_for_output("On map 2 with skill 1", 60s)) << run.game->output();
+  run.display.xdotool("key grave");
+
+  // Escape opens the menu; its last row asks to quit, and y confirms.
+  std::this_thread::sleep_for(300ms);
+  run.display.xdotool("key Escape");
+  std::this_thread::sleep_for(200ms);
+  for (int i = 0; i < 5; ++i) run.display.xdotool("key Down");
+  run.display.xdotool("key Return");
+  std::this_thread::sleep_for(200ms);
+  run.display.xdotool("key y");
+  EXPECT_EQ(run.game->wait_for_exit(30s), 0) << run.game->output();
+  EXPECT_EQ(file_lines(run.work / "test.cfg").size(), 102u);
+}
+
+TEST(GameProgramUnderX, GameDataWithoutItsMapTablesShowsTheNoLevelScreen) {
+  GameDirectoryBuilder game("");
+  game.archived(HalEntry{"BGR.BMP", rgba_bmp_file(64, 64, [](std::uint32_t, std::uint32_t) { return 0xFF10E010u; }),
+                         {}, {}});
+  game.write_archive();
+  TempDir work;
+  work.write("test.cfg", std::string(kTestSettings));
+  VirtualDisplay display;
+  ASSERT_TRUE(display.display()) << "Xvfb did not start";
+  GameProcess process({kProgram, "--game-directory", game.path(), "--config", "test.cfg"}, work.path(),
+                      game_environment(display));
+  ASSERT_TRUE(process.wait_for_output("Can't go to map 0!", 60s)) << process.output();
+  bool green = false;
+  for (int i = 0; i < 100 && !green; ++i) {
+    std::this_thread::sleep_for(100ms);
+    green = window_share(display.screenshot(), [](int r, int g, int b) { return g > 200 && r < 60 && b < 60; }) > 0.3;
+  }
+  EXPECT_TRUE(green) << "BGR.BMP is not on screen";
+  EXPECT_TRUE(process.running());
+  process.signal(SIGINT);
+  EXPECT_EQ(process.wait_for_exit(30s), 0);
+}
+
+}  // namespace
+}  // namespace vb::test
