@@ -1,6 +1,7 @@
 // Loads every file of a synthetic map of 1,500 objects and 15,000 polygons from a main.hal,
 // against reading the same bytes raw from the archive, and ends with the ratio of the two CPU
-// times as a goal line.
+// times as a goal line. On a shared machine, run it with --benchmark_repetitions=9
+// --benchmark_enable_random_interleaving=true: the ratio is then of the medians.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
