@@ -90,22 +90,33 @@ ratio() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
 seconds() { printf '%.3f' "$(echo "$1 / 1000000" | bc -l)"; }
 
 # The machine is shared, so the runs alternate: in each round every program and cp run once,
-# each program's time is divided by the cp time of its round, and the medians are taken.
+# each program's time is divided by the cp time of its round, and the medians are taken. The
+# order turns round every round, so that none of them is always the first to find the image
+# (or the last to find the outputs) in the page cache.
 programs=("$trackpick")
 [ -n "${BASELINE:-}" ] && programs+=("$(realpath "$BASELINE")")
 runs="${RUNS:-9}"
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-declare -A t r
+declare -A t r last
 for p in "${programs[@]}"; do run_iso "$p" >/dev/null; run_cue "$p" >/dev/null; done
 cp_run copy_iso >/dev/null; cp_run copy_cue >/dev/null
-for _ in $(seq "$runs"); do
+for round in $(seq "$runs"); do
+  order=("${programs[@]}" cp)
+  if ((round % 2 == 0)); then
+    order=(cp)
+    for ((i = ${#programs[@]} - 1; i >= 0; i--)); do order+=("${programs[i]}"); done
+  fi
   for kind in iso cue; do
-    for p in "${programs[@]}"; do t[$kind $p]+="$(run_$kind "$p") "; done
-    c=$(cp_run copy_$kind); cs=$(cp_run copy_${kind}_sync)
-    t[cp $kind]+="$c "; t[cp+sync $kind]+="$cs "
+    for who in "${order[@]}"; do
+      if [ "$who" = cp ]; then
+        last[cp]=$(cp_run copy_$kind); last[cp+sync]=$(cp_run copy_${kind}_sync)
+        t[cp $kind]+="${last[cp]} "; t[cp+sync $kind]+="${last[cp+sync]} "
+      else
+        last[$who]=$(run_$kind "$who"); t[$kind $who]+="${last[$who]} "
+      fi
+    done
     for p in "${programs[@]}"; do
-      last=${t[$kind $p]% }; last=${last##* }
-      r[$kind $p]+="$(ratio "$last" "$c") "; r[sync $kind $p]+="$(ratio "$last" "$cs") "
+      r[$kind $p]+="$(ratio "${last[$p]}" "${last[cp]}") "; r[sync $kind $p]+="$(ratio "${last[$p]}" "${last[cp+sync]}") "
     done
   done
 done
