@@ -30,6 +30,9 @@ IoResult<FileHandle> open_file_for_reading(std::string_view path);
 // Write, create, truncate.
 IoResult<FileHandle> open_file_for_writing(std::string_view path);
 
+// One read of up to buffer.size() bytes from the file's position, tried again when a signal
+// interrupts it; 0 at the end of the file.
+IoResult<std::size_t> read_some(int fd, std::span<std::uint8_t> buffer);
 // Fills the whole buffer from the file's position; a premature end is unexpected_end_of_file.
 IoStatus read_exact(int fd, std::span<std::uint8_t> buffer);
 // Grows the list by n bytes read with read_exact; on failure the list keeps its former length.

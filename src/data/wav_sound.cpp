@@ -56,8 +56,7 @@ IoResult<SoundSample> read_wav_sound(GameFileSource source, ConsoleLog& log) {
     sound.samples_u8 = std::move(*samples);
   } else if (bits == 16) {
     sound.format = SampleFormat::s16;
-    IoStatus status = detail::read_records(in, data_size / 2, 2, sound.samples_s16,
-                                           [](const std::uint8_t* p) { return load_i16le(p); });
+    IoStatus status = detail::read_little_endian(in, data_size / 2, sound.samples_s16);
     if (!status) return status.error();
   } else {
     console_log_line(log, "Unsupported audio format of WAV file! Expected 8-bit or 16-bit.");

@@ -26,7 +26,7 @@ using detail::quoted;
 using detail::with_error;
 
 constexpr std::uint32_t kDataSectorSize = 2048;
-constexpr std::size_t kSectorsPerPiece = 448;  // About one MiB of raw sectors per read.
+constexpr std::size_t kSectorsPerPiece = 112;  // About 256 KiB of raw sectors per read.
 constexpr char kDataTrackFile[] = "track1.iso";
 
 IoResult<Bytes> read_cue_text(std::string_view path) {
