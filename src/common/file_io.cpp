@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <limits>
 #include <random>
@@ -200,5 +201,7 @@ void write_stdout(std::string_view bytes) {
 void write_standard_error(std::string_view bytes) {
   [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, bytes.data(), bytes.size());
 }
+
+void take_file_size_limit_as_write_error() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace vb

@@ -60,6 +60,10 @@ std::string join_path(std::string_view a, std::string_view b);
 // The directory part of a path; nothing for "" and "/"; "" for a bare name.
 std::optional<std::string> parent_path(std::string_view path);
 
+// For a program's entry: past a file-size limit (ulimit -f) a write then fails with EFBIG and is
+// reported like any other write error, instead of SIGXFSZ ending the process without a word.
+void take_file_size_limit_as_write_error();
+
 // One write call each; the result is ignored on purpose.
 void write_stdout(std::string_view bytes);
 void write_standard_error(std::string_view bytes);

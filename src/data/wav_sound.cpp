@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/little_endian.h"
+#include "common/quoted_name.h"
 #include "data/console_log.h"
 #include "data/detail/stream_reader.h"
 #include "data/game_filesystem.h"
@@ -75,8 +76,8 @@ std::optional<SoundSample> load_sound_resource(GameFilesystem& files, ConsoleLog
   } else {
     error = stream.error();
   }
-  console_log_line(log, "Failed to load file \"" + std::string(name.text()) +
-                            "\"! Error: " + std::string(io_error_name(error)));
+  console_log_line(log, "Failed to load file " + quoted_name(name.text()) + "! Error: " +
+                            std::string(io_error_name(error)));
   return std::nullopt;
 }
 

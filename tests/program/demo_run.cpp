@@ -70,12 +70,12 @@ bool status_bar_icons_shown(const std::vector<unsigned char>& screen) {
 }
 
 DemoRun::DemoRun(const std::vector<std::string>& extra_arguments, const std::string& settings,
-                 const demo::DemoOptions& options) {
+                 const demo::DemoOptions& options, const ProgramLimits& limits) {
   if (!demo::write_demo_game(demo.path(), options) || !display.display()) return;
   work.write("test.cfg", settings);
   std::vector<std::string> arguments{kProgram, "--game-directory", demo.path(), "--config", "test.cfg"};
   arguments.insert(arguments.end(), extra_arguments.begin(), extra_arguments.end());
-  game.emplace(arguments, work.path(), game_environment(display));
+  game.emplace(arguments, work.path(), game_environment(display), limits);
 }
 
 bool DemoRun::wait_for_level() {

@@ -87,7 +87,7 @@ struct DemoRun {
   std::optional<GameProcess> game;
 
   explicit DemoRun(const std::vector<std::string>& extra_arguments, const std::string& settings = kTestSettings,
-                   const demo::DemoOptions& options = {});
+                   const demo::DemoOptions& options = {}, const ProgramLimits& limits = {});
 
   // Waits until the level shows in the window.
   bool wait_for_level();

@@ -66,11 +66,12 @@ int VirtualDisplay::xdotool(const std::string& arguments) const {
 }
 
 GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::string& working_directory,
-                         const std::map<std::string, std::string>& environment)
+                         const std::map<std::string, std::string>& environment, const ProgramLimits& limits)
     : directory_(working_directory) {
   pid_ = fork();
   if (pid_ == 0) {
     if (chdir(working_directory.c_str()) != 0) _exit(126);
+    if (!apply_program_limits(limits)) _exit(126);
     const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
+
 // The game program run as a player would: on its own X server, with SDL's dummy audio driver.
 namespace vb::test {
 
@@ -38,7 +40,7 @@ inline constexpr int kScreenHeight = 768;
 class GameProcess {
  public:
   GameProcess(const std::vector<std::string>& arguments, const std::string& working_directory,
-              const std::map<std::string, std::string>& environment);
+              const std::map<std::string, std::string>& environment, const ProgramLimits& limits = {});
   ~GameProcess();  // ends a game still running with SIGKILL
   GameProcess(const GameProcess&) = delete;
   GameProcess& operator=(const GameProcess&) = delete;

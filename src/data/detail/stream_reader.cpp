@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "common/quoted_name.h"
+
 namespace vb::detail {
 namespace {
 
@@ -132,9 +134,9 @@ IoStatus read_signed_header(StreamReader& in, std::span<std::uint8_t> header, co
                             bool line_feed) {
   if (IoStatus status = in.read(header); !status) return status;
   if (std::memcmp(header.data(), signature, 4) == 0) return {};
-  std::string line = "Unexpected file signature \"";
-  line.append(reinterpret_cast<const char*>(header.data()), 4);
-  line += "\"!";
+  std::string line = "Unexpected file signature ";
+  line += quoted_name(std::string_view(reinterpret_cast<const char*>(header.data()), 4));
+  line += '!';
   if (line_feed) line += '\n';
   write_standard_error(line);
   return IoErrorKind::other;
