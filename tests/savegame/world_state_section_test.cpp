@@ -68,6 +68,33 @@ TEST(WorldStateSection, RandomStatesSurviveWriteReadWriteByteForByte) {
   }
 }
 
+std::uint64_t fnv1a(const Bytes& bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+// Busy states whose values follow the fields' places keep the bytes and the test hash they had
+// when these figures were taken; a field moved in the file or in the hash changes them.
+TEST(WorldStateSection, BusyStatesKeepTheirBytesAndTheirHash) {
+  struct Case {
+    std::size_t list_length;
+    std::size_t size;
+    std::uint64_t bytes;
+    std::uint64_t hash;
+  };
+  for (const Case& c : {Case{0, 68394, 11442610800047043042ull, 18415963513289374944ull},
+                        Case{3, 69174, 3507236511717457810ull, 17889742915606328272ull}}) {
+    WorldState world;
+    test::PlacedFiller filler{&world, 1, c.list_length};
+    save_detail::world_state_items(filler, world);
+    const Bytes bytes = world_bytes(world);
+    EXPECT_EQ(bytes.size(), c.size) << c.list_length;
+    EXPECT_EQ(fnv1a(bytes), c.bytes) << c.list_length;
+    EXPECT_EQ(test::hash_world_state(world), c.hash) << c.list_length;
+  }
+}
+
 TEST(WorldStateSection, PoolSlotsAreStampActiveByteAndPayload) {
   WorldState world;
   world.scare_mask = 0x11223344;
