@@ -31,11 +31,6 @@ struct RandomFiller {
   void vec(Vec3& v) {
     for (float& c : v) f32(c);
   }
-  void sound_slot(SoundSlot& s) {
-    u16(s.stamp);
-    u8(s.sound);
-    u8(s.volume);
-  }
   template <class E>
   void enumeration(E& v, std::uint8_t highest) {
     v = static_cast<E>(bits() % (highest + 1u));
@@ -119,11 +114,6 @@ struct PlacedFiller {
   void u64(std::uint64_t& v) { v = (std::uint64_t{bits(&v, 1)} << 32) | bits(&v); }
   void vec(Vec3& v) {
     for (float& c : v) f32(c);
-  }
-  void sound_slot(SoundSlot& s) {
-    u16(s.stamp);
-    u8(s.sound);
-    u8(s.volume);
   }
   template <class E>
   void enumeration(E& v, std::uint8_t highest) {

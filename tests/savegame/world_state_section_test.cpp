@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -9,6 +10,7 @@
 #include "common/little_endian.h"
 #include "save_fixture.h"
 #include "savegame/detail/world_state_items.h"
+#include "support/world/state_walk.h"
 
 namespace vb {
 namespace {
@@ -93,6 +95,56 @@ TEST(WorldStateSection, BusyStatesKeepTheirBytesAndTheirHash) {
     EXPECT_EQ(fnv1a(bytes), c.bytes) << c.list_length;
     EXPECT_EQ(test::hash_world_state(world), c.hash) << c.list_length;
   }
+}
+
+// The bytes of a state's scalars as the field visitors walk them, and a state read back from
+// them the same way.
+struct ScalarWriter {
+  Bytes bytes;
+
+  template <class T>
+  void scalar(const T& value) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
+    bytes.insert(bytes.end(), p, p + sizeof(T));
+  }
+};
+
+struct ScalarReader {
+  const Bytes& bytes;
+  std::size_t at = 0;
+
+  template <class T>
+  void scalar(T& value) {
+    ASSERT_LE(at + sizeof(T), bytes.size());
+    std::memcpy(&value, bytes.data() + at, sizeof(T));
+    at += sizeof(T);
+  }
+};
+
+WorldState copied_through_visitors(const WorldState& world) {
+  ScalarWriter writer;
+  test::walk_state(writer, world);
+  WorldState copy;
+  ScalarReader reader{writer.bytes};
+  test::walk_state(reader, copy);
+  EXPECT_EQ(reader.at, writer.bytes.size());
+  return copy;
+}
+
+// The field visitors beside the records list every member the file holds: a state filled
+// through the file's own field lists comes back whole when copied through the visitors.
+TEST(WorldStateSection, TheRecordsFieldVisitorsMissNoMemberTheFileHolds) {
+  std::mt19937 random(41);
+  for (int round = 0; round < 8; ++round) {
+    WorldState world;
+    test::RandomFiller filler{random, true, 3};
+    save_detail::world_state_items(filler, world);
+    EXPECT_TRUE(copied_through_visitors(world) == world) << round;
+  }
+  WorldState placed;
+  test::PlacedFiller filler{&placed, 1, 3};
+  save_detail::world_state_items(filler, placed);
+  EXPECT_TRUE(copied_through_visitors(placed) == placed);
 }
 
 TEST(WorldStateSection, PoolSlotsAreStampActiveByteAndPayload) {
