@@ -89,7 +89,6 @@ class MenuCanvas {
 
   const MenuState& menu() const { return menu_; }
   const Settings& settings() const { return settings_; }
-  const MenuArea& area() const { return area_; }
   bool blink() const { return blink_; }
   std::int32_t s() const { return area_.scale; }
 
