@@ -277,7 +277,10 @@ void draw_fog_volume_blocks(std::vector<FogBlock>& blocks, const FogVolumeTarget
   const std::int32_t column_count = static_cast<std::int32_t>(target.width / B);
   const std::int32_t row_count = static_cast<std::int32_t>(target.height / B);
   if (column_count == 0 || row_count == 0) return;
-  if (blocks.size() < static_cast<std::size_t>(column_count)) blocks.resize(static_cast<std::size_t>(column_count));
+  // As long as the smallest block size needs, so that a volume drawn with smaller blocks later
+  // does not grow it again.
+  const std::size_t length = std::max<std::size_t>(static_cast<std::size_t>(column_count), target.width / 2);
+  if (blocks.size() < length) blocks.resize(length);
 
   const auto b = static_cast<std::int32_t>(B);
   const std::int32_t first_row = std::max(0, clamped_bound(bounds.y_min, target.height) / b);
@@ -326,6 +329,8 @@ void draw_local_fog_volumes(PassContext& context) {
   const SoftwareMapData& map = context.inputs.map_data;
   std::vector<FogBox>& boxes = context.scratch.lists.fog_boxes;
   boxes.clear();
+  // Merging never makes more boxes than the map has volumes.
+  if (boxes.capacity() < map.fog_volumes.size()) boxes.reserve(map.fog_volumes.size());
   for (const FogBox& volume : map.fog_volumes) {
     const Vec3 min{volume.min_x, volume.min_y, volume.min_z};
     const Vec3 max{volume.max_x, volume.max_y, volume.max_z};

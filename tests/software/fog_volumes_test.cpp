@@ -123,7 +123,7 @@ TEST(FogBlocks, ExactBytesFromTheDepthAndNoneInTheLastColumnsAndRows) {
       EXPECT_EQ(colour[y * W + x], expected) << x << "," << y;
     }
   }
-  EXPECT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks.size(), 5u);  // W / 2: what the smallest blocks would need
 }
 
 TEST(FogBlocks, OnlyTheRowsAndColumnsOfTheBoundsAndNoneForNaN) {
