@@ -133,25 +133,6 @@ VB_AVX2 inline __m256 light_byte(__m256i light, int channel) {
   return _mm256_cvtepi32_ps(byte);
 }
 
-VB_AVX2 void transform_avx2(const SceneVertex* vertices, ViewPoint* points, std::size_t count,
-                            const ViewMatrix& matrix) {
-  const auto& c = matrix.columns;
-  std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const Lanes8 v = load_vertices(vertices + i);
-    alignas(32) float out[3][8];
-    for (int j = 0; j < 3; ++j) {
-      __m256 sum = _mm256_mul_ps(_mm256_set1_ps(c[0][j]), v.x);
-      sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_set1_ps(c[1][j]), v.y));
-      sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_set1_ps(c[2][j]), v.z));
-      sum = _mm256_add_ps(sum, _mm256_set1_ps(c[3][j]));
-      _mm256_store_ps(out[j], sum);
-    }
-    for (int k = 0; k < 8; ++k) points[i + k] = ViewPoint{out[0][k], out[1][k], out[2][k]};
-  }
-  transform_range(vertices, points, i, count, matrix);
-}
-
 // The outcodes of eight view points given one quantity per register, as clip_outcode makes them.
 VB_AVX2 void outcodes_avx2(__m256 x, __m256 y, __m256 z, const ClipPlanes& planes, std::uint16_t* outcodes) {
   const __m256 zero = _mm256_setzero_ps();
@@ -172,8 +153,9 @@ VB_AVX2 void outcodes_avx2(__m256 x, __m256 y, __m256 z, const ClipPlanes& plane
   _mm_storeu_si128(reinterpret_cast<__m128i*>(outcodes), packed);
 }
 
-VB_AVX2 void transform_with_outcodes_avx2(const SceneVertex* vertices, ViewPoint* points, std::uint16_t* outcodes,
-                                          std::size_t count, const ViewMatrix& matrix, const ClipPlanes& planes) {
+// The positions, and their outcodes when asked for (planes and outcodes given).
+VB_AVX2 void transform_avx2(const SceneVertex* vertices, ViewPoint* points, std::size_t count,
+                            const ViewMatrix& matrix, const ClipPlanes* planes, std::uint16_t* outcodes) {
   const auto& c = matrix.columns;
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
@@ -189,10 +171,11 @@ VB_AVX2 void transform_with_outcodes_avx2(const SceneVertex* vertices, ViewPoint
       sums[j] = sum;
     }
     for (int k = 0; k < 8; ++k) points[i + k] = ViewPoint{out[0][k], out[1][k], out[2][k]};
-    outcodes_avx2(sums[0], sums[1], sums[2], planes, outcodes + i);
+    if (planes != nullptr) outcodes_avx2(sums[0], sums[1], sums[2], *planes, outcodes + i);
   }
   transform_range(vertices, points, i, count, matrix);
-  for (; i < count; ++i) outcodes[i] = clip_outcode(planes, points[i]);
+  if (planes == nullptr) return;
+  for (; i < count; ++i) outcodes[i] = clip_outcode(*planes, points[i]);
 }
 
 VB_AVX2 void light_avx2(const SceneVertex* vertices, VertexColour* colours, std::size_t count,
@@ -256,7 +239,7 @@ void transform_positions_to_view(std::span<const SceneVertex> vertices, std::spa
                                  const ViewMatrix& matrix, SimdLevel simd) {
   const std::size_t count = std::min(vertices.size(), points.size());
   if (supported_simd_level(simd) == SimdLevel::avx2) {
-    transform_avx2(vertices.data(), points.data(), count, matrix);
+    transform_avx2(vertices.data(), points.data(), count, matrix, nullptr, nullptr);
   } else {
     transform_range(vertices.data(), points.data(), 0, count, matrix);
   }
@@ -267,7 +250,7 @@ void transform_positions_with_outcodes(std::span<const SceneVertex> vertices, st
                                        const ClipPlanes& planes, SimdLevel simd) {
   const std::size_t count = std::min({vertices.size(), points.size(), outcodes.size()});
   if (supported_simd_level(simd) == SimdLevel::avx2) {
-    transform_with_outcodes_avx2(vertices.data(), points.data(), outcodes.data(), count, matrix, planes);
+    transform_avx2(vertices.data(), points.data(), count, matrix, &planes, outcodes.data());
   } else {
     transform_range(vertices.data(), points.data(), 0, count, matrix);
     for (std::size_t i = 0; i < count; ++i) outcodes[i] = clip_outcode(planes, points[i]);
