@@ -53,16 +53,19 @@ VirtualDisplay::~VirtualDisplay() {
   }
 }
 
-std::vector<unsigned char> VirtualDisplay::screenshot() const {
+std::vector<unsigned char> VirtualDisplay::screenshot() const { return window_screenshot("root"); }
+
+std::vector<unsigned char> VirtualDisplay::window_screenshot(const std::string& window) const {
   const std::string path = "/tmp/vb_screen_" + std::to_string(getpid()) + ".rgb";
-  run_command("import -display " + *display_ + " -window root -depth 8 rgb:" + path);
+  run_command("import -display " + *display_ + " -window " + window + " -depth 8 rgb:" + path);
   const std::string bytes = read_file(path);
   std::remove(path.c_str());
   return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
 int VirtualDisplay::xdotool(const std::string& arguments) const {
-  return run_command("DISPLAY=" + *display_ + " xdotool " + arguments + " >/dev/null 2>&1").status;
+  // xdotool can wait on a window for ever (a --sync on one that went away).
+  return run_command("DISPLAY=" + *display_ + " timeout 30 xdotool " + arguments + " >/dev/null 2>&1").status;
 }
 
 GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::string& working_directory,

@@ -22,6 +22,9 @@ class VirtualDisplay {
   const std::optional<std::string>& display() const { return display_; }
   // The whole screen as 8-bit RGB rows, top row first (1024 x 768).
   std::vector<unsigned char> screenshot() const;
+  // One window (an X window id) as 8-bit RGB rows, top row first, at its own size; the parts
+  // another window covers are not its own.
+  std::vector<unsigned char> window_screenshot(const std::string& window) const;
   // Runs xdotool with the arguments on this display; its exit status.
   int xdotool(const std::string& arguments) const;
 
