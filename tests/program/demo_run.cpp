@@ -1,6 +1,7 @@
 #include "demo_run.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <thread>
@@ -83,6 +84,9 @@ DemoRun::DemoRun(const std::vector<std::string>& extra_arguments, const std::str
 void DemoRun::start_again() {
   earlier_output += game->output();
   game.reset();
+  // The new run's files are new: nothing of the last run may pass for the new one's words.
+  std::remove((work / "stdout.txt").c_str());
+  std::remove((work / "stderr.txt").c_str());
   game.emplace(arguments, work.path(), game_environment(display));
 }
 
@@ -167,23 +171,31 @@ bool has_answer_line(std::string_view text, std::string_view wanted) {
 
 bool DemoRun::run_console_lines(const std::vector<std::string>& lines, const std::string& answer,
                                 std::chrono::seconds timeout) {
-  constexpr auto kTry = 10s;
+  constexpr auto kTry = 5s;
   const std::size_t start = game->output().size();
   const auto answered = [&] {
     const std::string output = game->output();
     return has_answer_line(std::string_view(output).substr(std::min(start, output.size())), answer);
   };
-  std::string clear_line = "key --delay 2";
-  for (int i = 0; i < 80; ++i) clear_line += " BackSpace";
+  // Escape closes an open console (or opens or leaves a menu page, never quitting); the grave
+  // key then opens the console and closes the menu. Text that reaches the game in the frame
+  // of the grave key is dropped, and a frame can take long: each try leaves the game more time
+  // before the text comes.
+  std::string clear_line = "key --delay 5";
+  for (int i = 0; i < 50; ++i) clear_line += " BackSpace";
   const auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end && game->running()) {
+  auto gap = 300ms;
+  for (bool first = true; std::chrono::steady_clock::now() < end && game->running(); first = false, gap *= 2) {
     focus_window();
-    display.xdotool("key grave");
-    display.xdotool(clear_line);
-    for (const std::string& line : lines) {
-      display.xdotool("type --delay 20 " + shell_quote("   " + line));
-      display.xdotool("key Return");
+    display.xdotool("key --delay 30 Escape grave");
+    std::this_thread::sleep_for(std::min(gap, std::chrono::milliseconds(5s)));
+    // xdotool's type takes every argument after it as text, so each Return starts the next call.
+    std::string keys = clear_line;
+    for (std::size_t i = first ? 0 : lines.size() - 1; i < lines.size(); ++i) {
+      display.xdotool(keys + " type --delay 15 " + shell_quote("   " + lines[i]));
+      keys = "key Return";
     }
+    display.xdotool(keys);
     const auto try_end = std::min(end, std::chrono::steady_clock::now() + kTry);
     while (std::chrono::steady_clock::now() < try_end && game->running()) {
       if (answered()) return true;

@@ -124,10 +124,11 @@ struct DemoRun {
   // Types a line into the console and runs it (the console must be open).
   void enter_console_line(const std::string& line) const;
   // Runs the lines in the console, whatever state the console and the menu are in: each try
-  // presses the key that opens the console (it also closes it), clears the typed line and
-  // types each line behind blanks (the text typed in the frame that opens the console is
-  // dropped), until the game's output has a new line `answer` (leading blanks aside). False
-  // when no answer came within the timeout or the game ended.
+  // closes the console when it is open, opens it, clears the typed line and types the lines
+  // behind blanks (the text typed in the frame that opens the console is dropped), until the
+  // game's output has a new line `answer` (leading blanks aside). Tries after the first type
+  // the last line only, so that the others run once at most. False when no answer came within
+  // the timeout or the game ended.
   bool run_console_lines(const std::vector<std::string>& lines, const std::string& answer,
                          std::chrono::seconds timeout);
 };

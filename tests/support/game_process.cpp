@@ -98,11 +98,14 @@ GameProcess::~GameProcess() {
 
 std::string GameProcess::output() const { return read_file(directory_ + "/stdout.txt"); }
 
+std::string GameProcess::error_output() const { return read_file(directory_ + "/stderr.txt"); }
+
 bool GameProcess::running() {
   if (status_) return false;
   int status = 0;
   if (waitpid(pid_, &status, WNOHANG) == pid_) {
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    end_signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return false;
   }
   return true;
@@ -120,11 +123,11 @@ bool GameProcess::wait_for_output(const std::string& text, std::chrono::seconds 
 
 std::optional<int> GameProcess::wait_for_exit(std::chrono::seconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end) {
-    if (!running()) return status_;
+  while (running()) {
+    if (std::chrono::steady_clock::now() >= end) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return std::nullopt;
+  return status_;
 }
 
 void GameProcess::signal(int number) const { kill(pid_, number); }

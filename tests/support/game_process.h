@@ -48,17 +48,22 @@ class GameProcess {
 
   pid_t pid() const { return pid_; }
   std::string output() const;
+  std::string error_output() const;
   // Waits until the standard output holds the text; false after the timeout or when the game
   // ended.
   bool wait_for_output(const std::string& text, std::chrono::seconds timeout);
-  // Waits for the end; the exit status (0..255), or nothing when it did not end in time.
+  // Waits for the end; the exit status (0..255, -1 when a signal ended it), or nothing when it
+  // did not end in time.
   std::optional<int> wait_for_exit(std::chrono::seconds timeout);
   void signal(int number) const;
   bool running();
+  // The signal that ended the game; 0 while it runs or when it exited.
+  int end_signal() const { return end_signal_; }
 
  private:
   pid_t pid_ = -1;
   std::optional<int> status_;
+  int end_signal_ = 0;
   std::string directory_;
 };
 
