@@ -2,7 +2,7 @@
 // clicks, walks through the menu and console commands, for VB_SOAK_SECONDS (60 by default) per
 // mode. The game must never crash, abort or hang, must quit with status 0 and must start
 // again from the settings it wrote. The seed is printed; VB_SOAK_SEED=<seed> replays the same
-// actions (their timing differs from run to run).
+// actions (their timing differs from run to run), and VB_SOAK_TRACE=1 prints each action.
 
 #include <gtest/gtest.h>
 
