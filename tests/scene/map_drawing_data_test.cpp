@@ -37,7 +37,7 @@ struct PreparedMap {
 
   // Map 1 (with the texture set's block unless its lines name another), then prepares `map_number`.
   void prepare(const MapFileSet& map, std::uint32_t map_number = 1) {
-    game.add_file("TXTAB.STD", test::material_block_text(kBlock, {"PAGE.BMP"}, {{"set_lustro_data", 5}}));
+    game.add_file("TXTAB.STD", test::material_block_text(kBlock, {"PAGE.BMP"}, {{"set_lustro_data", 3}}));
     game.ice_std += "etap 0\n";
     MapFileSet with_block = map;
     with_block.ice_lines = "tekstury = " + std::to_string(kBlock) + "\n" + map.ice_lines;
@@ -143,10 +143,12 @@ TEST(MapDrawingData, TheRecordAndTextureSetAreKeptAndPrecipitationTreesBuiltForT
     const MapDrawingData& data = *prepared.data;
     EXPECT_EQ(data.map_number, 1u);
     EXPECT_EQ(data.record.precipitation, precipitation);
-    EXPECT_EQ(data.texture_numbers.mirror, 5u);
+    EXPECT_EQ(data.texture_numbers.mirror, 3u);
     EXPECT_EQ(data.texture_set.texture_sets.size(), 1u);
     EXPECT_EQ(data.rain_snow_tree.items.empty(), precipitation == 0) << precipitation;
-    if (precipitation != 2) EXPECT_TRUE(data.water_circle_tree.nodes.empty()) << precipitation;
+    if (precipitation != 2) {
+      EXPECT_TRUE(data.water_circle_tree.nodes.empty()) << precipitation;
+    }
   }
 }
 
