@@ -92,6 +92,9 @@ double image_share(const std::vector<unsigned char>& image, int width, int heigh
 // The demo's health and armour icons at their places on the status bar.
 bool status_bar_icons_shown(const std::vector<unsigned char>& screen);
 
+// The console fully open over the window: its backdrop down to its lower edge (row 336).
+bool console_shown(const std::vector<unsigned char>& screen);
+
 // The demo game (cut-scene when asked) under its own X server with the given settings.
 struct DemoRun {
   TempDir demo;
@@ -121,6 +124,11 @@ struct DemoRun {
   bool focus_window() const;
   // Holds the key that walks forward for a while (the window must have the focus).
   void walk_forward(std::chrono::milliseconds duration) const;
+  // Presses the grave key and waits until the console shows fully open, or until it is gone;
+  // false when that did not come within the timeout. Once the open console shows, the frame
+  // that opened it is over, and the text typed next reaches the console.
+  bool open_console(std::chrono::seconds timeout = std::chrono::seconds(20));
+  bool close_console(std::chrono::seconds timeout = std::chrono::seconds(20));
   // Types a line into the console and runs it (the console must be open).
   void enter_console_line(const std::string& line) const;
   // Runs the lines in the console, whatever state the console and the menu are in: each try

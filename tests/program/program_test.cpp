@@ -226,26 +226,19 @@ TEST(GameProgramUnderX, PlaysAsAPlayerWould) {
 
   ASSERT_TRUE(run.focus_window());
   run.walk_forward(1s);
-  std::this_thread::sleep_for(300ms);
-  const std::vector<unsigned char> walked = run.display.screenshot();
-  EXPECT_NE(first, walked) << "the picture did not change while walking";
+  EXPECT_TRUE(run.screenshot_when([&](const std::vector<unsigned char>& screen) { return screen != first; }, 20s))
+      << "the picture did not change while walking";
   EXPECT_TRUE(run.game->running());
 
   // The console takes a command.
-  run.display.xdotool("key grave");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(run.open_console()) << "the console does not open";
   run.enter_console_line("map 2");
   EXPECT_TRUE(run.game->wait_for_output("On map 2 with skill 1", 60s)) << run.game->output();
-  run.display.xdotool("key grave");
+  ASSERT_TRUE(run.close_console()) << "the console does not close";
 
-  // Escape opens the menu; its last row asks to quit, and y confirms.
-  std::this_thread::sleep_for(300ms);
-  run.display.xdotool("key Escape");
-  std::this_thread::sleep_for(200ms);
-  for (int i = 0; i < 5; ++i) run.display.xdotool("key Down");
-  run.display.xdotool("key Return");
-  std::this_thread::sleep_for(200ms);
-  run.display.xdotool("key y");
+  // Escape opens the menu; its last row asks to quit, and y confirms. The game takes the keys
+  // one by one in their order.
+  run.display.xdotool("key Escape Down Down Down Down Down Return y");
   EXPECT_EQ(run.game->wait_for_exit(30s), 0) << run.game->output();
   EXPECT_EQ(file_lines(run.work / "test.cfg").size(), 102u);
 }
