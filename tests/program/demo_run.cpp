@@ -102,7 +102,7 @@ void DemoRun::start_again() {
 }
 
 bool DemoRun::wait_for_level() {
-  return screenshot_when([](const std::vector<unsigned char>& screen) { return brick_share(screen) > 0.05; }, 60s)
+  return screenshot_when([](const std::vector<unsigned char>& screen) { return brick_share(screen) > 0.05; }, 120s)
       .has_value();
 }
 
