@@ -9,6 +9,7 @@
 #include "level/detail/polygon_tree_walk.h"
 #include "common/vec3.h"
 #include "level/ray_queries.h"
+#include "level/sweep_plane_caches.h"
 
 namespace vb {
 
@@ -517,6 +518,10 @@ SweepContact sweep_box_contacts(const LoadedLevel& level, const DisabledPolygonM
                                 std::span<const MovingObjectBox> moving_objects,
                                 std::span<const EntityBox> entity_boxes, const Box3& box,
                                 const Vec3& start, const Vec3& displacement) {
+  if (const PolygonPlaneCache* cache = level_plane_cache(level, box)) {
+    return sweep_box_contacts(level_polygon_tree(level), *cache, level_polygons(level), disabled, moving_objects,
+                              entity_boxes, start, displacement);
+  }
   return sweep_box_contacts(level_polygon_tree(level), level_polygons(level), disabled, moving_objects, entity_boxes,
                             box, start, displacement);
 }
