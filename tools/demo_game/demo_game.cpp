@@ -7,13 +7,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "demo_pictures.h"
+#include "demo_tables.h"
 #include "support/avi_clip.h"
 #include "support/entities_writer.h"
 #include "support/game_directory_builder.h"
 #include "support/level_builder.h"
 #include "support/model_writer.h"
 #include "support/software_game.h"
-#include "support/wav_writer.h"
 #include "world/movers/level_triggers.h"
 
 namespace vb::demo {
@@ -104,49 +105,6 @@ MapFileSet second_map() {
   test::fill_light_grid(map, 0x00F0F0FFu);
   map.ice_lines = "tekstury = 1\nmodel_nieba = 3\nkolory_nieba = 200 150 100 255 230 200\n" + std::string(kMusicTracks);
   return map;
-}
-
-// TEXT.STD: the English edition's marker lines where the menu looks for them.
-std::string string_table_text() {
-  std::string text;
-  for (int i = 0; i < 80; ++i) {
-    std::string line;
-    switch (i) {
-      case 10: line = "has killed"; break;
-      case 17: line = "yes"; break;
-      case 18: line = "no"; break;
-      case 23: line = "always run:"; break;
-      case 70: line = "create game"; break;
-      default: line = "demo text " + std::to_string(i); break;
-    }
-    text += line + "\n";
-  }
-  return text;
-}
-
-// A font of 7 rows and an advance: every printable character a framed cell with a pattern of
-// its own code, 7 pixels apart; glyph 0 (the space) is empty.
-Bytes font_glyphs() {
-  Bytes glyphs(8 * 96, 0);
-  glyphs[7] = 5;
-  for (std::uint32_t code = 33; code < 127; ++code) {
-    const std::uint32_t glyph = code - 31;
-    glyphs[8 * glyph + 7] = 7;
-    for (std::uint32_t row = 0; row < 7; ++row) {
-      std::uint8_t bits = 0;
-      if (row == 1 || row == 6) bits = 0x7C;
-      else if (row > 1 && row < 6) bits = static_cast<std::uint8_t>(0x44 | (((code * (row + 3)) >> (row % 3)) & 0x38));
-      glyphs[8 * glyph + row] = bits;
-    }
-  }
-  return glyphs;
-}
-
-Bytes font_table() {
-  Bytes table(256, 0);
-  for (std::uint32_t code = 33; code < 127; ++code) table[code] = static_cast<std::uint8_t>(code - 31);
-  table[32] = 0;
-  return table;
 }
 
 Bytes solid_picture(std::uint32_t width, std::uint32_t height, std::uint32_t colour) {
@@ -255,58 +213,30 @@ bool write_cutscene(const std::string& path) {
   return test::write_avi_clip(path, clip);
 }
 
-// An 8-bit mono sound at 22050 Hz: `seconds` of a tone gliding from `from_hz` to `to_hz`,
-// fading out.
-Bytes demo_sound(float seconds, float from_hz, float to_hz) {
-  test::WavFileSpec spec{.sample_rate = 22050, .bits = 8};
-  const auto count = static_cast<std::uint32_t>(seconds * 22050.0f);
-  float phase = 0;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const float t = static_cast<float>(i) / static_cast<float>(count);
-    phase += (from_hz + (to_hz - from_hz) * t) / 22050.0f;
-    const float wave = std::sin(6.2831853f * phase) > 0 ? 1.0f : -1.0f;
-    spec.data.push_back(static_cast<std::uint8_t>(128.0f + 60.0f * (1.0f - t) * wave));
-  }
-  return test::write_wav_file(spec);
-}
-
-// GLOS.STD: the menu's click, the door and the player's jump.
-constexpr char kSoundTable[] =
-    "odglos 0 CLICK.WAV\nodglos 1 DOOR.WAV\nodglos 2 JUMP.WAV\n"
-    "menu_standard = 0\ndrzwi_standard = 1\nboh_podskok = 2\n";
-
 }  // namespace
 
 bool write_demo_game(const std::string& directory, const DemoOptions& options) {
   GameDirectoryBuilder game("");
-  std::string ic_std = "poziom = 1 0\nset_kolor_swiatla 1 = 255 220 180\nset_kolor_swiatla 2 = 120 160 255\n";
+  std::string cutscene;
   if (options.cutscene) {
     if (write_cutscene(game.path() + "/" + kCutsceneName)) {
-      for (int i = 0; i < 3; ++i) ic_std += std::string("front_logo ") + kCutsceneName + "\n";
+      cutscene = kCutsceneName;
     } else {
       std::fputs("The ffmpeg command line could not make the cut-scene: the demo has none.\n", stderr);
     }
   }
+  add_demo_tables(game, cutscene);
+  add_demo_pictures(game);
   std::string ice_std = "etap 0\n";
   const auto add = [&](const std::string& name, Bytes contents) { game.archived(HalEntry{name, std::move(contents), {}, {}}); };
   add("PAGE0.BMP", test::texture_page_file([](std::uint32_t q, std::uint32_t x, std::uint32_t y) { return texel(q, x, y); }));
   add("PAGE1.BMP",
       test::texture_page_file([](std::uint32_t q, std::uint32_t x, std::uint32_t y) { return texel(4 + q, x, y); }));
-  game.archived("TXTAB.STD", test::material_block_text(1, {"PAGE0.BMP", "PAGE1.BMP"}, {{"set_niebo_data", 4}}));
-  game.archived("IC.STD", ic_std);
-  game.archived("TEXT.STD", string_table_text());
   game.archived("ZINF.STD", test::sample_entities_text());
-  add("ZFONT.DAT", font_glyphs());
-  add("ZFONT.TAB", font_table());
   add("BGR.BMP", solid_picture(64, 64, kBackgroundColour));
   add("PANEL.BMP", panel_picture());
-  add("MENU_W.BMP", solid_picture(320, 200, 0xFF304050u));
   add(kHeroModel, demo_model({40, 140, 220}, {60, 200, 250}));
   add(kEnemyModel, demo_model({50, 150, 40}, {90, 220, 120}));
-  game.archived("GLOS.STD", std::string(kSoundTable));
-  add("CLICK.WAV", demo_sound(0.04f, 1200, 900));
-  add("DOOR.WAV", demo_sound(0.6f, 70, 50));
-  add("JUMP.WAV", demo_sound(0.15f, 300, 600));
   test::add_map_files(game, ice_std, 1, first_map());
   test::add_map_files(game, ice_std, 2, second_map());
   game.archived("ICE.STD", ice_std);
