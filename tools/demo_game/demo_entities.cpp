@@ -106,10 +106,11 @@ Bytes parts_model(const std::vector<Pose>& frames, const std::vector<Colour>& ba
         level.pixels[y * level.width + x] = static_cast<std::uint8_t>(32 * band + std::min(shade, 31u));
       }
     }
+    // The renderers read a palette entry's bytes as blue, green, red.
     for (std::uint32_t i = 0; i < 256; ++i) {
       const Colour& colour = bands[std::min<std::size_t>(i / 32, bands.size() - 1)];
       for (std::uint32_t c = 0; c < 3; ++c) {
-        const std::uint32_t value = colour[c] * (160 + 3 * (i % 32)) / 255;
+        const std::uint32_t value = colour[2 - c] * (160 + 3 * (i % 32)) / 255;
         level.palette[3 * i + c] = static_cast<std::uint8_t>(std::min(value, 255u));
       }
     }
@@ -200,10 +201,10 @@ Bytes blast_model() {
 
 // The rifle as the player holds it, right of and below the eye, recoiling over frames 1 to 6.
 Bytes rifle_view_model() {
-  const Pose rifle = {{{5, 14, 8}, {8, 44, 11}, 0},  // barrel
-                      {{3, 4, 9}, {10, 22, 15}, 0},  // body
-                      {{5, 8, 15}, {8, 13, 22}, 1},  // grip
-                      {{5.5f, 44, 8.5f}, {7.5f, 46, 10.5f}, 2}};
+  const Pose rifle = {{{8, 16, 9}, {9.5f, 40, 10.5f}, 0},   // barrel
+                      {{7, 6, 10}, {10.5f, 20, 13}, 0},     // body
+                      {{8, 9, 13}, {9.5f, 12, 17}, 1},      // grip
+                      {{8.25f, 40, 9.25f}, {9.25f, 41.5f, 10.25f}, 2}};
   std::vector<Pose> frames;
   for (const float recoil : {0.0f, 4.0f, 6.0f, 5.0f, 3.5f, 2.0f, 1.0f, 0.0f}) frames.push_back(moved(rifle, 0, -recoil, -recoil / 3));
   return parts_model(frames, {{75, 80, 95}, {45, 38, 30}, {90, 230, 255}});
@@ -307,7 +308,7 @@ std::string demo_entities_text() {
       .line({"strzelnosc", 8})
       .line({"kolizja_mur", 0})
       .line({"dane_broni", 0, 4, 0, 2, 0, 2, 2, 150})
-      .line({"dane_strzalu", 0, 1, 6, 0, -44, 0, 0});
+      .line({"dane_strzalu", 0, 1, 8, 20, -42, 0, 0});
   w.narzedzie(kRifleRounds).line({"typ_przedmiotu", "POCISK_A"}).line({"nazwa", "Rifle bolts"}).line({"bohater_ma_max", 100});
   w.narzedzie(kEnemyBolt)
       .line({"typ_przedmiotu", "POCISK_H"})

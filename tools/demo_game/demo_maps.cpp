@@ -183,7 +183,7 @@ class MapMaker {
       for (std::int32_t k = 0; k < slab.polygon_count; ++k) map.zmap.polygons[slab.first_polygon + k].texture = texture;
     }
     bake_light(map);
-    test::fill_light_grid(map, 0x00C0C0C0u);
+    test::fill_light_grid(map, 0x00E8E8E8u);
     return map;
   }
 
@@ -368,7 +368,7 @@ MapFileSet first_map() {
   add_snow(map, map.zvox.objects[yard].first_polygon);
   map.ice_lines = kCommonMapLines +
                   "opad = 1\nmodel_nieba = 3\nkolory_nieba = 210 160 110 255 235 205\n"
-                  "zamglenie_powietrze = 150 170 200\n";
+                  "zamglenie_powietrze = 28 34 44\n";
   return map;
 }
 
