@@ -102,9 +102,16 @@ void shut_down_game_program(GameProgram& program) {
   program.log.reset();
 }
 
-std::int32_t game_main(std::span<const std::string_view> arguments) { return game_main(arguments, {}); }
+std::int32_t game_main(std::span<const std::string_view> arguments) {
+  return game_main(arguments, std::function<void(GameProgram&)>());
+}
 
 std::int32_t game_main(std::span<const std::string_view> arguments, std::function<void()> after_frame) {
+  if (!after_frame) return game_main(arguments);
+  return game_main(arguments, [hook = std::move(after_frame)](GameProgram&) { hook(); });
+}
+
+std::int32_t game_main(std::span<const std::string_view> arguments, std::function<void(GameProgram&)> after_frame) {
   const std::string_view program_path = arguments.empty() ? std::string_view() : arguments[0];
   const CommandLineOptions options = parse_command_line(arguments.empty() ? arguments : arguments.subspan(1));
   if (options.stop) return 0;

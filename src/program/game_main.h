@@ -12,7 +12,13 @@ namespace vb {
 // (no game data, no video back end).
 std::int32_t game_main(std::span<const std::string_view> arguments);
 
-// The same with `after_frame` called after every frame of the main loop (see GameProgram).
+struct GameProgram;
+
+// The same with `after_frame` called after every frame of the main loop with the running
+// program (see GameProgram::after_frame).
+std::int32_t game_main(std::span<const std::string_view> arguments, std::function<void(GameProgram&)> after_frame);
+
+// The same for a hook that only needs to know that a frame has passed.
 std::int32_t game_main(std::span<const std::string_view> arguments, std::function<void()> after_frame);
 
 // The process entry: game_main over the arguments as they are, then SDL_Quit; its result is

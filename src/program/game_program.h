@@ -38,9 +38,10 @@ struct GameProgram {
   HostServices services;
   PixelSize startup_window;      // the window size asked once at start-up
   std::uint32_t gui_scale = 1;   // from startup_window
-  // When set, called after every frame (its present and frame limit); measurements of the
-  // running game use it and end the game by pushing SDL's quit event.
-  std::function<void()> after_frame;
+  // When set, called after every frame (its present and frame limit) with this program;
+  // measurements and tests of the running game use it, read and change the session through
+  // it, and end the game by pushing SDL's quit event.
+  std::function<void(GameProgram&)> after_frame;
 };
 
 // Shut-down after a quit request: the settings file is written, then audio, menu, console,

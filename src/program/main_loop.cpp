@@ -51,7 +51,7 @@ class MainLoop final : private FrameTickActions {
     frequency_ = static_cast<float>(SDL_GetPerformanceFrequency());
     previous_start_ = SDL_GetPerformanceCounter();
     while (frame()) {
-      if (p_.after_frame) p_.after_frame();
+      if (p_.after_frame) p_.after_frame(p_);
     }
   }
 

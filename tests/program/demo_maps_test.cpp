@@ -339,6 +339,7 @@ TEST(DemoMaps, TheGlassBreaksWhenShotAndTheHealthBehindItCanBeTaken) {
   }();
   ASSERT_LT(pane, demo.level().polygons->polygons.size());
   EXPECT_FALSE(polygon_disabled(demo.world().disabled_polygons, pane));
+  demo.put_player({320, 96, kFloor});
   ASSERT_TRUE(demo.tick_until([&] { return polygon_disabled(demo.world().disabled_polygons, pane); }, 60,
                               Command{north.yaw, 0.2f, 0, 0, 0, true}));
   ASSERT_TRUE(demo.walk_to(kHealthPlace, 6));

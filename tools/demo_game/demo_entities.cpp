@@ -308,7 +308,7 @@ std::string demo_entities_text() {
       .line({"strzelnosc", 8})
       .line({"kolizja_mur", 0})
       .line({"dane_broni", 0, 4, 0, 2, 0, 2, 2, 150})
-      .line({"dane_strzalu", 0, 1, 8, 20, -42, 0, 0});
+      .line({"dane_strzalu", 0, 1, 8, 8, -42, 0, 0});
   w.narzedzie(kRifleRounds).line({"typ_przedmiotu", "POCISK_A"}).line({"nazwa", "Rifle bolts"}).line({"bohater_ma_max", 100});
   w.narzedzie(kEnemyBolt)
       .line({"typ_przedmiotu", "POCISK_H"})

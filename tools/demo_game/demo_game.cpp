@@ -9,24 +9,16 @@
 
 #include "demo_entities.h"
 #include "demo_maps.h"
+#include "demo_tables.h"
 #include "support/avi_clip.h"
 #include "support/game_directory_builder.h"
 #include "support/software_game.h"
-#include "support/wav_writer.h"
 
 namespace vb::demo {
 namespace {
 
 using test::GameDirectoryBuilder;
 using test::HalEntry;
-
-// Until the demo's own tables hold them: the player's top speed and the friction of the
-// materials the maps' textures name, so that he can walk.
-constexpr char kProvisionalMovement[] = "max_speed_boh = 12\n";
-constexpr char kProvisionalMaterials[] =
-    "material 0 kamien\nboh_krok_tarcie 4\nmaterial 1 kafel\nboh_krok_tarcie 4\nmaterial 2 metal\nboh_krok_tarcie 5\n"
-    "material 3 snieg\nboh_krok_tarcie 3\nmaterial 4 woda\nmaterial 5 szklo\nkruchosc 1\nmaterial 6 lustro\n"
-    "material 7 niebo\n";
 
 // TEXT.STD: the English edition's marker lines where the menu looks for them.
 std::string string_table_text() {
@@ -115,52 +107,26 @@ bool write_cutscene(const std::string& path) {
   return test::write_avi_clip(path, clip);
 }
 
-// An 8-bit mono sound at 22050 Hz: `seconds` of a tone gliding from `from_hz` to `to_hz`,
-// fading out.
-Bytes demo_sound(float seconds, float from_hz, float to_hz) {
-  test::WavFileSpec spec{.sample_rate = 22050, .bits = 8};
-  const auto count = static_cast<std::uint32_t>(seconds * 22050.0f);
-  float phase = 0;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const float t = static_cast<float>(i) / static_cast<float>(count);
-    phase += (from_hz + (to_hz - from_hz) * t) / 22050.0f;
-    const float wave = std::sin(6.2831853f * phase) > 0 ? 1.0f : -1.0f;
-    spec.data.push_back(static_cast<std::uint8_t>(128.0f + 60.0f * (1.0f - t) * wave));
-  }
-  return test::write_wav_file(spec);
-}
-
-// GLOS.STD: the menu's click, the door and the player's jump.
-constexpr char kSoundTable[] =
-    "odglos 0 CLICK.WAV\nodglos 1 DOOR.WAV\nodglos 2 JUMP.WAV\n"
-    "menu_standard = 0\ndrzwi_standard = 1\nboh_podskok = 2\n";
-
 }  // namespace
 
 bool write_demo_game(const std::string& directory, const DemoOptions& options) {
   GameDirectoryBuilder game("");
-  std::string ic_std = "poziom = 1 0\nset_kolor_swiatla 1 = 255 220 180\nset_kolor_swiatla 2 = 120 160 255\n";
-  ic_std += kProvisionalMovement;
+  std::string cutscene;
   if (options.cutscene) {
     if (write_cutscene(game.path() + "/" + kCutsceneName)) {
-      for (int i = 0; i < 3; ++i) ic_std += std::string("front_logo ") + kCutsceneName + "\n";
+      cutscene = kCutsceneName;
     } else {
       std::fputs("The ffmpeg command line could not make the cut-scene: the demo has none.\n", stderr);
     }
   }
+  add_demo_tables(game, cutscene);
   const auto add = [&](const std::string& name, Bytes contents) { game.archived(HalEntry{name, std::move(contents), {}, {}}); };
-  game.archived("IC.STD", ic_std);
-  game.archived("TXMAT.STD", std::string(kProvisionalMaterials));
   game.archived("TEXT.STD", string_table_text());
   add("ZFONT.DAT", font_glyphs());
   add("ZFONT.TAB", font_table());
   add("BGR.BMP", solid_picture(64, 64, kBackgroundColour));
   add("PANEL.BMP", panel_picture());
   add("MENU_W.BMP", solid_picture(320, 200, 0xFF304050u));
-  game.archived("GLOS.STD", std::string(kSoundTable));
-  add("CLICK.WAV", demo_sound(0.04f, 1200, 900));
-  add("DOOR.WAV", demo_sound(0.6f, 70, 50));
-  add("JUMP.WAV", demo_sound(0.15f, 300, 600));
   add_demo_maps(game);
   add_demo_entities(game);
   game.write_archive();

@@ -10,6 +10,7 @@
 #include "common/little_endian.h"
 #include "demo_entities.h"
 #include "demo_game.h"
+#include "demo_tables.h"
 #include "support/level_builder.h"
 #include "support/map_files_writer.h"
 #include "support/software_game.h"
@@ -24,24 +25,13 @@ using test::MapFileSet;
 using test::HalEntry;
 using test::WorldPoint;
 
-// The texture set both maps name: texture t is quarter t % 4 of page t / 4.
-constexpr std::uint32_t kTextureBlock = 1;
+// The maps' textures, named after what they are (demo_tables.h numbers them).
 enum Texture : std::uint16_t {
-  kBrick, kTile, kWater, kMetal,              // PAGE0.BMP
-  kSky, kSkyFar, kConcrete, kGrate,           // PAGE1.BMP
-  kGlass, kMirrorTint, kPlaqueFace, kHazard,  // PAGE2.BMP
-  kSnowGround, kStone, kDoorPanel, kPlaster,  // PAGE3.BMP
+  kBrick = kBrickTexture, kTile = kTileTexture, kWater = kWaterTexture, kMetal = kMetalTexture,
+  kSky = kSkyTexture, kSkyFar = kSkyFarTexture, kGlass = kGlassTexture, kMirrorTint = kMirrorTexture,
+  kConcrete = kConcreteTexture, kGrate = kGrateTexture, kPlaqueFace = kPlaqueTexture, kHazard = kHazardTexture,
+  kSnowGround = kSnowTexture, kStone = kStoneTexture, kDoorPanel = kDoorTexture, kPlaster = kPlasterTexture,
 };
-// Snow flakes are drawn from texture 124 (quarter 0 of page 31): the set holds 32 pages, those
-// between the demo's own and page 31 repeat PAGE3.BMP.
-constexpr std::uint32_t kEffectsPage = 31;
-constexpr std::uint32_t kOwnPages = 4;
-
-// Polygon texture numbers of special surfaces.
-constexpr std::uint16_t kWaterSurface = 1011;
-constexpr std::uint16_t kSkyPolygon = 1012;
-constexpr std::uint16_t kPanePolygon = 1002;
-constexpr std::uint16_t kMirrorPolygon = 1036;
 
 // Motion kinds of the movers.
 constexpr std::uint8_t kRisingDoor = 16;
@@ -52,7 +42,7 @@ constexpr std::uint32_t kWaterArea = 1;
 
 // ICE.STD lines both maps share: the texture set and the disc's audio tracks 2 to 9 when the
 // directory holds them.
-const std::string kCommonMapLines = "tekstury = " + std::to_string(kTextureBlock) + "\ncd_tracks_range 2 10\n";
+const std::string kCommonMapLines = "tekstury = " + std::to_string(kTextureSet) + "\ncd_tracks_range 2 10\n";
 
 WorldPoint world(const Point& p) { return {p[0], p[1], p[2]}; }
 
@@ -313,7 +303,7 @@ MapFileSet first_map() {
 
   maker.room(kNiche, {kPlaster, kTile, kPlaster}, {{Wall::plus_y, kNiche.min[0], kNiche.max[0], kNiche.min[2]}},
              {0x00E0F0FF, {320, -64, 140}, 260});
-  maker.panel(kGlassPane, Facing::plus_y, kPanePolygon);
+  maker.panel(kNicheGlass, Facing::plus_y, kGlassPane);
 
   maker.room(kArena, {kConcrete, kGrate, kMetal},
              {{Wall::minus_x, door_y0, door_y1},
@@ -491,27 +481,14 @@ std::uint32_t effects_texel(std::uint32_t quarter, std::uint32_t x, std::uint32_
   return shaded(0xFFFFFFFFu, glow);
 }
 
-void add_textures(test::GameDirectoryBuilder& game) {
-  std::vector<std::string> pages;
-  for (std::uint32_t p = 0; p < kOwnPages; ++p) {
-    pages.push_back("PAGE" + std::to_string(p) + ".BMP");
-    game.archived(HalEntry{pages.back(), test::texture_page_file([p](std::uint32_t q, std::uint32_t x, std::uint32_t y) {
-                                           return texel(4 * p + q, x, y);
-                                         }), {}, {}});
+// The pages of the texture set: the maps' own four, and the effects page.
+void add_texture_pages(test::GameDirectoryBuilder& game) {
+  for (std::uint32_t p = 0; p < kOwnTexturePages; ++p) {
+    game.archived(HalEntry{kTexturePages[p], test::texture_page_file([p](std::uint32_t q, std::uint32_t x, std::uint32_t y) {
+                                               return texel(4 * p + q, x, y);
+                                             }), {}, {}});
   }
-  while (pages.size() < kEffectsPage) pages.push_back(pages.back());
-  pages.push_back("EFFECTS.BMP");
-  game.archived(HalEntry{pages.back(), test::texture_page_file(effects_texel), {}, {}});
-  const std::vector<std::array<std::string, 4>> materials = {{"kamien", "kafel", "woda", "metal"},
-                                                             {"niebo", "niebo", "kamien", "metal"},
-                                                             {"szklo", "lustro", "metal", "metal"},
-                                                             {"snieg", "kamien", "metal", "kamien"}};
-  game.archived("TXTAB.STD", test::material_block_text(kTextureBlock, pages,
-                                                       {{"set_woda_data", kWater},
-                                                        {"set_niebo_data", kSky},
-                                                        {"set_szyba_data", kGlass},
-                                                        {"set_lustro_data", kMirrorTint}},
-                                                       materials));
+  game.archived(HalEntry{kTexturePages[kEffectsPage], test::texture_page_file(effects_texel), {}, {}});
 }
 
 // NOTE001.BMP: a plan of map 1 on paper, rooms outlined, the doors marked, the exit in green.
@@ -541,7 +518,7 @@ Bytes plaque_note_picture() {
 }  // namespace
 
 void add_demo_maps(test::GameDirectoryBuilder& game) {
-  add_textures(game);
+  add_texture_pages(game);
   game.archived(HalEntry{"NOTE00" + std::to_string(kPlaqueNote) + ".BMP", plaque_note_picture(), {}, {}});
   std::string ice_std;
   test::add_map_files(game, ice_std, kFirstMap, first_map());

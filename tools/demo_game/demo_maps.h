@@ -62,7 +62,7 @@ inline constexpr Point kKeyCardPlace = {1504, 56, 148};    // on the ledge the l
 
 // The glass pane closing the niche: one breakable polygon across the niche's opening in the
 // hall's -y wall (x 256..384, z 128..256) at y 0, facing the hall.
-inline constexpr Box kGlassPane = {{256, 0, 128}, {384, 0, 256}};
+inline constexpr Box kNicheGlass = {{256, 0, 128}, {384, 0, 256}};
 // The mirror on the hall's -x wall, facing +x.
 inline constexpr Box kMirror = {{2, 176, 48}, {2, 336, 208}};
 // The marked map object: a lit plaque on the hall's +y wall, the level's note 1 (NOTE001.BMP, a
