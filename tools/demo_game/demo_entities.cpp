@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "demo_tables.h"
 #include "support/entities_writer.h"
 #include "support/model_writer.h"
 
@@ -303,6 +304,7 @@ std::string demo_entities_text() {
       .line({"ammo_przedm", kRifleRounds})
       .line({"animacja", kRifleViewAnimation})
       .line({"obraz", kModelPicture + kPlayerBoltAnimation})
+      .line({"odglos", sound::kPlayerShot})
       .line({"sila_razenia", kRifleDamage})
       .line({"predkosc", 48})
       .line({"strzelnosc", 8})
@@ -314,6 +316,7 @@ std::string demo_entities_text() {
       .line({"typ_przedmiotu", "POCISK_H"})
       .line({"nazwa", "Plasma"})
       .line({"obraz", kModelPicture + kEnemyBoltAnimation})
+      .line({"odglos", sound::kEnemyShot})
       .line({"sila_razenia", kEnemyBoltDamage})
       .line({"predkosc", 24})
       .line({"celnosc_broni_wrogow", 40});

@@ -37,7 +37,7 @@ constexpr std::array<MaterialRow, 7> kMaterials = {{
 const MaterialRow& row(Material material) { return kMaterials[static_cast<std::size_t>(material)]; }
 
 // The materials of the textures of each page, quarter by quarter; the repeats of page 3 keep
-// its materials, and the effects page is never a surface.
+// its materials, and the sprites and the glow are never a surface.
 constexpr std::array<std::array<Material, 4>, kTexturePages.size()> kPageMaterials = [] {
   std::array<std::array<Material, 4>, kTexturePages.size()> pages{{
       {Material::stone, Material::tile, Material::water, Material::metal},
@@ -45,8 +45,8 @@ constexpr std::array<std::array<Material, 4>, kTexturePages.size()> kPageMateria
       {Material::stone, Material::metal, Material::stone, Material::metal},
       {Material::stone, Material::stone, Material::metal, Material::stone},
   }};
-  for (std::size_t p = kOwnTexturePages; p < kEffectsPage; ++p) pages[p] = pages[kOwnTexturePages - 1];
-  pages[kEffectsPage] = {Material::sky, Material::sky, Material::sky, Material::sky};
+  for (std::size_t p = kOwnTexturePages; p < kSpritePage; ++p) pages[p] = pages[kOwnTexturePages - 1];
+  pages[kSpritePage] = pages[kGlowPage] = {Material::sky, Material::sky, Material::sky, Material::sky};
   return pages;
 }();
 

@@ -15,9 +15,10 @@ namespace vb::demo {
 inline constexpr std::uint32_t kTextureSet = 1;
 
 // Texture numbers: texture n is quarter n % 4 (left to right, then top to bottom) of the page
-// kTexturePages[n / 4]. The maps' own textures fill pages 0 to 3 (demo_maps.cpp draws them);
-// snow flakes are drawn from texture 124, the first of page 31, so the set holds 32 pages, those
-// between repeating page 3.
+// kTexturePages[n / 4]. The maps' own textures fill pages 0 to 3 (demo_maps.cpp draws them).
+// The renderers take two pages by number: the billboards' sprites (texture codes 997, layers
+// 120..123) from page 30, a sheet of 16 x 16 cells, and the glow of lights (code 998) and snow
+// flakes (texture 124) from page 31. So the set holds 32 pages, those between repeating page 3.
 inline constexpr std::uint16_t kBrickTexture = 0;
 inline constexpr std::uint16_t kTileTexture = 1;
 inline constexpr std::uint16_t kWaterTexture = 2;
@@ -35,11 +36,13 @@ inline constexpr std::uint16_t kStoneTexture = 13;
 inline constexpr std::uint16_t kDoorTexture = 14;
 inline constexpr std::uint16_t kPlasterTexture = 15;
 inline constexpr std::uint32_t kOwnTexturePages = 4;
-inline constexpr std::uint32_t kEffectsPage = 31;
-inline constexpr std::array<const char*, kEffectsPage + 1> kTexturePages = [] {
-  std::array<const char*, kEffectsPage + 1> pages{"PAGE0.BMP", "PAGE1.BMP", "PAGE2.BMP", "PAGE3.BMP"};
-  for (std::size_t p = kOwnTexturePages; p < kEffectsPage; ++p) pages[p] = pages[kOwnTexturePages - 1];
-  pages[kEffectsPage] = "EFFECTS.BMP";
+inline constexpr std::uint32_t kSpritePage = 30;
+inline constexpr std::uint32_t kGlowPage = 31;
+inline constexpr std::array<const char*, kGlowPage + 1> kTexturePages = [] {
+  std::array<const char*, kGlowPage + 1> pages{"PAGE0.BMP", "PAGE1.BMP", "PAGE2.BMP", "PAGE3.BMP"};
+  for (std::size_t p = kOwnTexturePages; p < kSpritePage; ++p) pages[p] = pages[kOwnTexturePages - 1];
+  pages[kSpritePage] = "SPRITES.BMP";
+  pages[kGlowPage] = "GLOW.BMP";
   return pages;
 }();
 
