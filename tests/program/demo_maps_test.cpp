@@ -409,9 +409,10 @@ TEST(DemoMaps, ShotsHurtTheTrooperUntilItDiesAndTheBomberExplodes) {
   // Its blast: debris flies, and it burns what stands near (its bolts still flying are taken away).
   clear_pool(demo.world().projectiles);
   const std::int32_t before = demo.player().health + demo.player().armour;
-  ASSERT_TRUE(demo.tick_until([&] { return demo.actor(kBomber).active == 0; }, 10));
+  ASSERT_TRUE(demo.tick_until([&] { return demo.actor(kBomber).operation == kBurningOut; }, 6));
   EXPECT_LT(demo.player().health + demo.player().armour, before);
   EXPECT_GT(live_count(demo.world().debris), 0u);
+  ASSERT_TRUE(demo.tick_until([&] { return demo.actor(kBomber).active == 0; }, 16));
 }
 
 TEST(DemoMaps, ThePoolLetsThePlayerSwimAndClimbOutUpItsRamp) {

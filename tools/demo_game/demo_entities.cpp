@@ -239,7 +239,7 @@ std::string demo_entities_text() {
     return w.part("sternik").line({"utrata_energi", wounded, -1, dead});
   };
   // Patrolling its points; alerted (by seeing the player, a shot nearby or a hit) it chases.
-  // Chasing, it runs for where it saw its target and, every 20 ticks it sees it with rounds
+  // Chasing, it runs for where it saw its target and, every 30 ticks it sees it with rounds
   // left, stops to shoot one bolt.
   const auto fighter = [&](DemoActor actor, std::uint32_t health, std::uint32_t animation, std::uint32_t patrol_speed,
                            std::uint32_t chase_speed, std::int32_t wounded, std::uint32_t dead) {
@@ -254,7 +254,7 @@ std::string demo_entities_text() {
     enemy_operation(kChasing, animation, 0, 4, wounded, dead)
         .line({"tryb_pracy", 2})
         .line({"szybkosc", chase_speed})
-        .line({"w_zasiegu_strzalu_b", 20, 0, kShooting});
+        .line({"w_zasiegu_strzalu_b", 30, 0, kShooting});
     enemy_operation(kShooting, animation, 0, 1, wounded, dead)
         .line({"tryb_pracy", 2})
         .line({"szybkosc", 0})
@@ -267,16 +267,19 @@ std::string demo_entities_text() {
   w.part("animacja_naprzod").line({"anim_nr", kTrooperAnimation, "start", 4, "liczba_obr", 1});
 
   fighter(kBomber, kBomberHealth, kBomberAnimation, 4, 16, -1, kDead);
-  // Its blast burns around it for four ticks, then it is gone.
+  // Its blast burns around it for four ticks; its fireball fades for twelve more, and it is gone.
   w.operacja(kDead);
-  w.part("animacja_naprzod").line({"anim_nr", kBlastAnimation, "start", 0, "liczba_obr", 8});
+  w.part("animacja_naprzod").line({"anim_nr", kBlastAnimation, "start", 0, "liczba_obr", 4});
   w.part("wybuch_benzyny")
       .line({"wybuch_a", 0, -40, 1})
       .line({"wybuch_b", 1, -20, 1})
       .line({"wybuch_c", 2, -56, 1})
       .line({"plomienie", 0, 12, -28, 0})
-      .line({"pole_razenia", kBlastRadius, 20});
-  w.part("jesli_zyje").line({"czas", 3, "nowa_op", 31, "nowa_op", 31});
+      .line({"pole_razenia", kBlastRadius, 14});
+  w.part("jesli_zyje").line({"czas", 3, "nowa_op", kBurningOut, "nowa_op", kBurningOut});
+  w.operacja(kBurningOut);
+  w.part("animacja_naprzod").line({"anim_nr", kBlastAnimation, "start", 4, "liczba_obr", 4});
+  w.part("jesli_zyje").line({"czas", 12, "nowa_op", 31, "nowa_op", 31});
 
   // Items: turning slowly where they lie, taken when the player's box meets theirs.
   const auto item = [&w](DemoActor actor, std::uint32_t animation, const char* type, std::uint32_t amount,
@@ -319,7 +322,7 @@ std::string demo_entities_text() {
       .line({"odglos", sound::kEnemyShot})
       .line({"sila_razenia", kEnemyBoltDamage})
       .line({"predkosc", 24})
-      .line({"celnosc_broni_wrogow", 40});
+      .line({"celnosc_broni_wrogow", 300});
   w.narzedzie(kMedkit).line({"typ_przedmiotu", "APTECZKA"}).line({"nazwa", "Medkit"}).line({"bohater_ma_max", 100});
   w.narzedzie(kArmourVest).line({"typ_przedmiotu", "OSLONA"}).line({"nazwa", "Armour"}).line({"bohater_ma_max", 100});
   w.narzedzie(kKeyCard).line({"typ_przedmiotu", "KARTA_A"}).line({"nazwa", "Red key card"}).line({"bohater_ma_max", 1});

@@ -11,7 +11,7 @@ namespace vb::demo {
 // Actor descriptions, by number.
 enum DemoActor : std::uint16_t {
   kPlayerActor,  // the player: 100 health, a box 28 wide and 56 high
-  kTrooper,      // 60 health: patrols, chases what it saw, shoots bolts every 10 ticks it sees its target
+  kTrooper,      // 60 health: patrols, chases what it saw, stops to shoot a bolt every 40 ticks it sees it
   kBomber,       // 40 health: patrols, runs at what it saw, shoots, and explodes when it dies
   kRifleItem,    // the rifle with 20 rounds
   kAmmoItem,     // 30 rounds for the rifle
@@ -27,27 +27,29 @@ enum EnemyOperation : std::uint32_t {
   kChasing,     // heads for where it last saw its target
   kShooting,    // stands and fires one bolt on its second tick
   kWounded,     // the trooper only: staggers for a few ticks
-  kDead,        // the trooper lies where it fell; the bomber's blast, after which it is gone
+  kDead,        // the trooper lies where it fell; the bomber's blast
+  kBurningOut,  // the bomber only: the fireball of its blast fades, and it is gone
 };
 
 inline constexpr std::uint32_t kTrooperHealth = 60;
 inline constexpr std::uint32_t kBomberHealth = 40;
 inline constexpr std::uint32_t kEnemyRounds = 50;
-// The bomber's blast: damage within this radius, for its few ticks.
+// The bomber's blast: damage within this radius for its first four ticks, then 12 ticks of fading
+// fireball.
 inline constexpr std::uint32_t kBlastRadius = 160;
 
 // Tools, by number.
 enum DemoTool : std::uint32_t {
   kRifle,        // BRON_A: one bolt per use of 8 ticks, 25 damage, needs kRifleRounds
   kRifleRounds,  // POCISK_A: at most 100 carried
-  kEnemyBolt,    // what the enemies fire: 8 damage
+  kEnemyBolt,    // what the enemies fire: 6 damage
   kMedkit,       // APTECZKA
   kArmourVest,   // OSLONA
   kKeyCard,      // KARTA_A
   kDemoToolCount
 };
 inline constexpr std::uint32_t kRifleDamage = 25;
-inline constexpr std::uint32_t kEnemyBoltDamage = 8;
+inline constexpr std::uint32_t kEnemyBoltDamage = 6;
 inline constexpr std::uint32_t kRoundsWithRifle = 20;
 inline constexpr std::uint32_t kRoundsInAmmoBox = 30;
 inline constexpr std::uint32_t kHealthInKit = 25;

@@ -447,9 +447,9 @@ std::uint32_t texel(std::uint32_t texture, std::uint32_t x, std::uint32_t y) {
       return ((x + 2 * y) % 48 < 6) ? 0xFFE8F8FFu : 0xFF98C8E0u;
     case kMirrorTint:
       return shaded(0xFFB8C8D8u, 0.95f + 0.05f * noise(x, y, 7, 16));
-    case kPlaqueFace: {
+    case kPlaqueFace: {  // lines of writing run along u, which lies along the wall
       if (x < 8 || y < 8 || x >= 120 || y >= 120) return shaded(0xFF704828u, grain);
-      const bool line = y >= 24 && y < 108 && y % 12 < 3 && x >= 20 && x < 108 - (y * 7) % 40;
+      const bool line = x >= 24 && x < 108 && x % 12 < 3 && y >= 20 && y < 108 - (x * 7) % 40;
       return line ? 0xFF403830u : 0xFFF0E8D0u;
     }
     case kHazard:
@@ -509,27 +509,33 @@ void add_texture_pages(test::GameDirectoryBuilder& game) {
   page(kGlowPage, glow_texel);
 }
 
-// NOTE001.BMP: a plan of map 1 on paper, rooms outlined, the doors marked, the exit in green.
+// NOTE001.BMP: a plan of map 1 on paper: the rooms shaded and outlined, the doors red, the pool
+// blue, the exit green and a dot where the player starts.
 Bytes plaque_note_picture() {
   constexpr std::int32_t kScale = 8, kLeft = 16, kTop = 40;
-  const auto inside = [](const Box& box, std::int32_t x, std::int32_t y) {
-    return x >= box.min[0] && x < box.max[0] && y >= box.min[1] && y < box.max[1];
+  const auto inside = [](const Box& box, std::int32_t x, std::int32_t y, std::int32_t margin = 0) {
+    return x >= box.min[0] - margin && x < box.max[0] + margin && y >= box.min[1] - margin && y < box.max[1] + margin;
   };
   return test::rgba_bmp_file(320, 200, [&](std::uint32_t px, std::uint32_t py) -> std::uint32_t {
     if (px < 6 || py < 6 || px >= 314 || py >= 194) return 0xFF704828u;
     const std::int32_t x = (static_cast<std::int32_t>(px) - kLeft) * kScale;
     const std::int32_t y = (static_cast<std::int32_t>(py) - kTop) * kScale;
+    if (std::hypot(x - kPlayerStart[0], y - kPlayerStart[1]) < 3 * kScale) return 0xFF202020u;
     if (inside(kExitToSecondMap, x, y)) return 0xFF30B040u;
-    for (const Box& door : {kHallDoorSlab, kGateSlab, kLockedDoorSlab}) {
-      if (inside({{door.min[0] - 8, door.min[1], 0}, {door.max[0] + 8, door.max[1], 0}}, x, y)) return 0xFFC03020u;
+    for (const Box* door : {&kHallDoorSlab, &kGateSlab, &kLockedDoorSlab}) {
+      if (inside(*door, x, y, kScale)) return 0xFFC03020u;
     }
+    bool in_room = false, on_wall = false;
     for (const Box* room : {&kHall, &kNiche, &kArena, &kArmoury, &kYard, &kPool}) {
-      const bool in = inside(*room, x, y);
-      const Box outline{{room->min[0] - kScale, room->min[1] - kScale, 0}, {room->max[0] + kScale, room->max[1] + kScale, 0}};
-      if (inside(outline, x, y) && !in) return 0xFF303848u;
-      if (in && room == &kPool) return 0xFF6090D0u;
+      if (inside(*room, x, y, -kScale)) {
+        in_room = true;
+        if (room == &kPool) return 0xFF6090D0u;
+      } else if (inside(*room, x, y, kScale)) {
+        on_wall = true;
+      }
     }
-    return 0xFFF0E8D0u;
+    if (on_wall && !in_room) return 0xFF303848u;
+    return in_room ? 0xFFE4DCC4u : 0xFFF4EEDCu;
   });
 }
 

@@ -65,9 +65,10 @@ inline constexpr Point kKeyCardPlace = {1504, 56, 148};    // on the ledge the l
 inline constexpr Box kNicheGlass = {{256, 0, 128}, {384, 0, 256}};
 // The mirror on the hall's -x wall, facing +x.
 inline constexpr Box kMirror = {{2, 176, 48}, {2, 336, 208}};
-// The marked map object: a lit plaque on the hall's +y wall, the level's note 1 (NOTE001.BMP, a
-// plan of this map), which pulses.
-inline constexpr Box kPlaque = {{448, 504, 64}, {576, 512, 160}};
+// The marked map object: a lit plaque on the hall's +y wall at eye height, the level's note 1
+// (NOTE001.BMP, a plan of this map, shown while the player looks at it from close by), which
+// pulses.
+inline constexpr Box kPlaque = {{448, 504, 112}, {576, 512, 208}};
 inline constexpr std::uint8_t kPlaqueNote = 1;
 
 // The movable map objects, in the order of the world's moving objects (each slab's box when
