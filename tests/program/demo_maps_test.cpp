@@ -230,6 +230,52 @@ TEST(DemoMaps, EachStartsWithoutAFailureOrWarningAndItsRoomsDoNotOverlap) {
 }
 
 
+// What the software renderer makes of map 1: the mirror in the hall, sky over the yard (and
+// the vault of map 2), snow falling there, and the mist over the pool.
+TEST(DemoMaps, TheRendererFindsTheMirrorTheSkyTheSnowAndTheMist) {
+  DemoLevel demo;
+  ConsoleLog log;
+  const GameResources& resources = demo.session.resources;
+  const auto map_data = [&](std::uint32_t map) {
+    return load_software_map_data(*demo.session.loader, log, *resources.game_params, *resources.map_list,
+                                  *resources.material_table, {}, map);
+  };
+  const std::unique_ptr<SoftwareMapData> first = map_data(kFirstMap);
+  ASSERT_NE(first, nullptr);
+  // The map object holding each point of the map.
+  const auto holder = [&](const SoftwareMapData& data, const Box& box) {
+    std::vector<std::uint32_t> found;
+    for (std::uint32_t i = 0; i < data.map_objects.size(); ++i) {
+      const MapIntBox& b = data.map_objects[i].box;
+      bool inside = true;
+      for (int axis = 0; axis < 3; ++axis) {
+        inside = inside && b.centre[axis] - b.half_extent[axis] <= box.min[axis] &&
+                 box.max[axis] <= b.centre[axis] + b.half_extent[axis];
+      }
+      if (inside) found.push_back(i);
+    }
+    return found;
+  };
+  const auto any = [](const SoftwareMapData& data, const std::vector<std::uint32_t>& objects, bool MapObjectDraw::*flag) {
+    return std::any_of(objects.begin(), objects.end(), [&](std::uint32_t i) { return data.object_draws[i].*flag; });
+  };
+  EXPECT_TRUE(any(*first, holder(*first, kMirror), &MapObjectDraw::has_mirror));
+  EXPECT_TRUE(any(*first, holder(*first, {{kYard.min[0], kYard.min[1], 0}, {kYard.max[0], kYard.max[1], 0}}),
+                  &MapObjectDraw::has_sky));
+  EXPECT_EQ(first->precipitation, 1u);  // snow
+  EXPECT_FALSE(first->rain_snow_tree.items.empty());
+  ASSERT_EQ(first->fog_volumes.size(), 1u);
+  EXPECT_EQ(first->fog_volumes[0].min_x, static_cast<float>(kFogVolume.min[0]));
+  EXPECT_EQ(first->fog_volumes[0].max_z, static_cast<float>(kFogVolume.max[2]));
+  EXPECT_TRUE(std::any_of(first->object_draws.begin(), first->object_draws.end(),
+                          [](const MapObjectDraw& draw) { return draw.has_billboards; }));  // the glass pane
+
+  const std::unique_ptr<SoftwareMapData> second = map_data(kSecondMap);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(any(*second, holder(*second, {{kVault.min[0], kVault.min[1], 0}, {kVault.max[0], kVault.max[1], 0}}),
+                  &MapObjectDraw::has_sky));
+}
+
 TEST(DemoMaps, OneMapObjectIsMarkedThePlaqueWithItsNote) {
   DemoLevel demo;
   const std::vector<LitObjectBox>& marked = demo.level().lit_object_boxes;
