@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds the programs, writes the demo game directory and starts
-# the game on it: varnel_brakon --game-directory <demo> --map 1. A game directory given as the
-# argument (one made by trackpick) is played instead of the demo.
-# Without a display (as in CI) the game runs under Xvfb: a screenshot of the running level is
-# saved as a PNG, the game is ended with SIGINT, and the picture and the log are named.
+# the game on it: varnel_brakon --game-directory <demo>, whose level runs behind its menu. A game
+# directory given as the argument (one made by trackpick) is played instead of the demo.
+# Without a display (as in CI) the game runs under Xvfb: a screenshot of the menu over the
+# running level is saved as a PNG, the game is ended with SIGINT, and the picture and the log
+# are named.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # VB_BUILD_DIR: an existing build to run instead (nothing is installed or built then).
@@ -26,7 +27,7 @@ fi
 cd "$run_dir"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec "$game" --game-directory "$game_directory" --map 1
+  exec "$game" --game-directory "$game_directory"
 fi
 
 # No display: a virtual one, a windowed software game, a screenshot, then SIGINT.
@@ -43,7 +44,7 @@ trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 sleep 1
 # With job control the background game keeps SIGINT (a script's background jobs ignore it).
 set -m
-DISPLAY=:73 SDL_AUDIODRIVER=dummy "$game" --game-directory "$game_directory" --map 1 --config headless.cfg \
+DISPLAY=:73 SDL_AUDIODRIVER=dummy "$game" --game-directory "$game_directory" --config headless.cfg \
   > game-output.txt 2>&1 &
 game_pid=$!
 # The level has started (its navigation graph built) once its map line is logged; its first
@@ -59,6 +60,6 @@ kill -INT "$game_pid"
 status=0
 wait "$game_pid" || status=$?
 echo "The game ran under Xvfb and ended with status $status."
-echo "Screenshot of the running level: $run_dir/screenshot.png"
+echo "Screenshot of the menu over the running level: $run_dir/screenshot.png"
 echo "Game log: $run_dir/varnel_brakon.log"
 exit "$status"

@@ -13,6 +13,7 @@
 
 #include "common/little_endian.h"
 #include "demo_game.h"
+#include "demo_tables.h"
 #include "support/disc_image.h"
 #include "support/game_process.h"
 #include "support/run_program.h"
@@ -160,7 +161,8 @@ TEST(GameMusic, TheDemoPlaysTheTrackThatTrackpickExtractedFromTheDisc) {
       " buffer size: 1024",
       "Searching for audio tracks in directory \"" + game_directory + "\".",
       "Found a track file \"track2.wav\".",
-      "Loaded 3 sound files with total size ",  // the demo's sounds; the rest of the line is their size
+      // The demo's sounds; the rest of the line is their size.
+      "Loaded " + std::to_string(demo::sound::kCount) + " sound files with total size ",
       playing,
   };
   auto at = lines.begin();

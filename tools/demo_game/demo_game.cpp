@@ -9,6 +9,7 @@
 
 #include "demo_entities.h"
 #include "demo_maps.h"
+#include "demo_pictures.h"
 #include "demo_tables.h"
 #include "support/avi_clip.h"
 #include "support/game_directory_builder.h"
@@ -20,47 +21,6 @@ namespace {
 using test::GameDirectoryBuilder;
 using test::HalEntry;
 
-// TEXT.STD: the English edition's marker lines where the menu looks for them.
-std::string string_table_text() {
-  std::string text;
-  for (int i = 0; i < 80; ++i) {
-    std::string line;
-    switch (i) {
-      case 10: line = "has killed"; break;
-      case 17: line = "yes"; break;
-      case 18: line = "no"; break;
-      case 23: line = "always run:"; break;
-      case 70: line = "create game"; break;
-      default: line = "demo text " + std::to_string(i); break;
-    }
-    text += line + "\n";
-  }
-  return text;
-}
-
-// A font of 7 rows and an advance: every printable character a framed cell with a pattern of
-// its own code, 7 pixels apart; glyph 0 (the space) is empty.
-Bytes font_glyphs() {
-  Bytes glyphs(8 * 96, 0);
-  glyphs[7] = 5;
-  for (std::uint32_t code = 33; code < 127; ++code) {
-    const std::uint32_t glyph = code - 31;
-    glyphs[8 * glyph + 7] = 7;
-    for (std::uint32_t row = 0; row < 7; ++row) {
-      std::uint8_t bits = 0;
-      if (row == 1 || row == 6) bits = 0x7C;
-      else if (row > 1 && row < 6) bits = static_cast<std::uint8_t>(0x44 | (((code * (row + 3)) >> (row % 3)) & 0x38));
-      glyphs[8 * glyph + row] = bits;
-    }
-  }
-  return glyphs;
-}
-
-Bytes font_table() {
-  Bytes table(256, 0);
-  for (std::uint32_t code = 33; code < 127; ++code) table[code] = static_cast<std::uint8_t>(code - 31);
-  table[32] = 0;
-  return table;
 }
 
 Bytes solid_picture(std::uint32_t width, std::uint32_t height, std::uint32_t colour) {
@@ -120,13 +80,10 @@ bool write_demo_game(const std::string& directory, const DemoOptions& options) {
     }
   }
   add_demo_tables(game, cutscene);
+  add_demo_pictures(game);
   const auto add = [&](const std::string& name, Bytes contents) { game.archived(HalEntry{name, std::move(contents), {}, {}}); };
-  game.archived("TEXT.STD", string_table_text());
-  add("ZFONT.DAT", font_glyphs());
-  add("ZFONT.TAB", font_table());
   add("BGR.BMP", solid_picture(64, 64, kBackgroundColour));
   add("PANEL.BMP", panel_picture());
-  add("MENU_W.BMP", solid_picture(320, 200, 0xFF304050u));
   add_demo_maps(game);
   add_demo_entities(game);
   game.write_archive();

@@ -239,11 +239,66 @@ std::string sound_table_text() {
   return text;
 }
 
+std::string string_table_text() {
+  // The weapon and pick-up messages put the tool's name after lines 0, 1, 2 and 5; the menu
+  // joins lines 19, 20 and 23 with line 39 or 40. Lines 10, 17, 18, 23 and 70 also tell the
+  // English edition.
+  std::array<std::string, 71> lines;
+  lines[0] = "Weapon: ";
+  lines[1] = "No ammunition for ";
+  lines[2] = "You have no ";
+  lines[5] = "Picked up: ";
+  lines[10] = "has killed";
+  lines[13] = "Load a game";
+  lines[14] = "Save the game";
+  lines[15] = "Type a name, then Enter";
+  lines[16] = "- empty -";
+  lines[17] = "yes";
+  lines[18] = "no";
+  lines[19] = "invert mouse:";
+  lines[20] = "mouse:";
+  lines[23] = "always run:";
+  lines[39] = " off";
+  lines[40] = " on";
+  lines[47] = "none";
+  lines[65] = "Level: ";
+  lines[66] = "Skill ";
+  lines[67] = ", killed ";
+  lines[68] = " of ";
+  lines[70] = "create game";
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) text += (lines[i].empty() ? "text " + std::to_string(i) : lines[i]) + "\n";
+  return text;
+}
+
+std::string billboards_text() {
+  std::string text;
+  for (std::uint32_t n = 0; n < kBillboardCount; ++n) {
+    // Half sizes in world units: sparks and blood drops small, flames and smoke puffs large.
+    std::uint32_t half = 8;
+    if (n <= 6 || (n >= 139 && n <= 142)) half = 3;
+    if ((n >= 22 && n <= 70) || (n >= 173 && n <= 212)) half = 12;
+    if (n >= 71 && n <= 136) half = 16;
+    if (n == 95) half = 24;
+    const std::uint32_t x0 = 16 * (n % 16);
+    const std::uint32_t y0 = 16 * (n / 16);
+    const std::uint32_t code = n == 95 ? kGlowSheetCode : kEffectsSheetCode;
+    // The rain streak: 1 unit to each side, 40 units long.
+    const std::array<std::uint32_t, 2> size = n == 213 ? std::array<std::uint32_t, 2>{1, 1} : std::array<std::uint32_t, 2>{half, half};
+    text += "blik " + std::to_string(n) + " " + std::to_string(size[0]) + " " + std::to_string(size[1]) + " " +
+            std::to_string(x0) + " " + std::to_string(y0) + " " + std::to_string(x0 + 16) + " " + std::to_string(y0 + 16) +
+            " 0 " + std::to_string(code) + "\n";
+  }
+  return text;
+}
+
 void add_demo_tables(test::GameDirectoryBuilder& game, const std::string& cutscene) {
   game.archived("IC.STD", game_params_text(cutscene));
   game.archived("TXTAB.STD", material_table_text());
   game.archived("TXMAT.STD", material_properties_text());
   game.archived("GLOS.STD", sound_table_text());
+  game.archived("TEXT.STD", string_table_text());
+  game.archived("BLIKI.STD", billboards_text());
   for (const SoundShape& shape : kSounds) game.archived(test::HalEntry{shape.file, sound_file(shape), {}, {}});
 }
 

@@ -121,8 +121,17 @@ std::string game_params_text(const std::string& cutscene);
 std::string material_table_text();       // TXTAB.STD
 std::string material_properties_text();  // TXMAT.STD
 std::string sound_table_text();          // GLOS.STD
+std::string string_table_text();         // TEXT.STD (the English edition's)
+std::string billboards_text();           // BLIKI.STD
 
-// Adds IC.STD, TXTAB.STD, TXMAT.STD, GLOS.STD and the sounds' WAV files to the archive.
+// BLIKI.STD: billboard n is the 16 x 16 cell (n % 16, n / 16) of the effects sheet, texture
+// code 997 (the glow of lights, billboard 95, takes code 998); 213 is the rain streak.
+inline constexpr std::uint32_t kBillboardCount = 232;
+inline constexpr std::uint32_t kEffectsSheetCode = 997;
+inline constexpr std::uint32_t kGlowSheetCode = 998;
+
+// Adds IC.STD, TXTAB.STD, TXMAT.STD, GLOS.STD with the sounds' WAV files, TEXT.STD and
+// BLIKI.STD to the archive.
 void add_demo_tables(test::GameDirectoryBuilder& game, const std::string& cutscene);
 
 }  // namespace vb::demo
