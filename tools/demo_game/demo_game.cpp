@@ -21,8 +21,6 @@ namespace {
 using test::GameDirectoryBuilder;
 using test::HalEntry;
 
-}
-
 Bytes solid_picture(std::uint32_t width, std::uint32_t height, std::uint32_t colour) {
   return test::rgba_bmp_file(width, height, [colour](std::uint32_t x, std::uint32_t y) {
     return ((x / 16 + y / 16) % 2) != 0 ? colour : colour + 0x00101010u;
