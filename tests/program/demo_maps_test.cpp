@@ -335,7 +335,7 @@ TEST(DemoMaps, TheLiftCarriesThePlayerToTheKeyCardWhichOpensTheLockedDoor) {
   EXPECT_LT(demo.player().position[0], static_cast<float>(kLockedDoorSlab.min[0]));
 
   // The ledge is too high to climb; he steps onto the lift, which takes him up.
-  demo.put_player({1424, 200, kFloor});
+  demo.put_player(kLiftApproach);
   ASSERT_TRUE(demo.walk_to(floor_of(kLiftPlatform), 4, 60));
   EXPECT_NEAR(demo.player().position[2], kLiftPlatform.min[2], 2.0f);
   ASSERT_TRUE(demo.tick_until([&] { return demo.mover(kLift).state == MovingObjectPhase::open; }, 60));
@@ -344,8 +344,11 @@ TEST(DemoMaps, TheLiftCarriesThePlayerToTheKeyCardWhichOpensTheLockedDoor) {
   EXPECT_EQ(demo.inventory(ToolType::karta_a), 1);
   EXPECT_NEAR(demo.player().position[2], kLedge.min[2], 2.0f);
 
-  demo.put_player(kLockedDoorApproach);
-  demo.ticks(1, east);
+  // Off the ledge's edge, down to the floor and to the door.
+  ASSERT_TRUE(demo.walk_to({kKeyCardPlace[0], kLedge.max[1] + 40, kFloor}, 12, 120));
+  ASSERT_TRUE(demo.tick_until([&] { return demo.player().on_ground == 1; }, 30));
+  EXPECT_NEAR(demo.player().position[2], kFloor, 1.0f);
+  ASSERT_TRUE(demo.walk_to(kLockedDoorApproach, 8, 120));
   ASSERT_TRUE(demo.tick_until([&] { return demo.mover(kLockedDoor).state == MovingObjectPhase::open; }, 60, east));
   ASSERT_TRUE(demo.walk_to({1650, 256, kFloor}));
 }

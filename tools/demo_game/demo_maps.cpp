@@ -20,9 +20,9 @@ namespace vb::demo {
 namespace {
 
 using test::Facing;
+using test::HalEntry;
 using test::LevelBuilder;
 using test::MapFileSet;
-using test::HalEntry;
 using test::WorldPoint;
 
 // The maps' textures, named after what they are (demo_tables.h numbers them).
@@ -295,7 +295,7 @@ MapFileSet first_map() {
 
   maker.room(kHall, {kBrick, kTile, kConcrete},
              {{Wall::plus_x, door_y0, door_y1}, {Wall::minus_y, kNiche.min[0], kNiche.max[0]}},
-             {0x00FFE8D0, {384, 256, 32}, 760});
+             {0x00FFFFFF, {384, 256, 32}, 760});
   maker.panel(kMirror, Facing::plus_x, kMirrorPolygon);
   const std::uint32_t plaque = maker.panel({{kPlaque.min[0], 508, kPlaque.min[2]}, {kPlaque.max[0], 508, kPlaque.max[2]}},
                                            Facing::minus_y, kPlaqueFace);

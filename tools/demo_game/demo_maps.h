@@ -91,9 +91,12 @@ inline constexpr Box kLedge = {{1472, 0, 148}, {1536, 160, 256}};
 inline constexpr Box kLockedDoorSlab = {{1528, 192, 128}, {1544, 320, 256}};
 inline constexpr std::int32_t kDoorTravel = 128;
 
-// Where the player stands to touch each: against the slab on the side he comes from.
+// Where the player stands to touch each: against the slab on the side he comes from. From the
+// lift's approach he walks -y onto the platform; from the ledge he walks +y off its edge down to
+// the floor.
 inline constexpr Point kHallDoorApproach = {740, 256, kFloor};
 inline constexpr Point kSwitchPanelApproach = {1072, 484, kFloor};
+inline constexpr Point kLiftApproach = {1424, 200, kFloor};
 inline constexpr Point kLockedDoorApproach = {1508, 256, kFloor};
 
 // The enemies: a trooper (kind kTrooper) that patrols across the arena in front of the door
