@@ -1,13 +1,20 @@
 // Loads every file of a synthetic map of 1,500 objects and 15,000 polygons from a main.hal,
-// against reading the same bytes raw from the archive.
+// against reading the same bytes raw from the archive, and ends with the ratio of the two CPU
+// times as a goal line. On a shared machine, run it with --benchmark_repetitions=9
+// --benchmark_enable_random_interleaving=true: the ratio is then of the medians.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
 
 #include "data/console_log.h"
 #include "data/game_archive.h"
 #include "data/game_filesystem.h"
 #include "data/map_file_validation.h"
+#include "load_average.h"
 #include "support/capture_output.h"
 #include "support/game_archive_writer.h"
 #include "support/map_files_writer.h"
@@ -86,19 +93,44 @@ GameFileSource stream(GameFilesystem& files, const char* name) {
   return opened->source();
 }
 
+struct ParsedMap {
+  IoResult<ZvoxAnt> zvox = IoErrorKind::other;
+  IoResult<ZmapAnt> zmap = IoErrorKind::other;
+  IoResult<ZpozAnt> zpoz = IoErrorKind::other;
+  IoResult<ZmapLam> lam = IoErrorKind::other;
+  IoResult<ZmapLem> lem = IoErrorKind::other;
+
+  MapFileSet files() { return {&*zvox, &*zmap, &*zpoz, &*lam, &*lem}; }
+};
+
+ParsedMap parse(SyntheticMap& map) {
+  ParsedMap parsed;
+  parsed.zvox = read_zvox_ant(stream(map.files, kFileNames[0]));
+  if (!parsed.zvox) std::abort();
+  parsed.zmap = read_zmap_ant(stream(map.files, kFileNames[1]), *parsed.zvox);
+  parsed.zpoz = read_zpoz_ant(stream(map.files, kFileNames[2]));
+  parsed.lam = read_zmap_lam(stream(map.files, kFileNames[3]), kObjects);
+  parsed.lem = read_zmap_lem(stream(map.files, kFileNames[4]));
+  if (!parsed.zmap || !parsed.zpoz || !parsed.lam || !parsed.lem) std::abort();
+  return parsed;
+}
+
 void BM_ParseMapFiles(benchmark::State& state) {
   SyntheticMap& map = synthetic_map();
   for (auto _ : state) {
-    IoResult<ZvoxAnt> zvox = read_zvox_ant(stream(map.files, kFileNames[0]));
-    IoResult<ZmapAnt> zmap = read_zmap_ant(stream(map.files, kFileNames[1]), *zvox);
-    IoResult<ZpozAnt> zpoz = read_zpoz_ant(stream(map.files, kFileNames[2]));
-    IoResult<ZmapLam> lam = read_zmap_lam(stream(map.files, kFileNames[3]), kObjects);
-    IoResult<ZmapLem> lem = read_zmap_lem(stream(map.files, kFileNames[4]));
-    if (!zvox || !zmap || !zpoz || !lam || !lem) std::abort();
-    if (validate_map_files({&*zvox, &*zmap, &*zpoz, &*lam, &*lem}) != 0) std::abort();
-    benchmark::DoNotOptimize(lam->mesh_words.data());
+    ParsedMap parsed = parse(map);
+    if (validate_map_files(parsed.files()) != 0) std::abort();
+    benchmark::DoNotOptimize(parsed.lam->mesh_words.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * map.bytes));
+}
+
+// The share of the checks in the load.
+void BM_ValidateMapFiles(benchmark::State& state) {
+  ParsedMap parsed = parse(synthetic_map());
+  for (auto _ : state) {
+    if (validate_map_files(parsed.files()) != 0) std::abort();
+  }
 }
 
 void BM_ReadMapFilesRaw(benchmark::State& state) {
@@ -114,7 +146,41 @@ void BM_ReadMapFilesRaw(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ParseMapFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidateMapFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadMapFilesRaw)->Unit(benchmark::kMillisecond);
+
+// Keeps the CPU time per iteration of each run (the last repetition's, or the median's when
+// repetitions are asked for).
+class CpuTimeReporter : public benchmark::ConsoleReporter {
+ public:
+  CpuTimeReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.iterations == 0) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Iteration || median) {
+        cpu_ms[run.run_name.function_name] = run.GetAdjustedCPUTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> cpu_ms;
+};
 
 }  // namespace
 }  // namespace vb
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const std::string load_before = vb::load_average();
+  vb::CpuTimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  const auto parse = reporter.cpu_ms.find("BM_ParseMapFiles");
+  const auto raw = reporter.cpu_ms.find("BM_ReadMapFilesRaw");
+  if (parse == reporter.cpu_ms.end() || raw == reporter.cpu_ms.end() || raw->second <= 0) return 0;
+  std::printf("\nload average %s before, %s after\n", load_before.c_str(), vb::load_average().c_str());
+  std::printf("goal level_load_parse_over_raw_cpu: %.2f (target <= 2)\n", parse->second / raw->second);
+  return 0;
+}

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "load_average.h"
 #include "raster/affine_fill.h"
 #include "raster/depth_correct_fill.h"
 #include "raster/sky_fill.h"
@@ -221,13 +221,6 @@ class CollectingReporter : public benchmark::ConsoleReporter {
   }
   std::map<std::string, double> rates;
 };
-
-std::string load_average() {
-  std::ifstream file("/proc/loadavg");
-  std::string one, five, fifteen;
-  file >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
 
 }  // namespace
 }  // namespace vb

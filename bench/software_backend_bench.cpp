@@ -3,9 +3,13 @@
 // (median, 95th percentile) at 640x480, 1280x720 and 1920x1080 for the single-thread renderer
 // and for 1, 2, 4 and 8 workers, the parallel efficiency fps(n) / (n fps(1)), the main thread's
 // serial time per frame (frame set-up with the caustics, and the tile copy), the workers' CPU
-// time per frame, and the heap allocations of the measured frames. After Google Benchmark's
-// own output it prints one table. The machine's load average is printed with it: on a shared
-// machine the wall-clock efficiency says little, the CPU times more.
+// time per frame, the CPU-time efficiency (the 1-worker CPU time over n times the workers' mean),
+// the busiest worker's CPU time over the mean, and the heap allocations of the measured frames.
+// Each run also draws one fixed frame of the walk and prints the hash of the window's pixels, so
+// that a change to the renderer can show that it draws the same picture. After Google
+// Benchmark's own output it prints one table per scene and then the goal lines. The machine's
+// load average is printed with it: on a shared machine the wall-clock efficiency says little,
+// the CPU times more.
 //
 // A scene "models" walks the same level as a fogged map with 50 animated models of about 1,000
 // triangles each in front of the eye and 32 dynamic lights (1280x720 and 1920x1080 only).
@@ -38,6 +42,8 @@ namespace vb {
 namespace {
 
 constexpr int kWarmUpFrames = 5;
+// The step of the walk whose picture is hashed.
+constexpr int kHashedStep = 100;
 
 struct Config {
   std::uint32_t width = 0;
@@ -51,7 +57,9 @@ struct Result {
   std::vector<double> serial_ms;
   std::vector<double> worker_cpu_mean_ms;
   std::vector<double> worker_cpu_max_ms;
+  std::vector<double> busiest_over_mean;
   std::uint64_t allocations = 0;
+  std::uint64_t frame_hash = 0;
   std::uint32_t workers = 0;
   std::uint32_t visible_triangles = 0;
   std::uint32_t visible_models = 0;
@@ -73,6 +81,23 @@ double percentile(std::vector<double> values, double p) {
   std::sort(values.begin(), values.end());
   const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
   return values[std::min(index, values.size() - 1)];
+}
+
+// FNV-1a over the visible pixels of the window, row by row.
+std::uint64_t surface_hash(const SoftwareSystemWindow& window) {
+  const std::optional<SurfacePixels> surface = window.surface();
+  if (!surface) return 0;
+  std::uint64_t hash = 14695981039346656037u;
+  for (std::uint32_t y = 0; y < surface->height; ++y) {
+    const std::uint32_t* row = surface->row(y);
+    for (std::uint32_t x = 0; x < surface->width; ++x) {
+      for (int byte = 0; byte < 4; ++byte) {
+        hash ^= (row[x] >> (8 * byte)) & 0xFFu;
+        hash *= 1099511628211u;
+      }
+    }
+  }
+  return hash;
 }
 
 double now_ms() {
@@ -132,11 +157,21 @@ void render(benchmark::State& state, Config config) {
       }
       result.worker_cpu_mean_ms.push_back(sum / config.workers);
       result.worker_cpu_max_ms.push_back(most);
+      result.busiest_over_mean.push_back(sum > 0 ? most * config.workers / sum : 0);
     }
   }
+  renderer->draw(scene_frame(config.scene, kHashedStep));
+  result.frame_hash = surface_hash(*window);
   state.counters["ms_median"] = percentile(result.frame_ms, 0.5);
   renderer.reset();
   window.reset();
+}
+
+// 1-worker CPU time over n times the mean worker CPU time of n workers, from the medians.
+double cpu_efficiency_of(const Result& one, const Result& many) {
+  const double mean = percentile(many.worker_cpu_mean_ms, 0.5);
+  if (mean <= 0 || many.workers == 0) return 0;
+  return percentile(one.worker_cpu_mean_ms, 0.5) / (many.workers * mean);
 }
 
 double load_average() {
@@ -158,8 +193,8 @@ void print_table(double load_before, Scene scene) {
     std::printf("The same walk fogged, with %u models of %zu triangles and %u dynamic lights\n", kSceneModels,
                 bench_game(scene).model_triangles, kSceneLights);
   }
-  std::printf("%-10s %-8s %9s %9s %8s %10s %9s %12s %12s %7s\n", "size", "threads", "ms med", "ms p95", "fps",
-              "efficiency", "serial", "worker cpu", "cpu max", "allocs");
+  std::printf("%-10s %-8s %9s %9s %8s %10s %9s %12s %12s %8s %9s %7s %18s\n", "size", "threads", "ms med", "ms p95",
+              "fps", "efficiency", "serial", "worker cpu", "cpu max", "cpu eff", "busy/mean", "allocs", "frame hash");
   for (const auto& [width, height] : {std::pair{640u, 480u}, std::pair{1280u, 720u}, std::pair{1920u, 1080u}}) {
     const auto base = results().find(key({width, height, 1, scene}));
     const double fps1 = base == results().end() ? 0 : 1000.0 / percentile(base->second.frame_ms, 0.5);
@@ -173,10 +208,17 @@ void print_table(double load_before, Scene scene) {
       const std::string threads = workers == 0 ? "single" : std::to_string(workers);
       char efficiency[32] = "-";
       if (workers > 0 && fps1 > 0) std::snprintf(efficiency, sizeof efficiency, "%.2f", fps / (workers * fps1));
-      std::printf("%-10s %-8s %9.2f %9.2f %8.1f %10s %9.3f %12.2f %12.2f %7llu\n", size.c_str(), threads.c_str(),
-                  median, percentile(r.frame_ms, 0.95), fps, efficiency, percentile(r.serial_ms, 0.5),
-                  percentile(r.worker_cpu_mean_ms, 0.5), percentile(r.worker_cpu_max_ms, 0.5),
-                  static_cast<unsigned long long>(r.allocations));
+      char cpu_efficiency[32] = "-";
+      char busiest[32] = "-";
+      if (workers > 0) {
+        const double value = base == results().end() ? 0 : cpu_efficiency_of(base->second, r);
+        if (value > 0) std::snprintf(cpu_efficiency, sizeof cpu_efficiency, "%.2f", value);
+        std::snprintf(busiest, sizeof busiest, "%.2f", percentile(r.busiest_over_mean, 0.5));
+      }
+      std::printf("%-10s %-8s %9.2f %9.2f %8.1f %10s %9.3f %12.2f %12.2f %8s %9s %7llu 0x%016llx\n", size.c_str(),
+                  threads.c_str(), median, percentile(r.frame_ms, 0.95), fps, efficiency, percentile(r.serial_ms, 0.5),
+                  percentile(r.worker_cpu_mean_ms, 0.5), percentile(r.worker_cpu_max_ms, 0.5), cpu_efficiency, busiest,
+                  static_cast<unsigned long long>(r.allocations), static_cast<unsigned long long>(r.frame_hash));
     }
   }
   if (scene != Scene::rooms) {
@@ -189,8 +231,39 @@ void print_table(double load_before, Scene scene) {
                   f.visible_mirror_triangles);
     }
   }
-  std::printf("serial: main thread's own time per frame (set-up with caustics, tile copy), median ms;\n"
-              "worker cpu: median over frames of the workers' mean thread CPU time, cpu max: of the busiest.\n");
+  std::printf("serial: main thread's own time per frame (set-up with caustics, effects, tile copy), median ms;\n"
+              "worker cpu: median over frames of the workers' mean thread CPU time, cpu max: of the busiest;\n"
+              "cpu eff: 1-worker CPU / (n x mean worker CPU); busy/mean: median over frames of busiest / mean;\n"
+              "frame hash: the window's pixels after drawing step %d of the walk.\n",
+              kHashedStep);
+}
+
+// The goal lines: the effects scene's CPU-time efficiency and balance with 8 workers, and the
+// allocations per frame of the effects and mirror scenes with 8 workers.
+void print_goals() {
+  std::printf("\n");
+  for (const auto& [width, height] : {std::pair{1280u, 720u}, std::pair{1920u, 1080u}}) {
+    const auto one = results().find(key({width, height, 1, Scene::effects}));
+    const auto eight = results().find(key({width, height, 8, Scene::effects}));
+    if (one == results().end() || eight == results().end()) continue;
+    std::printf("goal software_effects_%ux%u_cpu_efficiency: %.2f (target >= 0.7)\n", width, height,
+                cpu_efficiency_of(one->second, eight->second));
+    std::printf("goal software_effects_%ux%u_busiest_over_mean: %.2f (target <= 1.5)\n", width, height,
+                percentile(eight->second.busiest_over_mean, 0.5));
+  }
+  for (const Scene scene : {Scene::effects, Scene::mirror}) {
+    std::uint64_t allocations = 0;
+    std::size_t frames = 0;
+    for (const auto& [width, height] : {std::pair{1280u, 720u}, std::pair{1920u, 1080u}}) {
+      const auto found = results().find(key({width, height, 8, scene}));
+      if (found == results().end()) continue;
+      allocations += found->second.allocations;
+      frames += found->second.frame_ms.size();
+    }
+    if (frames == 0) continue;
+    std::printf("goal software_%s_allocations_per_frame: %.3g (target <= 0)\n", scene_name(scene),
+                static_cast<double>(allocations) / static_cast<double>(frames));
+  }
 }
 
 }  // namespace
@@ -220,6 +293,7 @@ int main(int argc, char** argv) {
   for (const vb::Scene scene : {vb::Scene::rooms, vb::Scene::models, vb::Scene::effects, vb::Scene::mirror}) {
     vb::print_table(load_before, scene);
   }
+  vb::print_goals();
   benchmark::Shutdown();
   SDL_Quit();
   return 0;

@@ -9,6 +9,9 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 echo "== layering (docs/architecture.md)"
 python3 tools/check_layering.py
 
+echo "== borrows held across a call"
+python3 tools/check_borrows.py
+
 echo "== tests (ASan + UBSan)"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVB_WERROR=ON -DVB_SANITIZE=ON >/dev/null
 cmake --build build/asan -j "$jobs"

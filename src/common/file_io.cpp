@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <limits>
 #include <random>
@@ -44,17 +45,20 @@ IoResult<FileHandle> open_file_for_writing(std::string_view path) {
   return open_file_with_options(path, {.write = true, .create = true, .truncate = true});
 }
 
+IoResult<std::size_t> read_some(int fd, std::span<std::uint8_t> buffer) {
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) return last_error();
+  }
+}
+
 IoStatus read_exact(int fd, std::span<std::uint8_t> buffer) {
-  std::size_t done = 0;
-  while (done < buffer.size()) {
-    const ssize_t got = ::read(fd, buffer.data() + done, buffer.size() - done);
-    if (got > 0) {
-      done += static_cast<std::size_t>(got);
-    } else if (got == 0) {
-      return IoErrorKind::unexpected_end_of_file;
-    } else if (errno != EINTR) {
-      return last_error();
-    }
+  while (!buffer.empty()) {
+    const IoResult<std::size_t> got = read_some(fd, buffer);
+    if (!got) return got.error();
+    if (*got == 0) return IoErrorKind::unexpected_end_of_file;
+    buffer = buffer.subspan(*got);
   }
   return {};
 }
@@ -197,5 +201,7 @@ void write_stdout(std::string_view bytes) {
 void write_standard_error(std::string_view bytes) {
   [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, bytes.data(), bytes.size());
 }
+
+void take_file_size_limit_as_write_error() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace vb

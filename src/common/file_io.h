@@ -30,6 +30,9 @@ IoResult<FileHandle> open_file_for_reading(std::string_view path);
 // Write, create, truncate.
 IoResult<FileHandle> open_file_for_writing(std::string_view path);
 
+// One read of up to buffer.size() bytes from the file's position, tried again when a signal
+// interrupts it; 0 at the end of the file.
+IoResult<std::size_t> read_some(int fd, std::span<std::uint8_t> buffer);
 // Fills the whole buffer from the file's position; a premature end is unexpected_end_of_file.
 IoStatus read_exact(int fd, std::span<std::uint8_t> buffer);
 // Grows the list by n bytes read with read_exact; on failure the list keeps its former length.
@@ -56,6 +59,10 @@ IoStatus make_directory_path(std::string_view path);
 std::string join_path(std::string_view a, std::string_view b);
 // The directory part of a path; nothing for "" and "/"; "" for a bare name.
 std::optional<std::string> parent_path(std::string_view path);
+
+// For a program's entry: past a file-size limit (ulimit -f) a write then fails with EFBIG and is
+// reported like any other write error, instead of SIGXFSZ ending the process without a word.
+void take_file_size_limit_as_write_error();
 
 // One write call each; the result is ignored on purpose.
 void write_stdout(std::string_view bytes);

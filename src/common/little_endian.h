@@ -40,7 +40,6 @@ inline void store_u64le(std::uint8_t* p, std::uint64_t v) {
 }
 
 // Appending forms, for writers that build a file in memory.
-inline void append_u8(std::vector<std::uint8_t>& out, std::uint8_t v) { out.push_back(v); }
 inline void append_u16le(std::vector<std::uint8_t>& out, std::uint16_t v) {
   out.push_back(static_cast<std::uint8_t>(v));
   out.push_back(static_cast<std::uint8_t>(v >> 8));

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/file_io.h"
+#include "common/quoted_name.h"
 #include "cutscene/video_playback.h"
 #include "data/console_log.h"
 #include "data/game_data_loader.h"
@@ -26,7 +27,7 @@ void play_named_cutscene(GameDataLoader& loader, VideoFrameDrawer& drawer, Audio
   const std::optional<std::string> path = cutscene_path(get_game_directory(loader), name);
   if (!path) {
     console_log_line(*audio.console_log,
-                     "Cut-scene name \"" + std::string(name) + "\" is not a file of the game directory, skipped.");
+                     "Cut-scene name " + quoted_name(name) + " is not a file of the game directory, skipped.");
     return;
   }
   play_video_file(drawer, *path, audio);

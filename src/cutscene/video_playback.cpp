@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/f32_convert.h"
+#include "common/quoted_name.h"
 #include "cutscene/ffmpeg_video_player.h"
 #include "cutscene/video_abort_input.h"
 #include "cutscene/video_player.h"
@@ -72,7 +73,7 @@ VideoPlaybackSummary play_video(VideoFrameDrawer& drawer, std::string_view path,
     summary.aborted = true;
     return summary;
   }
-  console_log_line(log, "Opening video file \"" + std::string(path) + "\".");
+  console_log_line(log, "Opening video file " + quoted_name(path) + ".");
 
   auto [producer, consumer] = AudioSampleRingRef::create();
   std::unique_ptr<VideoPlayer> player =

@@ -5,6 +5,7 @@
 
 #include "common/little_endian.h"
 #include "common/number_format.h"
+#include "common/quoted_name.h"
 #include "data/console_log.h"
 
 namespace vb {
@@ -83,7 +84,7 @@ std::optional<GameArchive> open_game_archive(std::string_view path, ConsoleLog& 
     const std::uint8_t* name = entry + 16;
     if (std::uint64_t{offset} + entry_size > *size) {
       line = "File \"";
-      line.append(shown_name(name));
+      append_escaped_name(line, shown_name(name));
       line += "\" is out of bounds!";
       console_log_line(log, std::move(line));
       continue;

@@ -21,8 +21,7 @@ MapIntBox decode_map_int_box(const std::uint8_t* p) {
   return box;
 }
 
-MapObject decode_map_object(const std::uint8_t* p) {
-  MapObject object;
+void decode_map_object(const std::uint8_t* p, MapObject& object) {
   object.box = decode_map_int_box(p);
   object.group_count = load_i32le(p + 24);
   object.first_polygon = load_u32le(p + 28);
@@ -33,32 +32,26 @@ MapObject decode_map_object(const std::uint8_t* p) {
   object.light_end = load_i32le(p + 48);
   object.area_kind = load_u32le(p + 56);
   std::memcpy(object.raw.data(), p, object.raw.size());
-  return object;
 }
 
-MapLight decode_map_light(const std::uint8_t* p) {
-  MapLight light;
+void decode_map_light(const std::uint8_t* p, MapLight& light) {
   for (int axis = 0; axis < 3; ++axis) light.offset[axis] = load_i32le(p + 4 * axis);
   light.colour_bits = load_u16le(p + 12);
   light.level = load_i16le(p + 14);
-  return light;
 }
 
-TriggerBox decode_trigger_box(const std::uint8_t* p) {
-  TriggerBox box;
+void decode_trigger_box(const std::uint8_t* p, TriggerBox& box) {
   box.box = decode_map_int_box(p);
   box.parameter = load_u32le(p + 32);
   box.kind = load_u32le(p + 36);
   std::memcpy(box.raw.data(), p, box.raw.size());
-  return box;
 }
 
 MoverGroup decode_mover_group(const RecordBytes<32>& record) {
   return MoverGroup{load_u32le(record.data()), load_u32le(record.data() + 4)};
 }
 
-MapPolygon decode_map_polygon(const std::uint8_t* p) {
-  MapPolygon polygon;
+void decode_map_polygon(const std::uint8_t* p, MapPolygon& polygon) {
   polygon.texture = load_u16le(p);
   for (int v = 0; v < 4; ++v) {
     for (int axis = 0; axis < 3; ++axis) polygon.vertices[v][axis] = load_i16le(p + 2 + 6 * v + 2 * axis);
@@ -69,7 +62,6 @@ MapPolygon decode_map_polygon(const std::uint8_t* p) {
     polygon.values_40[axis] = load_i16le(p + 40 + 2 * axis);
   }
   polygon.word_46 = load_u16le(p + 46);
-  return polygon;
 }
 
 IoResult<ZvoxAnt> read_zvox_ant(GameFileSource source) {
@@ -78,12 +70,12 @@ IoResult<ZvoxAnt> read_zvox_ant(GameFileSource source) {
   if (IoStatus status = detail::read_signed_header(in, header, "VOXA", true); !status) return status.error();
   const std::uint32_t object_count = load_u32le(header.data() + 4);
   ZvoxAnt zvox;
-  IoStatus status = detail::read_records(in, load_u32le(header.data() + 24), 40, zvox.fog_records, detail::copy_record<40>);
-  if (status) status = detail::read_records(in, load_u32le(header.data() + 20), 40, zvox.trigger_boxes, decode_trigger_box);
-  if (status) status = detail::read_records(in, load_u32le(header.data() + 16), 32, zvox.records_32, detail::copy_record<32>);
-  if (status) status = detail::read_records(in, object_count, kMapObjectSize, zvox.objects, decode_map_object);
-  if (status) status = detail::read_records(in, load_u32le(header.data() + 12), kMapLightSize, zvox.lights, decode_map_light);
-  if (status) status = detail::read_records(in, object_count, 4, zvox.object_words, detail::decode_u32);
+  IoStatus status = detail::read_raw_records(in, load_u32le(header.data() + 24), zvox.fog_records);
+  if (status) status = detail::read_records<decode_trigger_box, 40>(in, load_u32le(header.data() + 20), zvox.trigger_boxes);
+  if (status) status = detail::read_raw_records(in, load_u32le(header.data() + 16), zvox.records_32);
+  if (status) status = detail::read_records<decode_map_object, kMapObjectSize>(in, object_count, zvox.objects);
+  if (status) status = detail::read_records<decode_map_light, kMapLightSize>(in, load_u32le(header.data() + 12), zvox.lights);
+  if (status) status = detail::read_little_endian(in, object_count, zvox.object_words);
   if (!status) return status.error();
   patch_map_voxel_data(zvox.objects);
   return zvox;
@@ -94,8 +86,8 @@ IoResult<ZmapAnt> read_zmap_ant(GameFileSource source, const ZvoxAnt& zvox) {
   std::array<std::uint8_t, 32> header{};
   if (IoStatus status = detail::read_signed_header(in, header, "MAPA", true); !status) return status.error();
   ZmapAnt zmap;
-  IoStatus status = detail::read_records(in, load_u32le(header.data() + 4), kMapPolygonSize, zmap.polygons, decode_map_polygon);
-  if (status) status = detail::read_records(in, load_u32le(header.data() + 12), 128, zmap.grid_records, detail::copy_record<128>);
+  IoStatus status = detail::read_records<decode_map_polygon, kMapPolygonSize>(in, load_u32le(header.data() + 4), zmap.polygons);
+  if (status) status = detail::read_raw_records(in, load_u32le(header.data() + 12), zmap.grid_records);
   if (!status) return status.error();
   patch_map_polygon_data(zmap.polygons, zvox.objects);
   return zmap;

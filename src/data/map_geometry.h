@@ -89,10 +89,11 @@ inline constexpr std::size_t kMapObjectSize = 64;
 inline constexpr std::size_t kMapLightSize = 16;
 inline constexpr std::size_t kMapPolygonSize = 48;
 
-MapObject decode_map_object(const std::uint8_t* p);
-MapPolygon decode_map_polygon(const std::uint8_t* p);
-MapLight decode_map_light(const std::uint8_t* p);
-TriggerBox decode_trigger_box(const std::uint8_t* p);
+// The record decoders fill a default-constructed element in place.
+void decode_map_object(const std::uint8_t* p, MapObject& object);
+void decode_map_polygon(const std::uint8_t* p, MapPolygon& polygon);
+void decode_map_light(const std::uint8_t* p, MapLight& light);
+void decode_trigger_box(const std::uint8_t* p, TriggerBox& box);
 MoverGroup decode_mover_group(const RecordBytes<32>& record);
 MapIntBox decode_map_int_box(const std::uint8_t* p);
 

@@ -13,14 +13,14 @@ namespace {
 
 constexpr std::uint32_t kLongHeaderVersion = 5;
 
-ModelTriangle decode_triangle(const std::uint8_t* p) {
-  return {{load_u32le(p), load_u32le(p + 4), load_u32le(p + 8)}};
+void decode_triangle(const std::uint8_t* p, ModelTriangle& triangle) {
+  triangle = {{load_u32le(p), load_u32le(p + 4), load_u32le(p + 8)}};
 }
 
-ModelTexCoord decode_tex_coord(const std::uint8_t* p) { return {load_f32le(p), load_f32le(p + 4)}; }
+void decode_tex_coord(const std::uint8_t* p, ModelTexCoord& coord) { coord = {load_f32le(p), load_f32le(p + 4)}; }
 
-ModelVertex decode_vertex(const std::uint8_t* p) {
-  return {{load_f32le(p), load_f32le(p + 4), load_f32le(p + 8)}, load_u32le(p + 12)};
+void decode_vertex(const std::uint8_t* p, ModelVertex& vertex) {
+  vertex = {{load_f32le(p), load_f32le(p + 4), load_f32le(p + 8)}, load_u32le(p + 12)};
 }
 
 IoStatus read_level(detail::StreamReader& in, ModelTextureLevel& level) {
@@ -93,13 +93,13 @@ IoResult<ModelFile> read_model_file(GameFileSource source) {
   const std::uint64_t corners = model.corner_count;
   const std::uint64_t triangles = model.triangle_count;
 
-  IoStatus status = detail::read_records(in, triangles, 12, model.triangles, decode_triangle);
-  if (status) status = detail::read_records(in, corners, 8, model.tex_coords, decode_tex_coord);
-  if (status) status = detail::read_records(in, model.frame_count * corners, 16, model.frame_vertices, decode_vertex);
-  if (status) status = detail::read_records(in, model.frame_count * triangles, 4, model.frame_triangle_words, detail::decode_u32);
+  IoStatus status = detail::read_records<decode_triangle, 12>(in, triangles, model.triangles);
+  if (status) status = detail::read_records<decode_tex_coord, 8>(in, corners, model.tex_coords);
+  if (status) status = detail::read_records<decode_vertex, 16>(in, model.frame_count * corners, model.frame_vertices);
+  if (status) status = detail::read_little_endian(in, model.frame_count * triangles, model.frame_triangle_words);
   if (status && long_header) {
-    status = detail::read_records(in, triangles, 4, model.triangle_words, detail::decode_u32);
-    if (status) status = detail::read_records(in, corners, 4, model.corner_words, detail::decode_u32);
+    status = detail::read_little_endian(in, triangles, model.triangle_words);
+    if (status) status = detail::read_little_endian(in, corners, model.corner_words);
     if (status && model.corner_words[0] <= model.triangle_count) model.triangle_count = model.corner_words[0];
   }
   if (status) status = read_textures(in, header.data(), model);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/little_endian.h"
+#include "common/quoted_name.h"
 #include "data/console_log.h"
 #include "data/detail/stream_reader.h"
 #include "data/game_filesystem.h"
@@ -56,8 +57,7 @@ IoResult<SoundSample> read_wav_sound(GameFileSource source, ConsoleLog& log) {
     sound.samples_u8 = std::move(*samples);
   } else if (bits == 16) {
     sound.format = SampleFormat::s16;
-    IoStatus status = detail::read_records(in, data_size / 2, 2, sound.samples_s16,
-                                           [](const std::uint8_t* p) { return load_i16le(p); });
+    IoStatus status = detail::read_little_endian(in, data_size / 2, sound.samples_s16);
     if (!status) return status.error();
   } else {
     console_log_line(log, "Unsupported audio format of WAV file! Expected 8-bit or 16-bit.");
@@ -76,8 +76,8 @@ std::optional<SoundSample> load_sound_resource(GameFilesystem& files, ConsoleLog
   } else {
     error = stream.error();
   }
-  console_log_line(log, "Failed to load file \"" + std::string(name.text()) +
-                            "\"! Error: " + std::string(io_error_name(error)));
+  console_log_line(log, "Failed to load file " + quoted_name(name.text()) + "! Error: " +
+                            std::string(io_error_name(error)));
   return std::nullopt;
 }
 

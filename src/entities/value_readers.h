@@ -49,9 +49,7 @@ inline void read_u32_value(std::uint32_t& slot, std::string_view& tokens) { read
 inline void read_i32_value(std::int32_t& slot, std::string_view& tokens) { read_positional(tokens, slot); }
 inline void read_flag_value(std::uint8_t& slot, std::string_view& tokens) { read_positional(tokens, slot); }
 inline void read_u32_pair(std::array<std::uint32_t, 2>& slots, std::string_view& tokens) { read_values(slots, tokens); }
-inline void read_u32_triple(std::array<std::uint32_t, 3>& slots, std::string_view& tokens) { read_values(slots, tokens); }
 inline void read_i32_triple(std::array<std::int32_t, 3>& slots, std::string_view& tokens) { read_values(slots, tokens); }
-inline void read_u32_quad(std::array<std::uint32_t, 4>& slots, std::string_view& tokens) { read_values(slots, tokens); }
 inline void read_i32_seven(std::array<std::int32_t, 7>& slots, std::string_view& tokens) { read_values(slots, tokens); }
 inline void read_i32_eight(std::array<std::int32_t, 8>& slots, std::string_view& tokens) { read_values(slots, tokens); }
 

@@ -10,6 +10,7 @@
 #include "common/file_handle.h"
 #include "common/file_io.h"
 #include "common/log_line.h"
+#include "common/quoted_name.h"
 #include "extractor/cue_sheet.h"
 #include "extractor/detail/byte_copy.h"
 #include "extractor/detail/message_text.h"
@@ -22,11 +23,10 @@
 namespace vb {
 namespace {
 
-using detail::quoted;
 using detail::with_error;
 
 constexpr std::uint32_t kDataSectorSize = 2048;
-constexpr std::size_t kSectorsPerPiece = 448;  // About one MiB of raw sectors per read.
+constexpr std::size_t kSectorsPerPiece = 112;  // About 256 KiB of raw sectors per read.
 constexpr char kDataTrackFile[] = "track1.iso";
 
 IoResult<Bytes> read_cue_text(std::string_view path) {
@@ -100,7 +100,7 @@ IoResult<std::uint64_t> bin_sector_count(int bin_fd) {
 // befell: the BIN when reading it failed, the track file when writing failed.
 bool write_file_tracks(int log_fd, const std::string& directory, const CueFile& file) {
   if (!is_contained_file_name(file.name)) {
-    write_log_line(log_fd, "Refusing to read file " + quoted(file.name) + " from outside the CUE file's directory!");
+    write_log_line(log_fd, "Refusing to read file " + quoted_name(file.name) + " from outside the CUE file's directory!");
     return false;
   }
   std::vector<std::uint32_t> starts;
@@ -113,12 +113,12 @@ bool write_file_tracks(int log_fd, const std::string& directory, const CueFile& 
   const std::string bin_path = join_path(directory, file.name);
   IoResult<FileHandle> bin = open_file_for_reading(bin_path);
   if (!bin) {
-    write_log_line(log_fd, with_error("Failed to open file " + quoted(bin_path), bin.error()));
+    write_log_line(log_fd, with_error("Failed to open file " + quoted_name(bin_path), bin.error()));
     return false;
   }
   const IoResult<std::uint64_t> bin_sectors = bin_sector_count(bin->fd());
   if (!bin_sectors) {
-    write_log_line(log_fd, with_error("Failed to read file " + quoted(bin_path), bin_sectors.error()));
+    write_log_line(log_fd, with_error("Failed to read file " + quoted_name(bin_path), bin_sectors.error()));
     return false;
   }
   for (const CueTrack& track : file.tracks) {
@@ -132,13 +132,13 @@ bool write_file_tracks(int log_fd, const std::string& directory, const CueFile& 
                                     : static_cast<std::uint32_t>(std::min<std::uint64_t>(*bin_sectors, 0xFFFFFFFFu));
       std::string name = "track" + std::to_string(track.number) + (track.mode == TrackMode::audio ? ".wav" : ".iso");
       if (track.mode == TrackMode::audio && end > start && end - start > kMaxTrackWavSectors) {
-        write_log_line(log_fd, "Too large audio track " + quoted(name) + " for a WAV file!");
+        write_log_line(log_fd, "Too large audio track " + quoted_name(name) + " for a WAV file!");
         return false;
       }
-      write_log_line(log_fd, "Writing file " + quoted(name) + ".");
+      write_log_line(log_fd, "Writing file " + quoted_name(name) + ".");
       if (const CopyStatus written = write_track(bin->fd(), track, start, end, name); !written.ok()) {
-        const std::string failed_file = written.input.ok() ? "Failed to write file " + quoted(name)
-                                                           : "Failed to read file " + quoted(bin_path);
+        const std::string failed_file = written.input.ok() ? "Failed to write file " + quoted_name(name)
+                                                           : "Failed to read file " + quoted_name(bin_path);
         write_log_line(log_fd, with_error(failed_file, written.error()));
         return false;
       }
@@ -158,7 +158,7 @@ bool move_audio_tracks(int log_fd) {
   for (const std::string& name : tracks) {
     const std::string target = join_path(kDataDirectory, name);
     if (::rename(name.c_str(), target.c_str()) != 0) {
-      write_log_line(log_fd, with_error("Failed to move file " + quoted(name), io_error_from_errno(errno)));
+      write_log_line(log_fd, with_error("Failed to move file " + quoted_name(name), io_error_from_errno(errno)));
     }
   }
   return true;
@@ -183,7 +183,7 @@ bool process_cue_file(int log_fd, std::string_view path) {
   write_log_line(log_fd, "Processing a CUE file.");
   IoResult<Bytes> text = read_cue_text(path);
   if (!text) {
-    write_log_line(log_fd, with_error("Failed to read file " + quoted(path), text.error()));
+    write_log_line(log_fd, with_error("Failed to read file " + quoted_name(path), text.error()));
     return false;
   }
   const CueSheet sheet =

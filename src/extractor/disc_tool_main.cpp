@@ -5,6 +5,7 @@
 
 #include "common/file_io.h"
 #include "common/log_line.h"
+#include "common/quoted_name.h"
 #include "extractor/cue_extraction.h"
 #include "extractor/detail/message_text.h"
 #include "extractor/detail/working_directory.h"
@@ -58,10 +59,10 @@ int search_working_directory(int log_fd) {
   std::vector<std::string> iso_files;
   const bool listed = detail::for_each_working_directory_file(log_fd, [&](const std::string& name) {
     if (has_extension_ignoring_case(name, "cue")) {
-      write_log_line(log_fd, "Found a CUE file " + detail::quoted(name) + ".");
+      write_log_line(log_fd, "Found a CUE file " + quoted_name(name) + ".");
       cue_files.push_back(name);
     } else if (has_extension_ignoring_case(name, "iso")) {
-      write_log_line(log_fd, "Found an ISO file " + detail::quoted(name) + ".");
+      write_log_line(log_fd, "Found an ISO file " + quoted_name(name) + ".");
       iso_files.push_back(name);
     }
   });

@@ -6,6 +6,7 @@
 #include "common/file_handle.h"
 #include "common/file_io.h"
 #include "common/log_line.h"
+#include "common/quoted_name.h"
 #include "extractor/detail/byte_copy.h"
 #include "extractor/detail/message_text.h"
 #include "extractor/detail/output_file.h"
@@ -15,7 +16,6 @@
 namespace vb {
 namespace {
 
-using detail::quoted;
 using detail::with_error;
 
 bool is_game_file(const IsoDirectoryEntry& entry) {
@@ -25,7 +25,7 @@ bool is_game_file(const IsoDirectoryEntry& entry) {
 
 IoStatus copy_game_file(int log_fd, int image_fd, const IsoDirectoryEntry& file) {
   const std::string out = join_path(kDataDirectory, file.name);
-  write_log_line(log_fd, "Extracting " + quoted(out) + ".");
+  write_log_line(log_fd, "Extracting " + quoted_name(out) + ".");
   IoResult<detail::OutputFile> output = detail::OutputFile::create(out);
   if (!output) return output.error();
   if (const detail::CopyStatus copied = detail::copy_file_bytes(image_fd, file.offset, output->fd(), file.size);
@@ -49,14 +49,14 @@ IoStatus copy_data_directory(int log_fd, int image_fd, const std::vector<IsoDire
     return IoErrorKind::not_found;
   }
   if (!data->is_directory) {
-    write_log_line(log_fd, quoted(data->name) + " is not a directory!");
+    write_log_line(log_fd, quoted_name(data->name) + " is not a directory!");
     return IoErrorKind::other;
   }
   if (IoStatus status = create_data_directory(); !status) return status;
   for (const IsoDirectoryEntry& child : data->children) {
     if (child.is_directory || !is_game_file(child)) continue;
     if (!is_plain_file_name(child.name)) {
-      write_log_line(log_fd, "Skipping " + quoted(child.name) + ", it is not a plain file name!");
+      write_log_line(log_fd, "Skipping " + quoted_name(child.name) + ", it is not a plain file name!");
       continue;
     }
     if (IoStatus status = copy_game_file(log_fd, image_fd, child); !status) return status;
@@ -76,13 +76,13 @@ IoStatus create_data_directory() { return make_directory(kDataDirectory); }
 bool extract_iso_data(int log_fd, std::string_view path) {
   IoResult<FileHandle> image = open_file_for_reading(path);
   if (!image) {
-    write_log_line(log_fd, with_error("Failed to open file " + quoted(path), image.error()));
+    write_log_line(log_fd, with_error("Failed to open file " + quoted_name(path), image.error()));
     return false;
   }
   IsoImageTree tree = read_iso_image_tree(image->fd());
   for (const std::string& message : tree.messages) write_log_line(log_fd, message);
   if (!tree.root) {
-    write_log_line(log_fd, with_error("Failed to parse ISO file " + quoted(path), tree.root.error()));
+    write_log_line(log_fd, with_error("Failed to parse ISO file " + quoted_name(path), tree.root.error()));
     return false;
   }
   if (IoStatus status = copy_data_directory(log_fd, image->fd(), *tree.root); !status) {

@@ -5,31 +5,54 @@
 namespace vb {
 namespace {
 
-// The two halves of a pair, OpenGL first; `both` runs a call on each in that order.
+// The two halves of a pair, OpenGL first. Every call reaches the first half through first(),
+// which activates it; `both` runs a call on each in that order. The first half is destroyed
+// first, after an activation; the activation itself outlives it.
 template <class Interface, class Holder = std::unique_ptr<Interface>>
 class Halves {
  protected:
-  Halves(Holder first, Holder second) : first_(std::move(first)), second_(std::move(second)) {}
+  Halves(HalfActivation activate_first, Holder first, Holder second)
+      : activate_first_(std::move(activate_first)), first_(std::move(first)), second_(std::move(second)) {}
+  ~Halves() {
+    activate();
+    first_.reset();
+  }
+  Halves(const Halves&) = delete;
+  Halves& operator=(const Halves&) = delete;
+
+  Interface& first() const {
+    activate();
+    return *first_;
+  }
+
+  Interface& second() const { return *second_; }
 
   template <class Call>
   void both(const Call& call) {
-    call(*first_);
-    call(*second_);
+    call(first());
+    call(second());
   }
 
+ private:
+  void activate() const {
+    if (activate_first_) activate_first_();
+  }
+
+  HalfActivation activate_first_;
   Holder first_;
   Holder second_;
 };
 
 class DualSystemWindow final : public SystemWindow, Halves<SystemWindow, WindowHandle> {
  public:
-  DualSystemWindow(WindowHandle first, WindowHandle second) : Halves(std::move(first), std::move(second)) {}
+  DualSystemWindow(HalfActivation activate_first, WindowHandle first, WindowHandle second)
+      : Halves(std::move(activate_first), std::move(first), std::move(second)) {}
 
   void present() override {
     both([&](auto& half) { half.present(); });
   }
-  RgbaImage take_screenshot() override { return first_->take_screenshot(); }
-  PixelSize get_size() const override { return first_->get_size(); }
+  RgbaImage take_screenshot() override { return first().take_screenshot(); }
+  PixelSize get_size() const override { return first().get_size(); }
   void clear(const RgbaColour& colour) override {
     both([&](auto& half) { half.clear(colour); });
   }
@@ -37,12 +60,13 @@ class DualSystemWindow final : public SystemWindow, Halves<SystemWindow, WindowH
 
 class DualPictureDrawer final : public PictureDrawer, Halves<PictureDrawer> {
  public:
-  DualPictureDrawer(std::unique_ptr<PictureDrawer> first, std::unique_ptr<PictureDrawer> second)
-      : Halves(std::move(first), std::move(second)) {}
+  DualPictureDrawer(HalfActivation activate_first, std::unique_ptr<PictureDrawer> first,
+                    std::unique_ptr<PictureDrawer> second)
+      : Halves(std::move(activate_first), std::move(first), std::move(second)) {}
 
   std::optional<PixelSize> get_picture_size(const ShortFileName& name) const override {
-    if (std::optional<PixelSize> size = first_->get_picture_size(name)) return size;
-    return second_->get_picture_size(name);
+    if (std::optional<PixelSize> size = first().get_picture_size(name)) return size;
+    return second().get_picture_size(name);
   }
   void load_picture(const ShortFileName& name, const std::optional<ColourBytes>& color_key) override {
     both([&](auto& half) { half.load_picture(name, color_key); });
@@ -73,8 +97,9 @@ class DualPictureDrawer final : public PictureDrawer, Halves<PictureDrawer> {
 // The HUD base (copied from the first half) is built before the halves are taken over.
 class DualHudIconDrawer final : public HudIconDrawer, Halves<HudIconDrawer> {
  public:
-  DualHudIconDrawer(std::unique_ptr<HudIconDrawer> first, std::unique_ptr<HudIconDrawer> second)
-      : HudIconDrawer(first->data), Halves(std::move(first), std::move(second)) {}
+  DualHudIconDrawer(HalfActivation activate_first, std::unique_ptr<HudIconDrawer> first,
+                    std::unique_ptr<HudIconDrawer> second)
+      : HudIconDrawer(first->data), Halves(std::move(activate_first), std::move(first), std::move(second)) {}
 
   void queue_icon(std::int32_t x, std::int32_t y, std::uint32_t icon) override {
     both([&](auto& half) { half.queue_icon(x, y, icon); });
@@ -89,8 +114,9 @@ class DualHudIconDrawer final : public HudIconDrawer, Halves<HudIconDrawer> {
 
 class DualTextPrinter final : public TextPrinter, Halves<TextPrinter> {
  public:
-  DualTextPrinter(std::unique_ptr<TextPrinter> first, std::unique_ptr<TextPrinter> second)
-      : Halves(std::move(first), std::move(second)) {}
+  DualTextPrinter(HalfActivation activate_first, std::unique_ptr<TextPrinter> first,
+                  std::unique_ptr<TextPrinter> second)
+      : Halves(std::move(activate_first), std::move(first), std::move(second)) {}
 
   void queue_text(std::int32_t x, std::int32_t y, std::string_view text, const TextStyle& style) override {
     both([&](auto& half) { half.queue_text(x, y, text, style); });
@@ -102,20 +128,22 @@ class DualTextPrinter final : public TextPrinter, Halves<TextPrinter> {
 
 class DualWorldRenderer final : public WorldRenderer, Halves<WorldRenderer> {
  public:
-  DualWorldRenderer(std::unique_ptr<WorldRenderer> first, std::unique_ptr<WorldRenderer> second)
-      : Halves(std::move(first), std::move(second)) {}
+  DualWorldRenderer(HalfActivation activate_first, std::unique_ptr<WorldRenderer> first,
+                    std::unique_ptr<WorldRenderer> second)
+      : Halves(std::move(activate_first), std::move(first), std::move(second)) {}
 
   // Renderers only read the description, so both halves draw the one given.
   FrameStatistics draw(const FrameDescription& frame) override {
-    const FrameStatistics first = first_->draw(frame);
-    return first + second_->draw(frame);
+    const FrameStatistics statistics = first().draw(frame);
+    return statistics + second().draw(frame);
   }
 };
 
 class DualVideoFrameDrawer final : public VideoFrameDrawer, Halves<VideoFrameDrawer> {
  public:
-  DualVideoFrameDrawer(std::unique_ptr<VideoFrameDrawer> first, std::unique_ptr<VideoFrameDrawer> second)
-      : Halves(std::move(first), std::move(second)) {}
+  DualVideoFrameDrawer(HalfActivation activate_first, std::unique_ptr<VideoFrameDrawer> first,
+                       std::unique_ptr<VideoFrameDrawer> second)
+      : Halves(std::move(activate_first), std::move(first), std::move(second)) {}
 
   void draw() override {
     both([&](auto& half) { half.draw(); });
@@ -127,30 +155,40 @@ class DualVideoFrameDrawer final : public VideoFrameDrawer, Halves<VideoFrameDra
 
 }  // namespace
 
-VideoBackend combine_video_backends(VideoBackend& first, VideoBackend& second) {
+VideoBackend combine_video_backends(VideoBackend& first, VideoBackend& second, HalfActivation activate_first) {
   VideoBackend combined;
-  combined.window = std::make_shared<DualSystemWindow>(std::move(first.window), std::move(second.window));
-  combined.pictures = std::make_unique<DualPictureDrawer>(std::move(first.pictures), std::move(second.pictures));
-  combined.hud_icons = std::make_unique<DualHudIconDrawer>(std::move(first.hud_icons), std::move(second.hud_icons));
-  combined.text_printer =
-      std::make_unique<DualTextPrinter>(std::move(first.text_printer), std::move(second.text_printer));
-  combined.world_renderer =
-      std::make_unique<DualWorldRenderer>(std::move(first.world_renderer), std::move(second.world_renderer));
-  combined.video_frames =
-      std::make_unique<DualVideoFrameDrawer>(std::move(first.video_frames), std::move(second.video_frames));
+  combined.window =
+      std::make_shared<DualSystemWindow>(activate_first, std::move(first.window), std::move(second.window));
+  combined.pictures =
+      std::make_unique<DualPictureDrawer>(activate_first, std::move(first.pictures), std::move(second.pictures));
+  combined.hud_icons =
+      std::make_unique<DualHudIconDrawer>(activate_first, std::move(first.hud_icons), std::move(second.hud_icons));
+  combined.text_printer = std::make_unique<DualTextPrinter>(activate_first, std::move(first.text_printer),
+                                                            std::move(second.text_printer));
+  combined.world_renderer = std::make_unique<DualWorldRenderer>(activate_first, std::move(first.world_renderer),
+                                                                std::move(second.world_renderer));
+  combined.video_frames = std::make_unique<DualVideoFrameDrawer>(activate_first, std::move(first.video_frames),
+                                                                 std::move(second.video_frames));
   combined.valid = true;
   first.valid = false;
   second.valid = false;
+  if (activate_first) activate_first();
   return combined;
 }
 
 VideoBackend create_combined_video_backend(const std::function<VideoBackend()>& create_first,
-                                           const std::function<VideoBackend()>& create_second) {
+                                           const std::function<VideoBackend()>& create_second,
+                                           const std::function<HalfActivation(const VideoBackend&)>& activation_of) {
   VideoBackend first = create_first();
   if (!first.valid) return create_second();
+  const HalfActivation activate_first = activation_of ? activation_of(first) : HalfActivation{};
   VideoBackend second = create_second();
-  if (!second.valid) return VideoBackend{};  // `first` is released on return
-  return combine_video_backends(first, second);
+  if (!second.valid) {
+    if (activate_first) activate_first();
+    destroy_video_backend(first);
+    return VideoBackend{};
+  }
+  return combine_video_backends(first, second, activate_first);
 }
 
 }  // namespace vb

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/io_error.h"
+#include "common/quoted_name.h"
 
 namespace vb {
 namespace {
@@ -149,7 +150,7 @@ void refresh_model_cache(GlModelCache& cache, std::span<const LevelModelEntry> l
   GlModelCache next;
   const auto failed = [&](const char* prefix, const ShortFileName& name, const char* suffix) {
     std::string line = prefix;
-    line.append(name.text());
+    append_escaped_name(line, name.text());
     line += suffix;
     return line;
   };

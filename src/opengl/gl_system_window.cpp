@@ -88,6 +88,8 @@ GlSystemWindow::~GlSystemWindow() {
   SDL_DestroyWindow(window_);
 }
 
+void GlSystemWindow::make_current() { SDL_GL_MakeCurrent(window_, context_); }
+
 void GlSystemWindow::present() {
   SDL_GL_SwapWindow(window_);
   const bool vsync = settings_->borrow()->r_vsync;

@@ -10,8 +10,9 @@
 
 namespace vb {
 
-// The OpenGL window: an SDL window with its GL context, current on the main thread for the
-// window's whole life. Keeps the swap interval and the gamma ramp in step with r_vsync and
+// The OpenGL window: an SDL window with its GL context, current on the main thread from its
+// creation until another context is made current (SDL's renderer of a second window does so
+// at each of its calls). Keeps the swap interval and the gamma ramp in step with r_vsync and
 // r_gamma at every present. Destroying it deletes the context, then the window; every GL
 // object of the back end must be gone by then.
 class GlSystemWindow final : public SystemWindow {
@@ -32,6 +33,9 @@ class GlSystemWindow final : public SystemWindow {
   PixelSize get_size() const override;
   // Fills the colour buffer; depth stays, and so do the colour mask and scissor test in force.
   void clear(const RgbaColour& colour) override;
+
+  // Makes the window's context current on the calling thread again.
+  void make_current();
 
   bool applied_vsync() const { return applied_vsync_; }
   float applied_gamma() const { return applied_gamma_; }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/file_io.h"
 #include "cutscene/cutscene_lists.h"
 #include "data/game_directory_search.h"
 #include "data/game_resources.h"
@@ -181,6 +182,8 @@ std::int32_t game_main(std::span<const std::string_view> arguments, std::functio
 }
 
 int program_entry(int argc, char** argv) {
+  // A save or the settings file past the limit fails with its message; the game goes on.
+  take_file_size_limit_as_write_error();
   std::vector<std::string_view> arguments;
   arguments.reserve(static_cast<std::size_t>(argc));
   for (int i = 0; i < argc; ++i) arguments.emplace_back(argv[i]);

@@ -21,8 +21,8 @@ std::int32_t game_main(std::span<const std::string_view> arguments, std::functio
 // The same for a hook that only needs to know that a frame has passed.
 std::int32_t game_main(std::span<const std::string_view> arguments, std::function<void()> after_frame);
 
-// The process entry: game_main over the arguments as they are, then SDL_Quit; its result is
-// the exit status.
+// The process entry: writes past the file-size limit made write errors, game_main over the
+// arguments as they are, then SDL_Quit; its result is the exit status.
 int program_entry(int argc, char** argv);
 
 }  // namespace vb

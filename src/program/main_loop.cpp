@@ -188,10 +188,6 @@ class MainLoop final : private FrameTickActions {
     go_to_map(session_, map, skill, &carried, *level_audio);
   }
 
-  TickOutcome run_ticks(std::uint32_t n) {
-    return run_frame_ticks(session_, n, p_.settings->borrow()->g_extrapolation_enabled, *this);
-  }
-
   void autosave() {
     if (p_.services.save_game(session_, autosave_title(), kAutosaveStem, audio_)) {
       p_.services.write_save_thumbnail(session_, video_, kAutosaveStem);
@@ -274,7 +270,9 @@ class MainLoop final : private FrameTickActions {
     add_frame_time(fps_, raw);
     const bool paused = (console_.open || menu_open()) && !session_.spectator;
     if (!paused) {
-      Settings settings = *p_.settings->borrow();
+      // The ticks may start another level or end the game, and those write the settings: what
+      // the frame needs of them is read here, and no borrow is held across the ticks.
+      const Settings settings = *p_.settings->borrow();
       if (!console_.open && !menu_open() && !session_.spectator) {
         const bool dead = session_.current_world && session_.current_world->player.health == 0;
         if (!dead) update_view(session_.camera, input_, settings, t);
@@ -283,7 +281,7 @@ class MainLoop final : private FrameTickActions {
       }
       const std::uint32_t ticks = advance_logic_clock(session_.logic_clock, t, settings.g_game_speed,
                                                       settings.g_debug_sync_game_logic_steps);
-      const TickOutcome outcome = run_ticks(ticks);
+      const TickOutcome outcome = run_frame_ticks(session_, ticks, settings.g_extrapolation_enabled, *this);
       if (!outcome.game_ended) {
         update_frame_sounds(audio_, session_);
         if (outcome.autosave) autosave();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -40,6 +41,50 @@ struct BatchScratch {
   std::vector<VertexColour> colours;
   ClipScratch clip;
 };
+
+// A batch's vertices after the vertex stages: each scene vertex with its view position and its
+// lit colour, and optionally the clip outcodes of the positions (vertex_stages.h). The points
+// and colours, and the outcodes when there are any, hold at least one entry per vertex.
+struct PreparedVertices {
+  std::span<const SceneVertex> vertices;
+  std::span<const ViewPoint> points;
+  std::span<const VertexColour> colours;
+  std::span<const std::uint16_t> outcodes;
+};
+
+// Runs the vertex stages of the batch (view positions, light, distance fog) into the scratch.
+PreparedVertices prepare_batch_vertices(const PolygonBatch& batch, BatchScratch& scratch,
+                                        SimdLevel simd = best_simd_level());
+
+// Where a triangle stands against the five planes, decided from its corners the way the clipper
+// decides them: inside every plane (the clipper would keep it unchanged), wholly outside a plane
+// that it reaches uncut (nothing would be left), or cut.
+enum class TriangleClip : std::uint8_t { inside, outside, cut };
+TriangleClip classify_triangle(const ClipPlanes& planes, const ViewPoint& p0, const ViewPoint& p1,
+                               const ViewPoint& p2);
+// classify_triangle from the clip outcodes of the three corners (vertex_stages.h).
+inline TriangleClip classify_outcodes(std::uint16_t a, std::uint16_t b, std::uint16_t c) {
+  const std::uint32_t all = a & b & c;
+  const std::uint32_t not_inside = ~all & 0x1Fu;
+  if (not_inside == 0) return TriangleClip::inside;
+  // The first plane that some corner is not inside decides.
+  const std::uint32_t first = not_inside & (0u - not_inside);
+  return ((all >> 8) & first) != 0 ? TriangleClip::outside : TriangleClip::cut;
+}
+
+// Draws one triangle of prepared vertices, its indices in drawing order (a mirror's already
+// reversed), like one triangle of draw_polygon_batch_tex128_blend.
+void draw_prepared_triangle_tex128_blend(const RasterTarget& target, const ClipPlanes& planes,
+                                         std::span<const MipTexture128> textures,
+                                         const PreparedVertices& prepared,
+                                         const std::array<std::uint16_t, 3>& order, ClipScratch& clip,
+                                         SimdLevel simd = best_simd_level());
+
+// The batch's triangles (its indices, winding, planes and textures) over vertices it prepared
+// before, or that a caller prepared otherwise; its vertex stages do not run.
+void draw_prepared_batch_tex128_blend(const RasterTarget& target, const PolygonBatch& batch,
+                                      const PreparedVertices& prepared, ClipScratch& clip,
+                                      SimdLevel simd = best_simd_level());
 
 // A triangle with an index outside the vertex list, or whose texture number is not below the
 // texture count, is not drawn. One or two indices left over at the end are ignored.

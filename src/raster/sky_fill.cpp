@@ -63,8 +63,8 @@ struct SkyRun {
   SkySample step{};
 };
 
-void paint_run_from(const SkyRun& run, const SkyPaint& paint, std::uint32_t begin) {
-  for (std::uint32_t k = begin; k < run.count; ++k) {
+void paint_run_scalar(const SkyRun& run, const SkyPaint& paint) {
+  for (std::uint32_t k = 0; k < run.count; ++k) {
     const std::uint32_t u = run.start.u + k * run.step.u;
     const std::uint32_t v = run.start.v + k * run.step.v;
     const std::uint32_t t1 = layer_texel(paint.first, u, v);
@@ -79,7 +79,6 @@ void paint_run_from(const SkyRun& run, const SkyPaint& paint, std::uint32_t begi
   }
 }
 
-void paint_run_scalar(const SkyRun& run, const SkyPaint& paint) { paint_run_from(run, paint, 0); }
 
 VB_AVX2 __m256i lanes_of(std::uint32_t start, std::uint32_t step, std::uint32_t first) {
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -99,8 +98,10 @@ VB_AVX2 __m256i gather_layer(const std::uint32_t* layer, __m256i u, __m256i v) {
 VB_AVX2 void paint_run_avx2(const SkyRun& run, const SkyPaint& paint) {
   const __m256i low_byte = _mm256_set1_epi32(0xFF);
   const __m256i scroll = _mm256_set1_epi32(static_cast<int>(paint.scroll));
-  std::uint32_t k = 0;
-  for (; k + 8 <= run.count; k += 8) {
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  // The last group may be short: its lanes past the run are computed (their texel reads stay
+  // within the layers) but not stored.
+  for (std::uint32_t k = 0; k < run.count; k += 8) {
     const __m256i u = lanes_of(run.start.u, run.step.u, k);
     const __m256i v = lanes_of(run.start.v, run.step.v, k);
     const __m256i t1 = gather_layer(paint.first, u, v);
@@ -116,9 +117,13 @@ VB_AVX2 void paint_run_avx2(const SkyRun& run, const SkyPaint& paint) {
           _mm256_min_epu32(_mm256_srli_epi32(_mm256_mullo_epi32(g, sum), 18), low_byte);
       pixels = _mm256_or_si256(pixels, _mm256_slli_epi32(channel, 8 * i));
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.pixels + k), pixels);
+    if (k + 8 <= run.count) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.pixels + k), pixels);
+    } else {
+      const __m256i store = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(run.count - k)), lanes);
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(run.pixels + k), store, pixels);
+    }
   }
-  paint_run_from(run, paint, k);
 }
 
 std::uint32_t run_step(std::uint32_t from, std::uint32_t to, std::uint32_t count) {

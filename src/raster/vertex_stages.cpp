@@ -133,23 +133,49 @@ VB_AVX2 inline __m256 light_byte(__m256i light, int channel) {
   return _mm256_cvtepi32_ps(byte);
 }
 
+// The outcodes of eight view points given one quantity per register, as clip_outcode makes them.
+VB_AVX2 void outcodes_avx2(__m256 x, __m256 y, __m256 z, const ClipPlanes& planes, std::uint16_t* outcodes) {
+  const __m256 zero = _mm256_setzero_ps();
+  __m256i code = _mm256_setzero_si256();
+  for (int p = 0; p < 5; ++p) {
+    const ClipPlane& plane = planes[static_cast<std::size_t>(p)];
+    __m256 d = _mm256_mul_ps(_mm256_set1_ps(plane.a), x);
+    d = _mm256_add_ps(d, _mm256_mul_ps(_mm256_set1_ps(plane.b), y));
+    d = _mm256_add_ps(d, _mm256_mul_ps(_mm256_set1_ps(plane.c), z));
+    d = _mm256_add_ps(d, _mm256_set1_ps(plane.d));
+    const __m256i inside = _mm256_castps_si256(_mm256_cmp_ps(d, zero, _CMP_GE_OQ));
+    const __m256i outside = _mm256_castps_si256(_mm256_cmp_ps(d, zero, _CMP_LT_OQ));
+    code = _mm256_or_si256(code, _mm256_and_si256(inside, _mm256_set1_epi32(1 << p)));
+    code = _mm256_or_si256(code, _mm256_and_si256(outside, _mm256_set1_epi32(1 << (8 + p))));
+  }
+  // The eight 32-bit codes, all below 2^16, packed to 16 bits in lane order.
+  const __m128i packed = _mm_packus_epi32(_mm256_castsi256_si128(code), _mm256_extracti128_si256(code, 1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(outcodes), packed);
+}
+
+// The positions, and their outcodes when asked for (planes and outcodes given).
 VB_AVX2 void transform_avx2(const SceneVertex* vertices, ViewPoint* points, std::size_t count,
-                            const ViewMatrix& matrix) {
+                            const ViewMatrix& matrix, const ClipPlanes* planes, std::uint16_t* outcodes) {
   const auto& c = matrix.columns;
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
     const Lanes8 v = load_vertices(vertices + i);
     alignas(32) float out[3][8];
+    __m256 sums[3];
     for (int j = 0; j < 3; ++j) {
       __m256 sum = _mm256_mul_ps(_mm256_set1_ps(c[0][j]), v.x);
       sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_set1_ps(c[1][j]), v.y));
       sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_set1_ps(c[2][j]), v.z));
       sum = _mm256_add_ps(sum, _mm256_set1_ps(c[3][j]));
       _mm256_store_ps(out[j], sum);
+      sums[j] = sum;
     }
     for (int k = 0; k < 8; ++k) points[i + k] = ViewPoint{out[0][k], out[1][k], out[2][k]};
+    if (planes != nullptr) outcodes_avx2(sums[0], sums[1], sums[2], *planes, outcodes + i);
   }
   transform_range(vertices, points, i, count, matrix);
+  if (planes == nullptr) return;
+  for (; i < count; ++i) outcodes[i] = clip_outcode(*planes, points[i]);
 }
 
 VB_AVX2 void light_avx2(const SceneVertex* vertices, VertexColour* colours, std::size_t count,
@@ -213,9 +239,21 @@ void transform_positions_to_view(std::span<const SceneVertex> vertices, std::spa
                                  const ViewMatrix& matrix, SimdLevel simd) {
   const std::size_t count = std::min(vertices.size(), points.size());
   if (supported_simd_level(simd) == SimdLevel::avx2) {
-    transform_avx2(vertices.data(), points.data(), count, matrix);
+    transform_avx2(vertices.data(), points.data(), count, matrix, nullptr, nullptr);
   } else {
     transform_range(vertices.data(), points.data(), 0, count, matrix);
+  }
+}
+
+void transform_positions_with_outcodes(std::span<const SceneVertex> vertices, std::span<ViewPoint> points,
+                                       std::span<std::uint16_t> outcodes, const ViewMatrix& matrix,
+                                       const ClipPlanes& planes, SimdLevel simd) {
+  const std::size_t count = std::min({vertices.size(), points.size(), outcodes.size()});
+  if (supported_simd_level(simd) == SimdLevel::avx2) {
+    transform_avx2(vertices.data(), points.data(), count, matrix, &planes, outcodes.data());
+  } else {
+    transform_range(vertices.data(), points.data(), 0, count, matrix);
+    for (std::size_t i = 0; i < count; ++i) outcodes[i] = clip_outcode(planes, points[i]);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 
 #include "common/vec3.h"
@@ -41,6 +42,24 @@ inline float distance_fog_factor(float distance) {
 // Moves positions into view space.
 void transform_positions_to_view(std::span<const SceneVertex> vertices, std::span<ViewPoint> points,
                                  const ViewMatrix& matrix, SimdLevel simd = best_simd_level());
+
+// Where a view point lies against each of the five clip planes p: bit p set when inside (a
+// distance of 0 or more), bit 8 + p when outside (below 0); a distance that is not a number sets
+// neither.
+inline std::uint16_t clip_outcode(const ClipPlanes& planes, const ViewPoint& point) {
+  std::uint32_t code = 0;
+  for (std::uint32_t p = 0; p < 5; ++p) {
+    const float d = clip_distance(planes[p], point.x, point.y, point.z);
+    code |= (d >= 0 ? 1u : 0u) << p;
+    code |= (d < 0 ? 1u : 0u) << (8 + p);
+  }
+  return static_cast<std::uint16_t>(code);
+}
+
+// transform_positions_to_view, and the clip outcode of every position.
+void transform_positions_with_outcodes(std::span<const SceneVertex> vertices, std::span<ViewPoint> points,
+                                       std::span<std::uint16_t> outcodes, const ViewMatrix& matrix,
+                                       const ClipPlanes& planes, SimdLevel simd = best_simd_level());
 
 // Colour multipliers from the stored light plus every light in list order; the fog weight
 // becomes 0. Each light adds k·colour with k = power / max(d², 96²) − 0.25 clamped to 0..2.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "common/box3.h"
 
@@ -15,6 +16,27 @@ bool finite(const Vec3& v) { return finite(v[0]) && finite(v[1]) && finite(v[2])
 bool finite(const Box3& b) {
   return finite(b.min_x) && finite(b.min_y) && finite(b.min_z) && finite(b.max_x) && finite(b.max_y) &&
          finite(b.max_z);
+}
+
+// Every float of a world-state record, in its nested records, arrays and present optionals.
+template <class T>
+bool all_finite(const T& value) {
+  if constexpr (std::is_floating_point_v<T>) {
+    return finite(value);
+  } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+    return true;
+  } else if constexpr (VisitableRecord<const T>) {
+    bool all = true;
+    visit_fields(value, [&](const auto& field) { all = all && all_finite(field); });
+    return all;
+  } else if constexpr (requires { value.has_value(); }) {
+    return !value.has_value() || all_finite(*value);
+  } else {
+    for (const auto& element : value) {
+      if (!all_finite(element)) return false;
+    }
+    return true;
+  }
 }
 
 bool index_or_none(std::uint32_t index, std::size_t size) { return index == kNoIndex || index < size; }
@@ -83,8 +105,7 @@ std::string_view actors_problem(const WorldState& world, const LoadedLevel& leve
     if (!entity_code(actor.target, actors) || !index_or_none(actor.item_goal, actors)) {
       return "actor target beyond the actors";
     }
-    if (!finite(actor.position) || !finite(actor.yaw) || !finite(actor.speed)) return "actor position not finite";
-    if (actor.last_seen && !finite(*actor.last_seen)) return "actor aim point not finite";
+    if (!all_finite(actor)) return "actor position, speed or aim point not finite";
   }
   for (const ActorRoute& route : world.actor_routes) {
     if (!node_or_none(route.goal_node, nav_nodes) || !node_or_none(route.current_node, nav_nodes)) {
@@ -103,7 +124,7 @@ std::string_view world_problem(const WorldState& world, const LoadedLevel& level
   const std::size_t actors = world.actors.size();
   for (const EntityBox& box : world.entity_boxes) {
     if (!entity_code(box.owner, actors) || box.owner == kNoIndex) return "entity box owner beyond the actors";
-    if (!finite(box.min) || !finite(box.max)) return "entity box not finite";
+    if (!all_finite(box)) return "entity box not finite";
   }
   const PlayerState& player = world.player;
   if (!index_or_none(player.box_index, world.entity_boxes.size())) return "player box beyond the entity boxes";
@@ -114,7 +135,7 @@ std::string_view world_problem(const WorldState& world, const LoadedLevel& level
   if (world.moving_objects.size() != world.moving_object_boxes.size()) return "moving objects without their boxes";
   for (const MovingObjectBox& box : world.moving_object_boxes) {
     if (box.map_object >= map_objects) return "moving box beyond the map objects";
-    if (!finite(box.min) || !finite(box.max)) return "moving box not finite";
+    if (!all_finite(box)) return "moving box not finite";
   }
   if (const std::string_view problem = actors_problem(world, level, nav_nodes); !problem.empty()) return problem;
 
@@ -131,7 +152,7 @@ std::string_view world_problem(const WorldState& world, const LoadedLevel& level
   }
   const std::size_t tools = level.entities->tools.size();
   if (!live_slots_pass(world.projectiles, [&](const Projectile& p) {
-        return p.tool < tools && owned(p.shooter) && finite(p.position) && finite(p.velocity);
+        return p.tool < tools && owned(p.shooter) && all_finite(p);
       })) {
     return "projectile tool or shooter out of range";
   }

@@ -65,13 +65,6 @@ void write_save_u64(SaveByteBuffer& buffer, std::uint64_t value) {
   buffer.append(bytes);
 }
 
-void write_save_i32_pair(SaveByteBuffer& buffer, std::uint32_t a, std::uint32_t b) {
-  std::uint8_t bytes[8];
-  store_u32le(bytes, a);
-  store_u32le(bytes + 4, b);
-  buffer.append(bytes);
-}
-
 void write_save_i32_triple(SaveByteBuffer& buffer, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
   std::uint8_t bytes[12];
   store_u32le(bytes, a);
@@ -80,27 +73,9 @@ void write_save_i32_triple(SaveByteBuffer& buffer, std::uint32_t a, std::uint32_
   buffer.append(bytes);
 }
 
-void write_save_i32_quad(SaveByteBuffer& buffer, std::uint32_t a, std::uint32_t b, std::uint32_t c,
-                         std::uint32_t d) {
-  std::uint8_t bytes[16];
-  store_u32le(bytes, a);
-  store_u32le(bytes + 4, b);
-  store_u32le(bytes + 8, c);
-  store_u32le(bytes + 12, d);
-  buffer.append(bytes);
-}
-
 void write_save_vec3(SaveByteBuffer& buffer, const Vec3& value) {
   write_save_i32_triple(buffer, std::bit_cast<std::uint32_t>(value[0]), std::bit_cast<std::uint32_t>(value[1]),
                         std::bit_cast<std::uint32_t>(value[2]));
-}
-
-void write_save_u16_u8_u8(SaveByteBuffer& buffer, std::uint16_t a, std::uint8_t b, std::uint8_t c) {
-  std::uint8_t bytes[4];
-  store_u16le(bytes, a);
-  bytes[2] = b;
-  bytes[3] = c;
-  buffer.append(bytes);
 }
 
 void write_save_bytes(SaveByteBuffer& buffer, std::span<const std::uint8_t> bytes) { buffer.append(bytes); }

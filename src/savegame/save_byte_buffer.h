@@ -43,12 +43,8 @@ void write_save_u32(SaveByteBuffer& buffer, std::uint32_t value);
 void write_save_i32(SaveByteBuffer& buffer, std::int32_t value);
 void write_save_f32(SaveByteBuffer& buffer, float value);
 void write_save_u64(SaveByteBuffer& buffer, std::uint64_t value);
-void write_save_i32_pair(SaveByteBuffer& buffer, std::uint32_t a, std::uint32_t b);
 void write_save_i32_triple(SaveByteBuffer& buffer, std::uint32_t a, std::uint32_t b, std::uint32_t c);
-void write_save_i32_quad(SaveByteBuffer& buffer, std::uint32_t a, std::uint32_t b, std::uint32_t c,
-                         std::uint32_t d);
 void write_save_vec3(SaveByteBuffer& buffer, const Vec3& value);
-void write_save_u16_u8_u8(SaveByteBuffer& buffer, std::uint16_t a, std::uint8_t b, std::uint8_t c);
 void write_save_bytes(SaveByteBuffer& buffer, std::span<const std::uint8_t> bytes);
 
 }  // namespace vb

@@ -58,16 +58,4 @@ std::optional<Vec3> read_save_vec3(SaveByteCursor& cursor) {
   return Vec3{load_f32le(p), load_f32le(p + 4), load_f32le(p + 8)};
 }
 
-std::optional<std::array<std::uint32_t, 2>> read_save_u32_pair(SaveByteCursor& cursor) {
-  const std::uint8_t* p = cursor.take(8);
-  if (p == nullptr) return std::nullopt;
-  return std::array<std::uint32_t, 2>{load_u32le(p), load_u32le(p + 4)};
-}
-
-std::optional<std::array<std::uint32_t, 3>> read_save_u32_triple(SaveByteCursor& cursor) {
-  const std::uint8_t* p = cursor.take(12);
-  if (p == nullptr) return std::nullopt;
-  return std::array<std::uint32_t, 3>{load_u32le(p), load_u32le(p + 4), load_u32le(p + 8)};
-}
-
 }  // namespace vb

@@ -32,8 +32,6 @@ std::optional<std::uint32_t> read_save_u32(SaveByteCursor& cursor);
 std::optional<std::uint64_t> read_save_u64(SaveByteCursor& cursor);
 std::optional<float> read_save_f32(SaveByteCursor& cursor);
 std::optional<Vec3> read_save_vec3(SaveByteCursor& cursor);
-std::optional<std::array<std::uint32_t, 2>> read_save_u32_pair(SaveByteCursor& cursor);
-std::optional<std::array<std::uint32_t, 3>> read_save_u32_triple(SaveByteCursor& cursor);
 
 template <std::size_t N>
 std::optional<std::array<std::uint8_t, N>> read_save_bytes(SaveByteCursor& cursor) {

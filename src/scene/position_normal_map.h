@@ -43,8 +43,4 @@ class PositionNormalMap {
   std::size_t size_ = 0;
 };
 
-inline Vec3& find_or_insert_position_normal(PositionNormalMap& map, float x, float y, float z) {
-  return map.find_or_insert(Vec3{x, y, z});
-}
-
 }  // namespace vb

@@ -38,16 +38,12 @@ std::optional<std::vector<ModelVertexNormal>> compute_smooth_vertex_normals(cons
   PositionNormalMap map;
   for (std::uint64_t f = 0; f < model.frame_count; ++f) {
     const ModelVertex* frame = model.frame_vertices.data() + f * per_frame;
-    const auto position = [&](std::uint32_t corner) {
-      const auto& p = frame[corner >> 1].position;
-      return Vec3{p[0], p[1], p[2]};
-    };
     map.clear();
     for (std::size_t t = 0; t < triangle_count; ++t) {
       const auto& corners = model.triangles[t].corners;
-      const Vec3 a = position(corners[0]);
-      const Vec3 b = position(corners[1]);
-      const Vec3 c = position(corners[2]);
+      const Vec3 a = frame[corners[0] >> 1].position;
+      const Vec3 b = frame[corners[1] >> 1].position;
+      const Vec3 c = frame[corners[2] >> 1].position;
       Vec3& at_a = map.find_or_insert(a);
       const Vec3 n = normalised(vector_math::cross(vector_math::sub(b, a), vector_math::sub(c, b)));
       at_a = vector_math::add(at_a, n);
@@ -58,12 +54,12 @@ std::optional<std::vector<ModelVertexNormal>> compute_smooth_vertex_normals(cons
     }
     map.for_each_value([](Vec3& v) { v = normalised(v); });
     for (std::uint64_t k = 0; k < per_frame; ++k) {
-      const auto& p = frame[k].position;
+      const Vec3& p = frame[k].position;
       ModelVertexNormal& record = out[f * per_frame + k];
       record.x = p[0];
       record.y = p[1];
       record.z = p[2];
-      if (const Vec3* normal = map.find(Vec3{p[0], p[1], p[2]})) {
+      if (const Vec3* normal = map.find(p)) {
         record.normal_x = normal_byte((*normal)[0]);
         record.normal_y = normal_byte((*normal)[1]);
         record.normal_z = normal_byte((*normal)[2]);

@@ -1,5 +1,7 @@
 #include "software/fog_volumes.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -36,6 +38,161 @@ std::uint32_t add_fog(std::uint32_t pixel, float amount, const std::array<float,
     result |= static_cast<std::uint32_t>(value) << (8 * byte);
   }
   return result;
+}
+
+// The block columns [first, end) of a block row, B pixels wide each.
+struct BlockSpan {
+  std::size_t first = 0;
+  std::size_t end = 0;
+  std::uint32_t size = 0;
+};
+
+// Each block's nearest and farthest depth over its B x B pixels. Four columns at a time are
+// folded down the rows, then the columns of each block across; a value that is not a number is
+// passed over, as the plain fold passes it over, and the only freedom the order leaves, which
+// of two zeros of opposite sign is kept, changes no fogged byte.
+void fold_block_depths(std::vector<FogBlock>& blocks, const FogVolumeTarget& target, std::uint32_t y0,
+                       const BlockSpan& span) {
+  const std::uint32_t B = span.size;
+  for (std::size_t k = span.first; k < span.end; ++k) {
+    blocks[k].min_depth = std::numeric_limits<float>::infinity();
+    blocks[k].max_depth = -std::numeric_limits<float>::infinity();
+  }
+  const float* top = target.depth + std::size_t{y0} * target.pitch;
+  const std::size_t begin = span.first * B;
+  const std::size_t end = span.end * B;
+  const auto fold_column = [&](std::size_t x, float low, float high) {
+    FogBlock& block = blocks[x / B];
+    block.min_depth = std::min(block.min_depth, low);
+    block.max_depth = std::max(block.max_depth, high);
+  };
+  std::size_t x = begin;
+  for (; x + 4 <= end; x += 4) {
+    __m128 low = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    __m128 high = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+    for (std::uint32_t y = 0; y < B; ++y) {
+      // min(d, low) keeps low where d is not a number, as std::min(low, d) does.
+      const __m128 d = _mm_loadu_ps(top + std::size_t{y} * target.pitch + x);
+      low = _mm_min_ps(d, low);
+      high = _mm_max_ps(d, high);
+    }
+    alignas(16) float lows[4];
+    alignas(16) float highs[4];
+    _mm_store_ps(lows, low);
+    _mm_store_ps(highs, high);
+    for (std::size_t lane = 0; lane < 4; ++lane) fold_column(x + lane, lows[lane], highs[lane]);
+  }
+  for (; x < end; ++x) {
+    float low = std::numeric_limits<float>::infinity();
+    float high = -std::numeric_limits<float>::infinity();
+    for (std::uint32_t y = 0; y < B; ++y) {
+      const float d = top[std::size_t{y} * target.pitch + x];
+      low = std::min(low, d);
+      high = std::max(high, d);
+    }
+    fold_column(x, low, high);
+  }
+}
+
+// The fog function of a block from its centre ray d: where the ray enters and leaves the
+// volume, and how far along it its nearest and farthest surface lie.
+void fit_block_fog(FogBlock& block, const FogVolumeRays& rays, const Vec3& d, FogVolumeShape shape) {
+  const float s = f32_sqrt(vector_math::dot(d, d));
+  const Vec3 u = vector_math::scale(d, 1.0f / s);
+  const float tn = s / std::max(kSmallestDepth, block.max_depth);
+  const float tf = s / std::max(kSmallestDepth, block.min_depth);
+  RaySpan span;
+  float density = 0.5f;
+  if (shape == FogVolumeShape::BoxShaped) {
+    span = intersect_ray_unit_box(rays.eye, u);
+  } else {
+    span = intersect_ray_unit_sphere(rays.eye, u);
+    density = 0.3f * (span.far - span.near);
+  }
+  const float entry = std::max(0.0f, span.near);
+  const float en = std::max(entry, std::min(span.far, tn));
+  const float ef = std::max(entry, std::min(span.far, tf));
+  const float an = density * (en - entry);
+  const float af = density * (ef - entry);
+  block.slope = (an - af) / std::max(1e-8f, block.max_depth - block.min_depth);
+  block.offset = af - block.min_depth * block.slope;
+}
+
+// The ray through the centre of block column k: (k B + B/2) A' + (row term) + C', summed in
+// that order.
+Vec3 block_ray(const FogVolumeRays& rays, const Vec3& row_term, std::size_t k, std::uint32_t B) {
+  const float cx = static_cast<float>(static_cast<std::uint32_t>(k) * B) + static_cast<float>(B / 2);
+  return vector_math::add(vector_math::add(vector_math::scale(rays.column_step, cx), row_term), rays.origin);
+}
+
+// std::max(a, b) and std::min(a, b) of four lanes: b where b is the greater (the smaller), else
+// a, so that NaN falls as it does in the plain code.
+__m128 max_of(__m128 a, __m128 b) { return _mm_max_ps(b, a); }
+__m128 min_of(__m128 a, __m128 b) { return _mm_min_ps(b, a); }
+
+// fit_block_fog of an elliptical volume for four blocks at a time, every lane taking the plain
+// code's steps in its order; the blocks left over go one by one.
+void fit_elliptical_fog(std::vector<FogBlock>& blocks, const FogVolumeRays& rays, const Vec3& row_term,
+                        const BlockSpan& span) {
+  const std::uint32_t B = span.size;
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  const __m128 half_block = _mm_set1_ps(static_cast<float>(B / 2));
+  std::size_t k = span.first;
+  for (; k + 4 <= span.end; k += 4) {
+    const auto left = [&](std::size_t j) { return static_cast<float>(static_cast<std::uint32_t>(k + j) * B); };
+    const __m128 cx = _mm_add_ps(_mm_set_ps(left(3), left(2), left(1), left(0)), half_block);
+    __m128 d[3];
+    for (int i = 0; i < 3; ++i) {
+      d[i] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(rays.column_step[i]), cx), _mm_set1_ps(row_term[i])),
+                        _mm_set1_ps(rays.origin[i]));
+    }
+    const __m128 s = _mm_sqrt_ps(
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(d[0], d[0]), _mm_mul_ps(d[1], d[1])), _mm_mul_ps(d[2], d[2])));
+    const __m128 reciprocal = _mm_div_ps(one, s);
+    const __m128 u0 = _mm_mul_ps(d[0], reciprocal);
+    const __m128 u1 = _mm_mul_ps(d[1], reciprocal);
+    const __m128 u2 = _mm_mul_ps(d[2], reciprocal);
+    FogBlock* four = &blocks[k];
+    const __m128 min_depth = _mm_set_ps(four[3].min_depth, four[2].min_depth, four[1].min_depth, four[0].min_depth);
+    const __m128 max_depth = _mm_set_ps(four[3].max_depth, four[2].max_depth, four[1].max_depth, four[0].max_depth);
+    const __m128 smallest = _mm_set1_ps(kSmallestDepth);
+    const __m128 tn = _mm_div_ps(s, max_of(smallest, max_depth));
+    const __m128 tf = _mm_div_ps(s, max_of(smallest, min_depth));
+    // intersect_ray_unit_sphere: w = u x o, h = sqrt(max(0, 1 - w.w)), b = o.u.
+    const __m128 o0 = _mm_set1_ps(rays.eye[0]);
+    const __m128 o1 = _mm_set1_ps(rays.eye[1]);
+    const __m128 o2 = _mm_set1_ps(rays.eye[2]);
+    const __m128 w0 = _mm_sub_ps(_mm_mul_ps(u1, o2), _mm_mul_ps(u2, o1));
+    const __m128 w1 = _mm_sub_ps(_mm_mul_ps(u2, o0), _mm_mul_ps(u0, o2));
+    const __m128 w2 = _mm_sub_ps(_mm_mul_ps(u0, o1), _mm_mul_ps(u1, o0));
+    const __m128 ww = _mm_add_ps(_mm_add_ps(_mm_mul_ps(w0, w0), _mm_mul_ps(w1, w1)), _mm_mul_ps(w2, w2));
+    const __m128 h = _mm_sqrt_ps(max_of(zero, _mm_sub_ps(one, ww)));
+    const __m128 b = _mm_add_ps(_mm_add_ps(_mm_mul_ps(o0, u0), _mm_mul_ps(o1, u1)), _mm_mul_ps(o2, u2));
+    const __m128 minus_b = _mm_xor_ps(b, sign);
+    const __m128 near = _mm_sub_ps(minus_b, h);
+    const __m128 far = _mm_add_ps(minus_b, h);
+    const __m128 density = _mm_mul_ps(_mm_set1_ps(0.3f), _mm_sub_ps(far, near));
+    const __m128 entry = max_of(zero, near);
+    const __m128 en = max_of(entry, min_of(far, tn));
+    const __m128 ef = max_of(entry, min_of(far, tf));
+    const __m128 an = _mm_mul_ps(density, _mm_sub_ps(en, entry));
+    const __m128 af = _mm_mul_ps(density, _mm_sub_ps(ef, entry));
+    const __m128 slope = _mm_div_ps(_mm_sub_ps(an, af), max_of(_mm_set1_ps(1e-8f), _mm_sub_ps(max_depth, min_depth)));
+    const __m128 offset = _mm_sub_ps(af, _mm_mul_ps(min_depth, slope));
+    alignas(16) float slopes[4];
+    alignas(16) float offsets[4];
+    _mm_store_ps(slopes, slope);
+    _mm_store_ps(offsets, offset);
+    for (int lane = 0; lane < 4; ++lane) {
+      four[lane].slope = slopes[lane];
+      four[lane].offset = offsets[lane];
+    }
+  }
+  for (; k < span.end; ++k) {
+    fit_block_fog(blocks[k], rays, block_ray(rays, row_term, k, B), FogVolumeShape::Elliptical);
+  }
 }
 
 }  // namespace
@@ -120,7 +277,10 @@ void draw_fog_volume_blocks(std::vector<FogBlock>& blocks, const FogVolumeTarget
   const std::int32_t column_count = static_cast<std::int32_t>(target.width / B);
   const std::int32_t row_count = static_cast<std::int32_t>(target.height / B);
   if (column_count == 0 || row_count == 0) return;
-  if (blocks.size() < static_cast<std::size_t>(column_count)) blocks.resize(static_cast<std::size_t>(column_count));
+  // As long as the smallest block size needs, so that a volume drawn with smaller blocks later
+  // does not grow it again.
+  const std::size_t length = std::max<std::size_t>(static_cast<std::size_t>(column_count), target.width / 2);
+  if (blocks.size() < length) blocks.resize(length);
 
   const auto b = static_cast<std::int32_t>(B);
   const std::int32_t first_row = std::max(0, clamped_bound(bounds.y_min, target.height) / b);
@@ -137,48 +297,15 @@ void draw_fog_volume_blocks(std::vector<FogBlock>& blocks, const FogVolumeTarget
     const std::int32_t last_column = std::min(column_count - 1, clamped_bound(x_hi, target.width) / b);
     if (first_column > last_column) continue;
 
-    for (std::int32_t k = first_column; k <= last_column; ++k) {
-      blocks[static_cast<std::size_t>(k)].min_depth = std::numeric_limits<float>::infinity();
-      blocks[static_cast<std::size_t>(k)].max_depth = -std::numeric_limits<float>::infinity();
-    }
-    for (std::uint32_t y = y0; y < y1; ++y) {
-      const float* row = target.depth + std::size_t{y} * target.pitch;
-      for (std::int32_t k = first_column; k <= last_column; ++k) {
-        FogBlock& block = blocks[static_cast<std::size_t>(k)];
-        const float* d = row + static_cast<std::size_t>(k) * B;
-        for (std::uint32_t j = 0; j < B; ++j) {
-          block.min_depth = std::min(block.min_depth, d[j]);
-          block.max_depth = std::max(block.max_depth, d[j]);
-        }
+    const BlockSpan span{static_cast<std::size_t>(first_column), static_cast<std::size_t>(last_column) + 1, B};
+    fold_block_depths(blocks, target, y0, span);
+    const Vec3 row_term = vector_math::scale(rays.row_step, fy0 + half_block);
+    if (shape == FogVolumeShape::Elliptical) {
+      fit_elliptical_fog(blocks, rays, row_term, span);
+    } else {
+      for (std::size_t k = span.first; k < span.end; ++k) {
+        fit_block_fog(blocks[k], rays, block_ray(rays, row_term, k, B), shape);
       }
-    }
-
-    for (std::int32_t k = first_column; k <= last_column; ++k) {
-      FogBlock& block = blocks[static_cast<std::size_t>(k)];
-      const float cx = static_cast<float>(static_cast<std::uint32_t>(k) * B) + half_block;
-      const float cy = fy0 + half_block;
-      const Vec3 d = vector_math::add(
-          vector_math::add(vector_math::scale(rays.column_step, cx), vector_math::scale(rays.row_step, cy)),
-          rays.origin);
-      const float s = f32_sqrt(vector_math::dot(d, d));
-      const Vec3 u = vector_math::scale(d, 1.0f / s);
-      const float tn = s / std::max(kSmallestDepth, block.max_depth);
-      const float tf = s / std::max(kSmallestDepth, block.min_depth);
-      RaySpan span;
-      float density = 0.5f;
-      if (shape == FogVolumeShape::BoxShaped) {
-        span = intersect_ray_unit_box(rays.eye, u);
-      } else {
-        span = intersect_ray_unit_sphere(rays.eye, u);
-        density = 0.3f * (span.far - span.near);
-      }
-      const float entry = std::max(0.0f, span.near);
-      const float en = std::max(entry, std::min(span.far, tn));
-      const float ef = std::max(entry, std::min(span.far, tf));
-      const float an = density * (en - entry);
-      const float af = density * (ef - entry);
-      block.slope = (an - af) / std::max(1e-8f, block.max_depth - block.min_depth);
-      block.offset = af - block.min_depth * block.slope;
     }
 
     for (std::uint32_t y = y0; y < y1; ++y) {
@@ -202,6 +329,8 @@ void draw_local_fog_volumes(PassContext& context) {
   const SoftwareMapData& map = context.inputs.map_data;
   std::vector<FogBox>& boxes = context.scratch.lists.fog_boxes;
   boxes.clear();
+  // Merging never makes more boxes than the map has volumes.
+  if (boxes.capacity() < map.fog_volumes.size()) boxes.reserve(map.fog_volumes.size());
   for (const FogBox& volume : map.fog_volumes) {
     const Vec3 min{volume.min_x, volume.min_y, volume.min_z};
     const Vec3 max{volume.max_x, volume.max_y, volume.max_z};

@@ -32,15 +32,13 @@ ViewMatrix reflect_matrix(const ViewMatrix& matrix, const Matrix3& l, const Vec3
   return result;
 }
 
-// The mirror polygons of the visible clusters' mirror objects; the indices are absolute, so the
-// collection stops before a mesh that would pass the 16-bit limit.
-void collect_mirror_geometry(MeshLists& lists, const WorldFrameInputs& inputs, const ClusterVisibility& visibility) {
-  lists.clear();
-  const SoftwareMapData& map = inputs.map_data;
+// Calls visit(object, mesh) for the mirror polygons of the mirror objects in the clusters that
+// `shown` accepts (given the cluster's head), cluster by cluster, until visit returns false.
+template <class Shown, class Visit>
+void for_each_mirror_mesh(const SoftwareMapData& map, Shown&& shown, Visit&& visit) {
   if (!map.map_polygons || !map.polygon_meshes) return;
   const std::span<const MapPolygon> polygons = map.map_polygons->polygons;
   const ObjectMeshTable meshes = object_mesh_table(*map.polygon_meshes);
-  const auto layer = static_cast<float>(texture_set_numbers(inputs.material_record).mirror);
   const std::size_t count = std::min(map.map_objects.size(), map.object_draws.size());
   std::size_t i = 0;
   while (i < count) {
@@ -50,7 +48,7 @@ void collect_mirror_geometry(MeshLists& lists, const WorldFrameInputs& inputs, c
       continue;
     }
     const std::size_t end = std::min(count, i + static_cast<std::size_t>(followers) + 1);
-    if (i < visibility.cluster_visible.size() && visibility.cluster_visible[i] == 1) {
+    if (shown(i)) {
       for (std::size_t m = i; m < end; ++m) {
         if (!map.object_draws[m].has_mirror) continue;
         const MapObject& object = map.map_objects[m];
@@ -59,14 +57,58 @@ void collect_mirror_geometry(MeshLists& lists, const WorldFrameInputs& inputs, c
           if (p >= polygons.size() || polygons[p].texture != kMirrorKind) continue;
           const std::optional<ObjectMesh> mesh = find_object_mesh(meshes, p);
           if (!mesh || mesh->vertex_count() == 0) continue;
-          if (!vertex_budget_allows(lists.vertices, mesh->vertex_count())) return;
-          append_object_mesh(*mesh, object, static_cast<std::uint32_t>(lists.vertices.size()), lists.vertices,
-                             lists.indices, layer);
+          if (!visit(object, *mesh)) return;
         }
       }
     }
     i += static_cast<std::size_t>(followers) + 1;
   }
+}
+
+std::size_t mesh_index_count(const ObjectMesh& mesh) {
+  std::size_t count = 0;
+  for (std::uint32_t f = 0; f < mesh.fan_count(); ++f) {
+    const std::uint32_t corners = mesh.fan_corner_count(f);
+    if (corners > 2) count += 3 * std::size_t{corners - 2};
+  }
+  return count;
+}
+
+// Room for all of the map's mirror geometry (within the vertex limit), so that the lists grow
+// once per map rather than whenever another mirror comes into view.
+void reserve_all_mirrors(MeshLists& lists, const SoftwareMapData& map) {
+  std::size_t vertices = 0;
+  std::size_t indices = 0;
+  for_each_mirror_mesh(
+      map, [](std::size_t) { return true; },
+      [&](const MapObject&, const ObjectMesh& mesh) {
+        vertices += mesh.vertex_count();
+        indices += mesh_index_count(mesh);
+        return true;
+      });
+  lists.vertices.reserve(std::min(vertices, kSceneVertexLimit));
+  lists.indices.reserve(indices);
+}
+
+// The mirror polygons of the visible clusters' mirror objects; the indices are absolute, so the
+// collection stops before a mesh that would pass the 16-bit limit.
+void collect_mirror_geometry(MeshLists& lists, const WorldFrameInputs& inputs, const ClusterVisibility& visibility) {
+  lists.clear();
+  const SoftwareMapData& map = inputs.map_data;
+  const auto layer = static_cast<float>(texture_set_numbers(inputs.material_record).mirror);
+  const auto visible = [&](std::size_t head) {
+    return head < visibility.cluster_visible.size() && visibility.cluster_visible[head] == 1;
+  };
+  for_each_mirror_mesh(map, visible, [&](const MapObject& object, const ObjectMesh& mesh) {
+    if (!vertex_budget_allows(lists.vertices, mesh.vertex_count())) return false;
+    if (lists.vertices.size() + mesh.vertex_count() > lists.vertices.capacity() ||
+        lists.indices.size() + mesh_index_count(mesh) > lists.indices.capacity()) {
+      reserve_all_mirrors(lists, map);
+    }
+    append_object_mesh(mesh, object, static_cast<std::uint32_t>(lists.vertices.size()), lists.vertices, lists.indices,
+                       layer);
+    return true;
+  });
 }
 
 void draw_mirror_surface(RenderThreadScratch& scratch, const WorldFrameInputs& inputs, const ColourView& view,

@@ -19,6 +19,10 @@ struct RenderThreadScratch {
   PointClipScratch point_clip;
   // 1/z per pixel of the drawing area; 0 is empty.
   std::vector<float> depth_buffer;
+  // The view positions and clip outcodes of the frame's shared decals or effects in the pass
+  // being drawn.
+  std::vector<ViewPoint> frame_points;
+  std::vector<std::uint16_t> frame_outcodes;
   // The pass's lights that touch the map object being drawn.
   std::vector<PointLight> object_lights;
   // The lists of the special polygons, effects, fog volumes, translucent batch and mirror.

@@ -42,7 +42,8 @@ FrameStatistics SoftwareSingleThreadWorldRenderer::draw(const FrameDescription& 
   const ColourView view{surface->width, surface->height, surface->stride, surface->pixels, surface->length};
   const SubRectPlacement placement{0, 0, surface->width, surface->height};
   const WorldFrameInputs inputs{*settings, *tables_.game_params, tables_.billboards, caustics_frames_,
-                                *map_->texture_set, data, model_map_, frame};
+                                *map_->texture_set, data, model_map_, frame, &effects_};
+  prepare_frame_effects(effects_, inputs);
   return draw_world_subrect(scratch_, inputs, view, placement, map_->visibility);
 }
 

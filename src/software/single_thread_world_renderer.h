@@ -8,6 +8,7 @@
 #include "data/console_log.h"
 #include "data/game_data_loader.h"
 #include "session/settings.h"
+#include "software/frame_effects.h"
 #include "software/render_scratch.h"
 #include "software/renderer_frame_steps.h"
 #include "software/software_map_data.h"
@@ -47,6 +48,7 @@ class SoftwareSingleThreadWorldRenderer final : public WorldRenderer {
   std::shared_ptr<ConsoleLog> log_;
   RendererTables tables_;
   RenderThreadScratch scratch_;
+  FrameEffects effects_;
   std::uint32_t current_map_number_ = 0;
   std::vector<std::uint8_t> caustics_frames_;
   std::optional<MapBlock> map_;

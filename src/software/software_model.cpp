@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "common/quoted_name.h"
 #include "software/model_skin.h"
 
 namespace vb {
@@ -107,9 +108,7 @@ void build_software_models_and_textures(std::span<const LevelModelEntry> level_m
     }
     IoResult<SoftwareModel> model = load_software_model(files, entry.file);
     if (!model) {
-      std::string line = "Failed to load model file \"";
-      line.append(entry.file.text());
-      line += "\"! Error: ";
+      std::string line = "Failed to load model file " + quoted_name(entry.file.text()) + "! Error: ";
       line.append(io_error_name(model.error()));
       console_log_line(log, std::move(line));
       continue;

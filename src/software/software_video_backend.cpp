@@ -67,8 +67,8 @@ std::unique_ptr<WorldRenderer> create_world_renderer(const std::shared_ptr<Share
   append_u32_text(line, processors);
   line += " available CPUs.";
   console_log_line(*log, std::move(line));
-  const std::uint32_t requested =
-      world_drawing_thread_count(settings->borrow()->r_software_mode_num_threads, processors);
+  const std::uint32_t asked = settings->borrow()->r_software_mode_num_threads;
+  const std::uint32_t requested = world_drawing_thread_count(asked, processors);
   WorkerTiles tiles;
   if (requested > 1) {
     // Tiles are cut from the window's 8 x 8 blocks; a window with fewer blocks than workers

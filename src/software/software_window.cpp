@@ -2,16 +2,9 @@
 
 #include <SDL.h>
 
-#include <cmath>
+#include "video_api/display_gamma.h"
 
 namespace vb {
-
-float clamped_gamma(float gamma) {
-  if (std::isnan(gamma)) return 1.0f;
-  if (gamma < 0.25f) return 0.25f;
-  if (gamma > 2.0f) return 2.0f;
-  return gamma;
-}
 
 SoftwareSystemWindow::SoftwareSystemWindow(std::shared_ptr<SharedSettings> settings, SDL_Window* window)
     : settings_(std::move(settings)), window_(window) {
@@ -23,14 +16,9 @@ SoftwareSystemWindow::~SoftwareSystemWindow() {
 }
 
 void SoftwareSystemWindow::apply_gamma(bool force) {
-  float gamma;
-  {
-    auto values = settings_->borrow_exclusive();
-    const float requested = values->r_gamma;
-    gamma = clamped_gamma(requested);
-    // Only a corrected value is written back (a NaN compares unequal to everything).
-    if (!(gamma == requested)) values->r_gamma = gamma;
-  }
+  // Presents come from deep inside a frame (the loading screen of a level change): the settings
+  // are borrowed exclusively only when the value has to be corrected.
+  const float gamma = take_display_gamma(*settings_);
   if (!force && gamma == applied_gamma_) return;
   applied_gamma_ = gamma;
   Uint16 ramp[256];

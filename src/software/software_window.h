@@ -23,9 +23,6 @@ struct SurfacePixels {
   std::uint32_t* row(std::uint32_t y) const { return pixels + std::size_t{y} * stride; }
 };
 
-// r_gamma as the window applies it: NaN gives 1, and the value is kept within 0.25..2.
-float clamped_gamma(float gamma);
-
 // The SDL window whose 32-bit surface is the software back end's only frame buffer. Every
 // drawer and renderer of the back end holds it and reaches the pixels through surface(), on the
 // main thread only. Destroying it destroys the SDL window.

@@ -26,6 +26,13 @@ std::uint64_t thread_cpu_ns() {
   return static_cast<std::uint64_t>(time.tv_sec) * 1000000000u + static_cast<std::uint64_t>(time.tv_nsec);
 }
 
+// What the workers draw from; only with map data, its texture set and a frame.
+WorldFrameInputs frame_inputs(const SoftwareRenderSharedState& shared) {
+  return WorldFrameInputs{shared.settings_copy, *shared.tables.game_params, shared.tables.billboards,
+                          shared.caustics_frames, *shared.texture_set,      *shared.map_data,
+                          shared.model_map,       *shared.frame,            &shared.effects};
+}
+
 // The body of one worker: draws its rectangle of every frame between the two barriers until the
 // renderer asks it to quit. It owns its scratch and shares the rest with the renderer.
 void render_thread_main(std::shared_ptr<SoftwareRenderSharedState> shared, std::shared_ptr<RenderThreadRecord> record,
@@ -46,9 +53,7 @@ void render_thread_main(std::shared_ptr<SoftwareRenderSharedState> shared, std::
                               record->colour.size()};
         const SubRectPlacement placement{record->x, record->y, shared->renderer_size.width,
                                          shared->renderer_size.height};
-        const WorldFrameInputs inputs{shared->settings_copy, *shared->tables.game_params, shared->tables.billboards,
-                                      shared->caustics_frames,  *shared->texture_set,       *shared->map_data,
-                                      shared->model_map,        *shared->frame};
+        const WorldFrameInputs inputs = frame_inputs(*shared);
         record->statistics = draw_world_subrect(scratch, inputs, view, placement, *record->visibility);
       }
       record->times = WorkerFrameTimes{wall_clock_ns() - wall_start, thread_cpu_ns() - cpu_start};
@@ -166,6 +171,7 @@ FrameStatistics SoftwareThreadedWorldRenderer::draw(const FrameDescription& fram
       shared.settings_copy = *settings;
     }
     shared.frame = &frame;
+    if (shared.texture_set != nullptr) prepare_frame_effects(shared.effects, frame_inputs(shared));
   }
   const std::uint64_t released = wall_clock_ns();
   start_barrier_->arrive_and_wait();
@@ -174,6 +180,7 @@ FrameStatistics SoftwareThreadedWorldRenderer::draw(const FrameDescription& fram
   {
     std::unique_lock lock(shared_->lock);
     shared_->frame = nullptr;
+    shared_->effects.ready = false;
   }
   FrameStatistics result;
   copy_to_window(result);

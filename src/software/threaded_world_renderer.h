@@ -11,6 +11,7 @@
 #include "data/console_log.h"
 #include "data/game_data_loader.h"
 #include "session/settings.h"
+#include "software/frame_effects.h"
 #include "software/renderer_frame_steps.h"
 #include "software/screen_split.h"
 #include "software/software_map_data.h"
@@ -41,6 +42,8 @@ struct SoftwareRenderSharedState {
   // The frame being drawn: set before the start barrier, cleared after the end barrier, so
   // that it points to the caller's description only while draw() runs.
   const FrameDescription* frame = nullptr;
+  // The frame's decals and effects, built before the start barrier for every worker to read.
+  FrameEffects effects;
 };
 
 // Time a worker spent on its last frame.
@@ -67,7 +70,7 @@ struct RenderThreadRecord {
 
 // What the main thread does for one frame besides waiting for the workers.
 struct DrawingThreadTimes {
-  std::uint64_t prepare_ns = 0;  // map change, marks, caustics, settings copy
+  std::uint64_t prepare_ns = 0;  // map change, marks, caustics, settings copy, the frame's effects
   std::uint64_t wait_ns = 0;     // from releasing the workers to the last one finishing
   std::uint64_t copy_ns = 0;     // rectangles into the window surface
 };

@@ -63,6 +63,8 @@ struct PassColourTransforms {
   ColourTransform first_person;  // the model held in front of the camera
 };
 
+struct FrameEffects;
+
 // What every pass of a frame reads and nobody changes while the passes run (the threaded
 // renderer's workers read it at once, under its shared state's read lock).
 struct WorldFrameInputs {
@@ -75,6 +77,9 @@ struct WorldFrameInputs {
   const SoftwareMapData& map_data;
   const SoftwareModelMap& model_map;
   const FrameDescription& frame;
+  // The frame's decals and effects built once for all rectangles; without them every pass
+  // builds its own.
+  const FrameEffects* effects = nullptr;
 };
 
 // The main view's and the mirror view's visibility records of one drawing thread.

@@ -57,7 +57,7 @@ void draw_world_view_software(RenderThreadScratch& scratch, const WorldFrameInpu
   for (int i = 0; i < 3; ++i) fog_colour[i] = map.fog_colour[i] * world.scale[i] + world.add[i] * 255.0f;
   fog_colour[3] = map.fog_colour[3];
   detail::PassContext context{scratch, inputs, pass, statistics, raster_target(view, scratch.depth_buffer, fog_colour),
-                              std::nullopt, detail::ping_pong_frame(inputs.frame.time), {}};
+                              std::nullopt, detail::ping_pong_frame(inputs.frame.time), {}, nullptr};
   if (inputs.settings.r_fog_enabled && map.fog_enabled) context.fog_point = pass.eye;
   context.sky_cells = make_sky_cell_mask(context.target);
 

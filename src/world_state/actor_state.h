@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/filled_array.h"
+#include "world_state/record_fields.h"
 #include "world_state/sound_slot.h"
 #include "world_state/world_codes.h"
 
@@ -44,6 +45,37 @@ struct ActorState {
   friend bool operator==(const ActorState&, const ActorState&) = default;
 };
 
+template <FieldsOf<ActorState> R, class Visit>
+void visit_fields(R& a, Visit&& visit) {
+  visit(a.active);
+  if (a.active == 0) return;  // the other members carry no meaning
+  visit(a.description);
+  visit(a.position);
+  visit(a.yaw);
+  visit(a.health);
+  visit(a.armour);
+  visit(a.ammunition);
+  visit(a.operation);
+  visit(a.operation_ticks);
+  visit(a.route_index);
+  visit(a.alerted);
+  visit(a.alarm_raised);
+  visit(a.sees_target);
+  visit(a.hit_this_tick);
+  visit(a.previous_frames);
+  visit(a.frame);
+  visit(a.next_frame);
+  visit(a.directional_frame);
+  visit(a.directional_next_frame);
+  visit(a.control_ticks);
+  visit(a.speed);
+  visit(a.box_index);
+  visit(a.target);
+  visit(a.last_seen);
+  visit(a.item_goal);
+  visit(a.sound_slots);
+}
+
 inline constexpr std::size_t kRouteLength = 16;
 
 // An actor's navigation record; the defaults are those of a new map.
@@ -57,5 +89,14 @@ struct ActorRoute {
 
   friend bool operator==(const ActorRoute&, const ActorRoute&) = default;
 };
+
+template <FieldsOf<ActorRoute> R, class Visit>
+void visit_fields(R& r, Visit&& visit) {
+  visit(r.search_tick);
+  visit(r.goal_node);
+  visit(r.current_node);
+  visit(r.route);
+  visit(r.point_index);
+}
 
 }  // namespace vb

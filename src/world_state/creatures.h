@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "world_state/record_fields.h"
 #include "world_state/slot_pool.h"
 #include "world_state/world_codes.h"
 
@@ -20,6 +21,16 @@ struct Bird {
   friend bool operator==(const Bird&, const Bird&) = default;
 };
 
+template <FieldsOf<Bird> R, class Visit>
+void visit_fields(R& b, Visit&& visit) {
+  visit(b.position);
+  visit(b.yaw);
+  visit(b.group);
+  visit(b.pitch);
+  visit(b.age_offset);
+  visit(b.age);
+}
+
 // A rat pottering about its trigger box; it panics once its group's scare bit is set.
 struct Rat {
   Vec3 position{};
@@ -31,6 +42,16 @@ struct Rat {
 
   friend bool operator==(const Rat&, const Rat&) = default;
 };
+
+template <FieldsOf<Rat> R, class Visit>
+void visit_fields(R& r, Visit&& visit) {
+  visit(r.position);
+  visit(r.yaw);
+  visit(r.target);
+  visit(r.vertical_speed);
+  visit(r.group);
+  visit(r.panic_ticks);
+}
 
 using PerchedEntityPool = SlotPool<Bird, 96>;
 using RoamingEntityPool = SlotPool<Rat, 32>;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "world_state/record_fields.h"
+
 namespace vb {
 
 // One bit per level polygon (bit p % 32 of word p / 32); a set bit makes the level queries
@@ -13,6 +15,11 @@ struct DisabledPolygonMask {
 
   friend bool operator==(const DisabledPolygonMask&, const DisabledPolygonMask&) = default;
 };
+
+template <FieldsOf<DisabledPolygonMask> R, class Visit>
+void visit_fields(R& m, Visit&& visit) {
+  visit(m.words);
+}
 
 // ceil(polygon_count / 32) zero words.
 DisabledPolygonMask make_disabled_polygon_mask(std::size_t polygon_count);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "world_state/record_fields.h"
 #include "world_state/slot_pool.h"
 #include "world_state/world_codes.h"
 
@@ -17,6 +18,13 @@ struct SmokeEmitterState {
   friend bool operator==(const SmokeEmitterState&, const SmokeEmitterState&) = default;
 };
 
+template <FieldsOf<SmokeEmitterState> R, class Visit>
+void visit_fields(R& r, Visit&& visit) {
+  visit(r.position);
+  visit(r.direction);
+  visit(r.age);
+}
+
 // Smoke puffs, sparks, droplets and blood drops.
 struct Particle {
   Vec3 position{};
@@ -25,6 +33,13 @@ struct Particle {
 
   friend bool operator==(const Particle&, const Particle&) = default;
 };
+
+template <FieldsOf<Particle> R, class Visit>
+void visit_fields(R& r, Visit&& visit) {
+  visit(r.position);
+  visit(r.velocity);
+  visit(r.age);
+}
 
 struct BrokenSurface {
   Vec3 position{};
@@ -35,6 +50,14 @@ struct BrokenSurface {
   friend bool operator==(const BrokenSurface&, const BrokenSurface&) = default;
 };
 
+template <FieldsOf<BrokenSurface> R, class Visit>
+void visit_fields(R& r, Visit&& visit) {
+  visit(r.position);
+  visit(r.map_object);
+  visit(r.polygon);
+  visit(r.age);
+}
+
 struct Flame {
   std::uint32_t owner = 0;  // actor index or kPlayerOwner
   std::uint32_t age = 0;
@@ -42,6 +65,13 @@ struct Flame {
 
   friend bool operator==(const Flame&, const Flame&) = default;
 };
+
+template <FieldsOf<Flame> R, class Visit>
+void visit_fields(R& r, Visit&& visit) {
+  visit(r.owner);
+  visit(r.age);
+  visit(r.offset);
+}
 
 struct FlashLight {
   std::uint32_t owner = 0;
@@ -53,6 +83,15 @@ struct FlashLight {
   friend bool operator==(const FlashLight&, const FlashLight&) = default;
 };
 
+template <FieldsOf<FlashLight> R, class Visit>
+void visit_fields(R& r, Visit&& visit) {
+  visit(r.owner);
+  visit(r.offset);
+  visit(r.strength);
+  visit(r.colour);
+  visit(r.age);
+}
+
 struct MuzzleFlash {
   std::uint32_t light_id = 0;
   std::uint32_t owner = 0;
@@ -63,6 +102,15 @@ struct MuzzleFlash {
   friend bool operator==(const MuzzleFlash&, const MuzzleFlash&) = default;
 };
 
+template <FieldsOf<MuzzleFlash> R, class Visit>
+void visit_fields(R& r, Visit&& visit) {
+  visit(r.light_id);
+  visit(r.owner);
+  visit(r.offset);
+  visit(r.projectile_speed);
+  visit(r.age);
+}
+
 struct ImpactPuff {
   std::uint8_t variant = 0;  // 0 or 1
   Vec3 position{};
@@ -70,6 +118,13 @@ struct ImpactPuff {
 
   friend bool operator==(const ImpactPuff&, const ImpactPuff&) = default;
 };
+
+template <FieldsOf<ImpactPuff> R, class Visit>
+void visit_fields(R& r, Visit&& visit) {
+  visit(r.variant);
+  visit(r.position);
+  visit(r.age);
+}
 
 struct Debris {
   Vec3 position{};
@@ -80,6 +135,14 @@ struct Debris {
   friend bool operator==(const Debris&, const Debris&) = default;
 };
 
+template <FieldsOf<Debris> R, class Visit>
+void visit_fields(R& r, Visit&& visit) {
+  visit(r.position);
+  visit(r.velocity);
+  visit(r.age);
+  visit(r.flying);
+}
+
 // Rides on a moving map object: its position follows the box's centre.
 struct StuckEffect {
   Vec3 position{};
@@ -89,6 +152,14 @@ struct StuckEffect {
 
   friend bool operator==(const StuckEffect&, const StuckEffect&) = default;
 };
+
+template <FieldsOf<StuckEffect> R, class Visit>
+void visit_fields(R& r, Visit&& visit) {
+  visit(r.position);
+  visit(r.box_index);
+  visit(r.offset);
+  visit(r.age);
+}
 
 struct SwirlPuff {
   std::uint32_t creator_value = 0;
@@ -101,6 +172,16 @@ struct SwirlPuff {
   friend bool operator==(const SwirlPuff&, const SwirlPuff&) = default;
 };
 
+template <FieldsOf<SwirlPuff> R, class Visit>
+void visit_fields(R& r, Visit&& visit) {
+  visit(r.creator_value);
+  visit(r.base);
+  visit(r.drawn);
+  visit(r.velocity);
+  visit(r.phase);
+  visit(r.age);
+}
+
 struct TrailPuff {
   std::uint32_t kind = 0;  // 1 fast rising, 2 slow rising, other still
   Vec3 position{};
@@ -108,6 +189,13 @@ struct TrailPuff {
 
   friend bool operator==(const TrailPuff&, const TrailPuff&) = default;
 };
+
+template <FieldsOf<TrailPuff> R, class Visit>
+void visit_fields(R& r, Visit&& visit) {
+  visit(r.kind);
+  visit(r.position);
+  visit(r.age);
+}
 
 // Bubbles and ripples.
 struct PointParticle {
@@ -117,6 +205,12 @@ struct PointParticle {
   friend bool operator==(const PointParticle&, const PointParticle&) = default;
 };
 
+template <FieldsOf<PointParticle> R, class Visit>
+void visit_fields(R& r, Visit&& visit) {
+  visit(r.position);
+  visit(r.age);
+}
+
 struct Explosion {
   Vec3 position{};
   float size = 0;
@@ -125,6 +219,14 @@ struct Explosion {
 
   friend bool operator==(const Explosion&, const Explosion&) = default;
 };
+
+template <FieldsOf<Explosion> R, class Visit>
+void visit_fields(R& r, Visit&& visit) {
+  visit(r.position);
+  visit(r.size);
+  visit(r.sprite_kind);
+  visit(r.age);
+}
 
 using SmokeEmitterPool = SlotPool<SmokeEmitterState, 96>;
 using SmokePuffPool = SlotPool<Particle, 512>;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "world_state/record_fields.h"
 #include "world_state/world_codes.h"
 
 namespace vb {
@@ -16,6 +17,13 @@ struct EntityBox {
 
   friend bool operator==(const EntityBox&, const EntityBox&) = default;
 };
+
+template <FieldsOf<EntityBox> R, class Visit>
+void visit_fields(R& b, Visit&& visit) {
+  visit(b.min);
+  visit(b.max);
+  visit(b.owner);
+}
 
 // Removes box `index` by moving the last box into its place and pointing that box's owner at the
 // new index; an index beyond the list removes nothing. The caller clears the removed owner's

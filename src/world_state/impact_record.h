@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "world_state/record_fields.h"
 #include "world_state/world_codes.h"
 
 namespace vb {
@@ -18,5 +19,16 @@ struct ImpactRecord {
 
   friend bool operator==(const ImpactRecord&, const ImpactRecord&) = default;
 };
+
+template <FieldsOf<ImpactRecord> R, class Visit>
+void visit_fields(R& i, Visit&& visit) {
+  visit(i.tool);
+  visit(i.point);
+  visit(i.velocity);
+  visit(i.map_object);
+  visit(i.polygon);
+  visit(i.hit_owner);
+  visit(i.shooter);
+}
 
 }  // namespace vb

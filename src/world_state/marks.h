@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "world_state/record_fields.h"
 #include "world_state/world_codes.h"
 #include "world_state/world_ring.h"
 
@@ -17,6 +18,14 @@ struct WallMark {
   friend bool operator==(const WallMark&, const WallMark&) = default;
 };
 
+template <FieldsOf<WallMark> R, class Visit>
+void visit_fields(R& m, Visit&& visit) {
+  visit(m.position);
+  visit(m.yaw);
+  visit(m.pitch);
+  visit(m.box_index);
+}
+
 struct Footprint {
   Vec3 position{};
   float yaw = 0;
@@ -24,6 +33,13 @@ struct Footprint {
 
   friend bool operator==(const Footprint&, const Footprint&) = default;
 };
+
+template <FieldsOf<Footprint> R, class Visit>
+void visit_fields(R& f, Visit&& visit) {
+  visit(f.position);
+  visit(f.yaw);
+  visit(f.foot);
+}
 
 using WallMarkRing = WorldRing<WallMark, 64>;
 using FootprintRing = WorldRing<Footprint, 32>;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "world_state/record_fields.h"
 #include "world_state/sound_slot.h"
 #include "world_state/world_codes.h"
 
@@ -19,6 +20,14 @@ struct MovingObjectState {
   friend bool operator==(const MovingObjectState&, const MovingObjectState&) = default;
 };
 
+template <FieldsOf<MovingObjectState> R, class Visit>
+void visit_fields(R& m, Visit&& visit) {
+  visit(m.state);
+  visit(m.sound);
+  visit(m.timer);
+  visit(m.offset);
+}
+
 // The current box of a movable map object, parallel to its MovingObjectState.
 struct MovingObjectBox {
   Vec3 min{};
@@ -27,5 +36,12 @@ struct MovingObjectBox {
 
   friend bool operator==(const MovingObjectBox&, const MovingObjectBox&) = default;
 };
+
+template <FieldsOf<MovingObjectBox> R, class Visit>
+void visit_fields(R& b, Visit&& visit) {
+  visit(b.min);
+  visit(b.max);
+  visit(b.map_object);
+}
 
 }  // namespace vb

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "entities/tool_description.h"
+#include "world_state/record_fields.h"
 #include "world_state/sound_slot.h"
 #include "world_state/world_codes.h"
 
@@ -27,6 +28,16 @@ struct ToolUseState {
   friend bool operator==(const ToolUseState&, const ToolUseState&) = default;
 };
 
+template <FieldsOf<ToolUseState> R, class Visit>
+void visit_fields(R& t, Visit&& visit) {
+  visit(t.blend);
+  visit(t.state);
+  visit(t.frame);
+  visit(t.frame_a);
+  visit(t.frame_b);
+  visit(t.shot_counter);
+}
+
 // The note picture to show; a note trigger raises the stamp.
 struct NoteState {
   std::uint16_t stamp = 0;
@@ -35,6 +46,13 @@ struct NoteState {
 
   friend bool operator==(const NoteState&, const NoteState&) = default;
 };
+
+template <FieldsOf<NoteState> R, class Visit>
+void visit_fields(R& n, Visit&& visit) {
+  visit(n.stamp);
+  visit(n.number);
+  visit(n.level);
+}
 
 // Camera of the dead player.
 struct DeathView {
@@ -46,6 +64,15 @@ struct DeathView {
 
   friend bool operator==(const DeathView&, const DeathView&) = default;
 };
+
+template <FieldsOf<DeathView> R, class Visit>
+void visit_fields(R& d, Visit&& visit) {
+  visit(d.tick);
+  visit(d.yaw);
+  visit(d.pitch);
+  visit(d.roll);
+  visit(d.pitch_at_death);
+}
 
 // The player; the defaults are those of a new map before its start position and inventory.
 struct PlayerState {
@@ -89,5 +116,46 @@ struct PlayerState {
 
   friend bool operator==(const PlayerState&, const PlayerState&) = default;
 };
+
+template <FieldsOf<PlayerState> R, class Visit>
+void visit_fields(R& p, Visit&& visit) {
+  visit(p.position);
+  visit(p.yaw);
+  visit(p.velocity);
+  visit(p.noclip);
+  visit(p.invisible);
+  visit(p.invulnerable);
+  visit(p.on_ground);
+  visit(p.in_liquid);
+  visit(p.key_message);
+  visit(p.sound_slots);
+  visit(p.note);
+  visit(p.friction);
+  visit(p.crouch);
+  visit(p.health);
+  visit(p.armour);
+  visit(p.box_index);
+  visit(p.inventory);
+  visit(p.weapon_switch_timer);
+  visit(p.weapon_slot);
+  visit(p.chosen_weapon_slot);
+  visit(p.weapon_use);
+  visit(p.kick_use);
+  visit(p.selected_item);
+  visit(p.acid_suit_on);
+  visit(p.night_vision_on);
+  visit(p.infrared_on);
+  visit(p.item_change_tick);
+  visit(p.flashlight_on);
+  visit(p.jetpack_on);
+  visit(p.camouflage_on);
+  visit(p.key_message_tick);
+  visit(p.trigger_once_mask);
+  visit(p.secret_tick);
+  visit(p.underwater_ticks);
+  visit(p.step_distance);
+  visit(p.damage_flash);
+  visit(p.death_view);
+}
 
 }  // namespace vb

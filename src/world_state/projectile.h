@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "world_state/record_fields.h"
 #include "world_state/slot_pool.h"
 #include "world_state/world_codes.h"
 
@@ -16,6 +17,15 @@ struct Projectile {
 
   friend bool operator==(const Projectile&, const Projectile&) = default;
 };
+
+template <FieldsOf<Projectile> R, class Visit>
+void visit_fields(R& p, Visit&& visit) {
+  visit(p.tool);
+  visit(p.shooter);
+  visit(p.age);
+  visit(p.position);
+  visit(p.velocity);
+}
 
 using ProjectilePool = SlotPool<Projectile, 96>;
 

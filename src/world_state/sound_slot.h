@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "world_state/record_fields.h"
 #include "world_state/world_codes.h"
 
 namespace vb {
@@ -18,6 +19,13 @@ struct SoundSlot {
   friend bool operator==(const SoundSlot&, const SoundSlot&) = default;
 };
 
+template <FieldsOf<SoundSlot> R, class Visit>
+void visit_fields(R& s, Visit&& visit) {
+  visit(s.stamp);
+  visit(s.sound);
+  visit(s.volume);
+}
+
 // A positional one-shot sound; consumers notice a new one by its changed stamp.
 struct SoundEvent {
   std::uint16_t stamp = 0;
@@ -28,6 +36,14 @@ struct SoundEvent {
   friend bool operator==(const SoundEvent&, const SoundEvent&) = default;
 };
 
+template <FieldsOf<SoundEvent> R, class Visit>
+void visit_fields(R& e, Visit&& visit) {
+  visit(e.stamp);
+  visit(e.sound);
+  visit(e.volume);
+  visit(e.position);
+}
+
 inline constexpr std::size_t kSoundEventCount = 80;
 
 // The world's recent positional sounds; the oldest is overwritten whether consumed or not.
@@ -37,5 +53,11 @@ struct SoundEventRing {
 
   friend bool operator==(const SoundEventRing&, const SoundEventRing&) = default;
 };
+
+template <FieldsOf<SoundEventRing> R, class Visit>
+void visit_fields(R& r, Visit&& visit) {
+  visit(r.events);
+  visit(r.next);
+}
 
 }  // namespace vb

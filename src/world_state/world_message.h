@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "world_state/record_fields.h"
+
 namespace vb {
 
 struct WorldState;
@@ -19,6 +21,12 @@ struct WorldMessage {
 
   friend bool operator==(const WorldMessage&, const WorldMessage&) = default;
 };
+
+template <FieldsOf<WorldMessage> R, class Visit>
+void visit_fields(R& m, Visit&& visit) {
+  visit(m.tick);
+  visit(m.text);
+}
 
 // Posts the text at the world's tick over the oldest of the eight messages; a longer text is
 // cut at 128 bytes.

@@ -14,6 +14,7 @@
 #include "world_state/moving_object.h"
 #include "world_state/player_state.h"
 #include "world_state/projectile.h"
+#include "world_state/record_fields.h"
 #include "world_state/sound_slot.h"
 #include "world_state/world_codes.h"
 #include "world_state/world_message.h"
@@ -27,6 +28,12 @@ struct ShoutState {
 
   friend bool operator==(const ShoutState&, const ShoutState&) = default;
 };
+
+template <FieldsOf<ShoutState> R, class Visit>
+void visit_fields(R& s, Visit&& visit) {
+  visit(s.tick);
+  visit(s.sound);
+}
 
 // The whole simulated state of one running map: a plain value holding indices only, so that
 // several states can be kept and copied into one another. The defaults are those of a new map.
@@ -76,6 +83,52 @@ struct WorldState {
 
   friend bool operator==(const WorldState&, const WorldState&) = default;
 };
+
+template <FieldsOf<WorldState> R, class Visit>
+void visit_fields(R& w, Visit&& visit) {
+  visit(w.skill);
+  visit(w.tick);
+  visit(w.random_state);
+  visit(w.player);
+  visit(w.projectiles);
+  visit(w.actors);
+  visit(w.actor_routes);
+  visit(w.entity_boxes);
+  visit(w.hits);
+  visit(w.smoke_emitters);
+  visit(w.smoke_puffs);
+  visit(w.broken_surfaces);
+  visit(w.flames);
+  visit(w.flash_lights);
+  visit(w.muzzle_flashes);
+  visit(w.sparks);
+  visit(w.impact_puffs);
+  visit(w.debris);
+  visit(w.stuck_effects);
+  visit(w.swirl_puffs);
+  visit(w.trail_puffs);
+  visit(w.bubbles);
+  visit(w.droplets);
+  visit(w.ripples);
+  visit(w.blood_drops);
+  visit(w.explosions);
+  visit(w.birds);
+  visit(w.rats);
+  visit(w.wall_marks);
+  visit(w.footprints);
+  visit(w.blood_marks);
+  visit(w.message_count);
+  visit(w.messages);
+  visit(w.shout_state);
+  visit(w.sound_events);
+  visit(w.moving_objects);
+  visit(w.moving_object_boxes);
+  visit(w.disabled_polygons);
+  visit(w.sky_shots);
+  visit(w.scare_mask);
+  visit(w.next_map_request);
+  visit(w.game_end_flag);
+}
 
 // The empty world a level start fills in: no actors, boxes, moving objects, pooled objects or
 // messages, at the first tick with the generator at 0.

@@ -98,13 +98,13 @@ TEST(OpenGameArchive, LeavesOutEntriesPastTheEnd) {
       {"EXACT.DAT", {}, 2, kEnd - 2},
       {"PAST.DAT", {}, 3, kEnd - 2},
       {"WRAP.DAT", {}, 2, 0xFFFFFFFF},  // the sum exceeds 2^32 - 1 and must not wrap
-      {std::string("ODD\0\0x", 6), {}, 1, kEnd},
+      {std::string("ODD\0\x1Bx", 6), {}, 1, kEnd},  // a damaged name: its zero and control bytes are shown
   };
   const OpenedArchive opened = open_bytes(test::build_hal_archive(layout));
   ASSERT_TRUE(opened.archive);
   EXPECT_THAT(opened.log, ElementsAre("Game archive file has size 230 bytes.", "Game archive has 6 files.",
                                       "File \"PAST.DAT\" is out of bounds!", "File \"WRAP.DAT\" is out of bounds!",
-                                      "File \"" + std::string("ODD\0\0x", 6) + "\" is out of bounds!"));
+                                      "File \"ODD\\0\\x1Bx\" is out of bounds!"));
   EXPECT_EQ(opened.archive->entries.size(), 3u);
   const std::optional<ArchiveEntry> exact = find_archive_entry(*opened.archive, copy_upper_file_name("EXACT.DAT"));
   ASSERT_TRUE(exact);

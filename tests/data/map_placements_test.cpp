@@ -117,6 +117,12 @@ TEST(MapPlacements, MalformedCountsAndSignature) {
   test::CapturedStderr err;
   EXPECT_EQ(read_zpoz(bytes).error(), IoErrorKind::other);
   EXPECT_EQ(err.take(), "Unexpected file signature \"POZX\"!");  // no line feed
+  // A damaged signature's control bytes are shown, not sent to the terminal.
+  bytes[0] = 0x1B;
+  bytes[3] = 0x7F;
+  test::CapturedStderr damaged;
+  EXPECT_EQ(read_zpoz(bytes).error(), IoErrorKind::other);
+  EXPECT_EQ(damaged.take(), "Unexpected file signature \"\\x1BOZ\\x7F\"!");
 }
 
 TEST(MapPlacements, BoxCorrectionOnlyForTheShippedMap) {

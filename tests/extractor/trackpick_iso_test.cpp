@@ -209,6 +209,31 @@ TEST(TrackpickIso, FailedCopyLeavesNoPartialFile) {
   EXPECT_EQ(names_in(iso.dir / "Data"), (std::set<std::string>{"A.AVI"}));
 }
 
+// A file on an even sector starts on a page boundary of the image, one on an odd sector halfway
+// into a page, and the two are copied by different means: each comes whole, and neither leaves
+// a partial file when a file-size limit cuts its write short.
+TEST(TrackpickIso, FilesOnEitherHalfOfAPageAreCopiedWhole) {
+  constexpr std::uint32_t kSize = 600001;  // several copy pieces and a ragged end
+  for (const std::uint32_t block : {30u, 31u}) {
+    SCOPED_TRACE(block);
+    CraftedIso crafted({CraftedIso::primary()}, {file_record("MAIN.HAL;1", block, kSize)});
+    const Bytes contents = pattern_bytes(kSize, block);
+    place_bytes(crafted.image, std::uint64_t{block} * 2048, contents);
+    place_bytes(crafted.image, std::uint64_t{block} * 2048 + kSize, pattern_bytes(5000, 99));  // not the file's
+    const IsoRun iso(crafted.image);
+    EXPECT_EQ(iso.run.exit_status, 0);
+    EXPECT_EQ(file_bytes(iso.dir / "Data/MAIN.HAL"), contents);
+
+    const TempDir limited;
+    limited.write("image.iso", crafted.image);
+    const ProgramRun run = run_trackpick(limited.path(), {"image.iso"}, {.file_size = kSize / 2});
+    EXPECT_EQ(run.exit_status, 255);
+    EXPECT_EQ(run.standard_output, iso.expected("Extracting \"Data/MAIN.HAL\".\n"
+                                                "Failed to process data directory! Error: other\n"));
+    EXPECT_TRUE(fs::is_empty(limited / "Data"));
+  }
+}
+
 // Names up to the file system's 255 bytes are written; the temporary name does not grow with
 // them.
 TEST(TrackpickIso, LongestNamesAreExtracted) {

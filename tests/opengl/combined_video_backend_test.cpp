@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "support_video/recording_backend.h"
@@ -14,6 +15,11 @@ namespace {
 using test::RecordingState;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+
+// An activation that shows among the calls of `state`.
+HalfActivation recorded_activation(std::shared_ptr<RecordingState> state) {
+  return [state = std::move(state)] { state->calls.push_back("activate"); };
+}
 
 struct Halves {
   std::shared_ptr<RecordingState> first = std::make_shared<RecordingState>();
@@ -158,6 +164,66 @@ TEST(CombinedVideoBackend, DestroyReleasesBothHalvesMemberByMember) {
                           "video_frames.destroy"));
 }
 
+// The OpenGL half draws into whatever context is current: the pair makes its own current
+// before each call that reaches it, the queries included, and before destroying it.
+TEST(CombinedVideoBackend, TheFirstHalfIsActivatedBeforeEachCallThatReachesItAndBeforeItsDestruction) {
+  auto shared = std::make_shared<RecordingState>();
+  VideoBackend first = test::make_recording_backend(shared);
+  VideoBackend second = test::make_recording_backend(shared);
+  VideoBackend backend = combine_video_backends(first, second, recorded_activation(shared));
+  EXPECT_THAT(shared->calls, ElementsAre("activate"));  // whatever runs next finds the first half's context
+
+  const ShortFileName name = copy_upper_file_name("MENU.BMP");
+  const std::array<std::uint8_t, 4> pixels{1, 2, 3, 4};
+  struct Case {
+    std::string call;  // as each half records it
+    bool both;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"window.present", true, [&] { backend.window->present(); }},
+      {"window.take_screenshot", false, [&] { backend.window->take_screenshot(); }},
+      {"window.get_size", false, [&] { backend.window->get_size(); }},
+      {"window.clear 1 2 3 4", true, [&] { backend.window->clear(RgbaColour{1, 2, 3, 4}); }},
+      {"pictures.load_picture MENU.BMP", true, [&] { backend.pictures->load_picture(name, std::nullopt); }},
+      {"pictures.get_picture_size MENU.BMP", true, [&] { backend.pictures->get_picture_size(name); }},
+      {"pictures.draw_image 1x1 0 0 1", true,
+       [&] { backend.pictures->draw_image(RgbaImage{1, 1, {1, 2, 3, 4}}, 0, 0, 1.0f); }},
+      {"pictures.draw_picture MENU.BMP 1 2 1", true, [&] { backend.pictures->draw_picture(name, 1, 2, 1.0f); }},
+      {"pictures.draw_picture_alpha MENU.BMP 1 2 3 1", true,
+       [&] { backend.pictures->draw_picture_alpha(name, 1, 2, 3, 1.0f); }},
+      {"pictures.draw_picture_region MENU.BMP 1 2 3 4 1 5 6", true,
+       [&] { backend.pictures->draw_picture_region(name, 1, 2, 3, 4, 1.0f, 5, 6); }},
+      {"pictures.draw_picture_region_alpha MENU.BMP 1 2 3 4 1 5 6 7", true,
+       [&] { backend.pictures->draw_picture_region_alpha(name, 1, 2, 3, 4, 1.0f, 5, 6, 7); }},
+      {"hud_icons.queue_icon 1 2 3", true, [&] { backend.hud_icons->queue_icon(1, 2, 3); }},
+      {"hud_icons.queue_digit 1 2 3 0", true, [&] { backend.hud_icons->queue_digit(1, 2, 3, false); }},
+      {"hud_icons.flush", true, [&] { backend.hud_icons->flush(); }},
+      {"text_printer.queue_text 1 2 \"a\" 1 0 0 0 0 0 0 0 0 0", true,
+       [&] { backend.text_printer->queue_text(1, 2, "a", TextStyle{1, {0, 0, 0, 0}, {0, 0, 0, 0}, 0}); }},
+      {"text_printer.flush", true, [&] { backend.text_printer->flush(); }},
+      {"world_renderer.draw map 0", true, [&] { backend.world_renderer->draw(FrameDescription{}); }},
+      {"video_frames.set_frame 1x1 4", true, [&] { backend.video_frames->set_frame(PixelSize{1, 1}, pixels); }},
+      {"video_frames.draw", true, [&] { backend.video_frames->draw(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    shared->calls.clear();
+    c.run();
+    std::vector<std::string> expected{"activate", c.call};
+    if (c.both) expected.push_back(c.call);  // the second half is not activated
+    EXPECT_EQ(shared->calls, expected);
+  }
+
+  shared->calls.clear();
+  destroy_video_backend(backend);
+  EXPECT_THAT(shared->calls,
+              ElementsAre("activate", "window.destroy", "window.destroy", "activate", "pictures.destroy",
+                          "pictures.destroy", "activate", "hud_icons.destroy", "hud_icons.destroy", "activate",
+                          "text_printer.destroy", "text_printer.destroy", "activate", "world_renderer.destroy",
+                          "world_renderer.destroy", "activate", "video_frames.destroy", "video_frames.destroy"));
+}
+
 TEST(CombinedVideoBackend, CreationFallsBackToTheSecondAloneAndNeedsItWhenTheFirstCameUp) {
   struct Case {
     bool first_works;
@@ -168,10 +234,12 @@ TEST(CombinedVideoBackend, CreationFallsBackToTheSecondAloneAndNeedsItWhenTheFir
   };
   const std::vector<std::string> destroyed{"window.destroy",         "pictures.destroy",       "hud_icons.destroy",
                                            "text_printer.destroy",   "world_renderer.destroy", "video_frames.destroy"};
+  std::vector<std::string> activated_and_destroyed{"activate"};
+  activated_and_destroyed.insert(activated_and_destroyed.end(), destroyed.begin(), destroyed.end());
   const Case cases[] = {
-      {true, true, true, {"hud_icons.flush"}, {"hud_icons.flush"}},
+      {true, true, true, {"activate", "activate", "hud_icons.flush"}, {"hud_icons.flush"}},
       {false, true, true, {}, {"hud_icons.flush"}},
-      {true, false, false, destroyed, {}},
+      {true, false, false, activated_and_destroyed, {}},
       {false, false, false, {}, {}},
   };
   for (const Case& c : cases) {
@@ -181,11 +249,16 @@ TEST(CombinedVideoBackend, CreationFallsBackToTheSecondAloneAndNeedsItWhenTheFir
     const auto make = [](const std::shared_ptr<RecordingState>& state, bool works) {
       return works ? test::make_recording_backend(state) : VideoBackend{};
     };
-    VideoBackend backend = create_combined_video_backend([&] { return make(halves.first, c.first_works); },
-                                                         [&] {
-                                                           ++second_created;
-                                                           return make(halves.second, c.second_works);
-                                                         });
+    VideoBackend backend = create_combined_video_backend(
+        [&] { return make(halves.first, c.first_works); },
+        [&] {
+          ++second_created;
+          return make(halves.second, c.second_works);
+        },
+        [&](const VideoBackend& first) {
+          EXPECT_TRUE(first.valid);
+          return recorded_activation(halves.first);
+        });
     EXPECT_EQ(second_created, 1);
     ASSERT_EQ(backend.valid, c.valid);
     if (backend.valid) backend.hud_icons->flush();

@@ -1,8 +1,11 @@
 #include "demo_run.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "support/run_command.h"
 
@@ -54,13 +57,13 @@ bool near_colour(Rgb pixel, std::uint32_t colour, int tolerance) {
   return near_rgb(pixel, Rgb{channel(16), channel(8), channel(0)}, tolerance);
 }
 
-double brick_share(const std::vector<unsigned char>& screen) {
-  return window_share(screen, [](int r, int g, int b) { return r > g + 40 && r > b + 40; });
-}
+bool is_brick(int r, int g, int b) { return r > g + 40 && r > b + 40; }
 
-double blue_tile_share(const std::vector<unsigned char>& screen) {
-  return window_share(screen, [](int r, int, int b) { return b > r + 30; });
-}
+bool is_blue_tile(int r, int, int b) { return b > r + 30; }
+
+double brick_share(const std::vector<unsigned char>& screen) { return window_share(screen, is_brick); }
+
+double blue_tile_share(const std::vector<unsigned char>& screen) { return window_share(screen, is_blue_tile); }
 
 // 640 x 480 gives the status bar the scale 1: icons of 32 x 32 pixels 4 pixels above the
 // bottom edge, health at x 161 and armour at x 481.
@@ -70,11 +73,20 @@ bool status_bar_icons_shown(const std::vector<unsigned char>& screen) {
 }
 
 DemoRun::DemoRun(const std::vector<std::string>& extra_arguments, const std::string& settings,
-                 const demo::DemoOptions& options) {
+                 const demo::DemoOptions& options, const ProgramLimits& limits) {
   if (!demo::write_demo_game(demo.path(), options) || !display.display()) return;
   work.write("test.cfg", settings);
-  std::vector<std::string> arguments{kProgram, "--game-directory", demo.path(), "--config", "test.cfg"};
+  arguments = {kProgram, "--game-directory", demo.path(), "--config", "test.cfg"};
   arguments.insert(arguments.end(), extra_arguments.begin(), extra_arguments.end());
+  game.emplace(arguments, work.path(), game_environment(display), limits);
+}
+
+void DemoRun::start_again() {
+  earlier_output += game->output();
+  game.reset();
+  // The new run's files are new: nothing of the last run may pass for the new one's words.
+  std::remove((work / "stdout.txt").c_str());
+  std::remove((work / "stderr.txt").c_str());
   game.emplace(arguments, work.path(), game_environment(display));
 }
 
@@ -98,10 +110,27 @@ namespace {
 
 // The shell text that names the game's window for xdotool.
 std::string game_window(const VirtualDisplay& display, pid_t pid) {
-  return "$(DISPLAY=" + *display.display() + " xdotool search --pid " + std::to_string(pid) + " | head -1)";
+  return "$(DISPLAY=" + *display.display() + " xdotool search --pid " + std::to_string(pid) + " | sort -n | head -1)";
 }
 
 }  // namespace
+
+std::vector<std::string> DemoRun::window_ids() const {
+  const std::string listed =
+      run_command("DISPLAY=" + *display.display() + " xdotool search --pid " + std::to_string(game->pid()) +
+                  " 2>/dev/null | sort -n")
+          .output;
+  std::vector<std::string> ids;
+  std::string id;
+  for (const char c : listed) {
+    if (c != '\n') {
+      id += c;
+    } else if (!id.empty()) {
+      ids.push_back(std::exchange(id, std::string()));
+    }
+  }
+  return ids;
+}
 
 std::string DemoRun::window_name() const {
   std::string name = run_command("DISPLAY=" + *display.display() + " xdotool getwindowname " +
@@ -122,6 +151,58 @@ void DemoRun::walk_forward(std::chrono::milliseconds duration) const {
 void DemoRun::enter_console_line(const std::string& line) const {
   display.xdotool("type --delay 30 '" + line + "'");
   display.xdotool("key Return");
+}
+
+namespace {
+
+// Whether the text has a line that is `wanted` after its leading blanks.
+bool has_answer_line(std::string_view text, std::string_view wanted) {
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+    if (line == wanted && end < text.size()) return true;
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return false;
+}
+
+}  // namespace
+
+bool DemoRun::run_console_lines(const std::vector<std::string>& lines, const std::string& answer,
+                                std::chrono::seconds timeout) {
+  constexpr auto kTry = 5s;
+  const std::size_t start = game->output().size();
+  const auto answered = [&] {
+    const std::string output = game->output();
+    return has_answer_line(std::string_view(output).substr(std::min(start, output.size())), answer);
+  };
+  // Escape closes an open console (or opens or leaves a menu page, never quitting); the grave
+  // key then opens the console and closes the menu. Text that reaches the game in the frame
+  // of the grave key is dropped, and a frame can take long: each try leaves the game more time
+  // before the text comes.
+  std::string clear_line = "key --delay 5";
+  for (int i = 0; i < 50; ++i) clear_line += " BackSpace";
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  auto gap = 300ms;
+  for (bool first = true; std::chrono::steady_clock::now() < end && game->running(); first = false, gap *= 2) {
+    focus_window();
+    display.xdotool("key --delay 30 Escape grave");
+    std::this_thread::sleep_for(std::min(gap, std::chrono::milliseconds(5s)));
+    // xdotool's type takes every argument after it as text, so each Return starts the next call.
+    std::string keys = clear_line;
+    for (std::size_t i = first ? 0 : lines.size() - 1; i < lines.size(); ++i) {
+      display.xdotool(keys + " type --delay 15 " + shell_quote("   " + lines[i]));
+      keys = "key Return";
+    }
+    display.xdotool(keys);
+    const auto try_end = std::min(end, std::chrono::steady_clock::now() + kTry);
+    while (std::chrono::steady_clock::now() < try_end && game->running()) {
+      if (answered()) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+  }
+  return answered();
 }
 
 }  // namespace vb::test

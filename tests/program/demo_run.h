@@ -73,8 +73,21 @@ double window_share(const std::vector<unsigned char>& screen, Test test) {
 }
 
 // Brick red and the blue floor tiles of the demo's first room.
+bool is_brick(int r, int g, int b);
+bool is_blue_tile(int r, int g, int b);
 double brick_share(const std::vector<unsigned char>& screen);
 double blue_tile_share(const std::vector<unsigned char>& screen);
+
+// The share of the pixels of an RGB image (rows top first), every fourth in each direction,
+// for which test(r, g, b) holds; 0 when the image is short.
+template <typename Test>
+double image_share(const std::vector<unsigned char>& image, int width, int height, Test test) {
+  if (image.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) return 0.0;
+  return grid_share(0, 0, width, height, 4, [&](int x, int y) {
+    const std::size_t at = 3 * static_cast<std::size_t>(y * width + x);
+    return test(image[at], image[at + 1], image[at + 2]);
+  });
+}
 
 // The demo's health and armour icons at their places on the status bar.
 bool status_bar_icons_shown(const std::vector<unsigned char>& screen);
@@ -85,15 +98,23 @@ struct DemoRun {
   TempDir work;
   VirtualDisplay display;
   std::optional<GameProcess> game;
+  std::vector<std::string> arguments;  // the game's command line
+  std::string earlier_output;          // what the runs before this one wrote to standard output
 
   explicit DemoRun(const std::vector<std::string>& extra_arguments, const std::string& settings = kTestSettings,
-                   const demo::DemoOptions& options = {});
+                   const demo::DemoOptions& options = {}, const ProgramLimits& limits = {});
+
+  // Starts the game once more, in the same directory with the same arguments (the run before
+  // must have ended).
+  void start_again();
 
   // Waits until the level shows in the window.
   bool wait_for_level();
   // Takes screenshots until one passes the check and returns it; nothing after the timeout.
   std::optional<std::vector<unsigned char>> screenshot_when(
       const std::function<bool(const std::vector<unsigned char>&)>& check, std::chrono::seconds timeout);
+  // The X ids of the game's windows in the order they were opened.
+  std::vector<std::string> window_ids() const;
   // The title of the game's window; empty when it has none.
   std::string window_name() const;
   // Gives the game's window the keyboard focus; false when it has no window.
@@ -102,6 +123,14 @@ struct DemoRun {
   void walk_forward(std::chrono::milliseconds duration) const;
   // Types a line into the console and runs it (the console must be open).
   void enter_console_line(const std::string& line) const;
+  // Runs the lines in the console, whatever state the console and the menu are in: each try
+  // closes the console when it is open, opens it, clears the typed line and types the lines
+  // behind blanks (the text typed in the frame that opens the console is dropped), until the
+  // game's output has a new line `answer` (leading blanks aside). Tries after the first type
+  // the last line only, so that the others run once at most. False when no answer came within
+  // the timeout or the game ended.
+  bool run_console_lines(const std::vector<std::string>& lines, const std::string& answer,
+                         std::chrono::seconds timeout);
 };
 
 }  // namespace vb::test

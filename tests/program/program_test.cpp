@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cmath>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <thread>
 #include <string>
@@ -155,6 +157,63 @@ TEST(GameProgramUnderX, StartsInOpenGlModeAndDrawsTheLevelAndStatusBar) {
   run.game->signal(SIGINT);
   EXPECT_EQ(run.game->wait_for_exit(30s), 0);
   EXPECT_TRUE(has_line(file_lines(run.work / "test.cfg"), "r_mode OpenGL"));
+}
+
+// Each half of the pair draws in its own window: both show the level, and the walk into the
+// wall ahead fills both with bricks. The mode is kept at quit.
+TEST(GameProgramUnderX, TheOpenGlAndSoftwarePairShowsTheLevelInBothWindowsAndKeepsItsMode) {
+  constexpr int kWidth = 400;
+  constexpr int kHeight = 300;
+  std::string settings = test_settings_with("r_mode Software", "r_mode OpenGLAndSoftware");
+  settings.replace(settings.find("r_screen_width 640"), 18, "r_screen_width " + std::to_string(kWidth));
+  settings.replace(settings.find("r_screen_height 480"), 19, "r_screen_height " + std::to_string(kHeight));
+  DemoRun run({"--map", "1"}, settings);
+  ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
+  ASSERT_TRUE(run.game->wait_for_output("On map 1 with skill 1", 60s)) << run.game->output();
+  const std::vector<std::string> windows = run.window_ids();
+  ASSERT_EQ(windows.size(), 2u) << run.game->output();
+  // Both open centred: side by side, each shows all of itself.
+  run.display.xdotool("windowmove --sync " + windows[0] + " 0 0");
+  run.display.xdotool("windowmove --sync " + windows[1] + " " + std::to_string(kWidth + 100) + " 0");
+
+  struct Shares {
+    double bricks, tiles;
+  };
+  std::vector<Shares> shares;
+  // Waits until the check holds in both windows and their shares agree (the marked room's
+  // pulse changes them between two screenshots); each window's shares are kept in `shares`.
+  const auto both_windows = [&](const std::function<bool(const Shares&)>& check) {
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < end && run.game->running()) {
+      shares.clear();
+      for (const std::string& window : windows) {
+        const std::vector<unsigned char> image = run.display.window_screenshot(window);
+        shares.push_back(
+            {image_share(image, kWidth, kHeight, is_brick), image_share(image, kWidth, kHeight, is_blue_tile)});
+      }
+      const bool agree = std::abs(shares[0].bricks - shares[1].bricks) < 0.05 &&
+                         std::abs(shares[0].tiles - shares[1].tiles) < 0.05;
+      if (agree && check(shares[0]) && check(shares[1])) return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  };
+  const auto trace = [&] {
+    std::string text;
+    for (const Shares& s : shares) text += " bricks " + std::to_string(s.bricks) + " tiles " + std::to_string(s.tiles);
+    return text;
+  };
+  // The first room: the walls ahead and to the left over the tiled floor.
+  EXPECT_TRUE(both_windows([](const Shares& s) { return s.bricks > 0.3 && s.bricks < 0.8 && s.tiles > 0.05; }))
+      << trace();
+
+  run.display.xdotool("windowfocus --sync " + windows[0]);
+  run.walk_forward(1500ms);
+  EXPECT_TRUE(both_windows([](const Shares& s) { return s.bricks > 0.85 && s.tiles < 0.02; })) << trace();
+
+  EXPECT_TRUE(run.run_console_lines({"quit"}, "Save settings into file \"test.cfg\"", 60s)) << run.game->output();
+  EXPECT_EQ(run.game->wait_for_exit(30s), 0) << run.game->output();
+  EXPECT_TRUE(has_line(file_lines(run.work / "test.cfg"), "r_mode OpenGLAndSoftware"));
 }
 
 TEST(GameProgramUnderX, PlaysAsAPlayerWould) {

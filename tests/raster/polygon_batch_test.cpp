@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <limits>
 #include <vector>
 
@@ -158,6 +160,88 @@ TEST(PolygonBatch, ClippedTrianglesAreFannedIntoTheSetUp) {
   draw_polygon_batch_tex128_opaque(target.target, make_batch(textures, vertices, indices), scratch);
   EXPECT_EQ(target.changed().size(), std::size_t{kWidth} * kHeight);
   EXPECT_TRUE(target.canaries_intact());
+}
+
+// The corner tests decide only what the clipper would decide: a triangle found outside leaves
+// nothing, one found inside comes back unchanged. Corners are drawn from values on, just
+// beside and far from the planes of a 24 x 16 target, with infinities and NaN among them.
+TEST(PolygonBatch, CornerTestsAgreeWithTheClipper) {
+  const ClipPlanes planes = view_clip_planes(kWidth, kHeight);
+  const float values[] = {-1e30f, -50, -12, -0.5f, -1e-7f, 0, 1e-7f, 0.5f, 3, 4.5f, 4.5000005f, 8, 16.5f,
+                          24.5f, 30, 1e30f, INFINITY, -INFINITY, NAN};
+  std::mt19937 random(5);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(values) - 1);
+  std::uniform_int_distribution<int> near(0, 4);
+  std::size_t seen[3] = {0, 0, 0};
+  for (int n = 0; n < 200000; ++n) {
+    ViewPoint p[3];
+    for (ViewPoint& q : p) {
+      // Mostly in front of the near plane, with pixel positions scaled by the depth.
+      const float z = near(random) == 0 ? values[pick(random)] : 4.5f + static_cast<float>(pick(random));
+      const float sx = values[pick(random)];
+      const float sy = values[pick(random)];
+      q = ViewPoint{near(random) == 0 ? sx : sx * z, near(random) == 0 ? sy : sy * z, z};
+    }
+    const TriangleClip where = classify_triangle(planes, p[0], p[1], p[2]);
+    ASSERT_EQ(classify_outcodes(clip_outcode(planes, p[0]), clip_outcode(planes, p[1]), clip_outcode(planes, p[2])),
+              where);
+    ++seen[static_cast<int>(where)];
+    ClipScratch clip;
+    for (int k = 0; k < 3; ++k) clip.first[k] = RasterVertex{p[k].x, p[k].y, p[k].z, 1, 2, 3, 4, 5, 6};
+    const std::uint64_t count = clip_polygon_5_planes(planes, clip);
+    if (where == TriangleClip::outside) {
+      ASSERT_LT(count, 3u) << n;
+    }
+    if (where == TriangleClip::inside) {
+      ASSERT_EQ(count, 3u) << n;
+      for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(std::memcmp(&clip.second[k], &clip.first[k], sizeof(RasterVertex)), 0) << n;
+      }
+    }
+  }
+  for (const std::size_t count : seen) EXPECT_GT(count, 400u);
+}
+
+// A batch drawn in two steps, with or without outcodes, draws what the batch draws in one.
+TEST(PolygonBatch, PreparedVerticesDrawWhatTheBatchDraws) {
+  const auto textures = flat_textures(3);
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> screen(-10.0f, 34.0f);
+  std::uniform_real_distribution<float> depth(2.0f, 40.0f);
+  std::vector<SceneVertex> vertices;
+  std::vector<std::uint16_t> indices;
+  for (std::uint16_t i = 0; i < 300; ++i) {
+    SceneVertex v = scene_vertex(screen(random), screen(random) * 0.6f, depth(random), static_cast<float>(i % 3));
+    v.light_red = static_cast<std::uint8_t>(i);
+    v.u = screen(random);
+    v.v = screen(random);
+    vertices.push_back(v);
+    indices.push_back(i);
+  }
+  for (const bool mirrored : {false, true}) {
+    PolygonBatch batch = make_batch(textures, vertices, indices);
+    batch.mirrored = mirrored;
+    batch.camera = Vec3{1, 2, 3};
+    TestTarget whole(kWidth, kHeight);
+    BatchScratch scratch;
+    draw_polygon_batch_tex128_blend(whole.target, batch, scratch);
+    for (const bool outcodes : {false, true}) {
+      TestTarget stepped(kWidth, kHeight);
+      BatchScratch own;
+      PreparedVertices prepared = prepare_batch_vertices(batch, own);
+      std::vector<std::uint16_t> codes(vertices.size());
+      if (outcodes) {
+        std::vector<ViewPoint> points(vertices.size());
+        transform_positions_with_outcodes(vertices, points, codes, batch.matrix, batch.planes);
+        prepared.outcodes = codes;
+      }
+      draw_prepared_batch_tex128_blend(stepped.target, batch, prepared, own.clip);
+      EXPECT_EQ(stepped.changed(), whole.changed()) << mirrored << outcodes;
+      for (std::uint32_t y = 0; y < kHeight; ++y) {
+        for (std::uint32_t x = 0; x < kWidth; ++x) ASSERT_EQ(stepped.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST(PolygonBatch, ScratchArraysGrowByDoublingAndNeverShrink) {

@@ -159,9 +159,11 @@ TEST(SkyFill, VectorRunsMatchThePlainRuns) {
   const auto second = test::noise_texture<MipTexture128>(2);
   std::mt19937 random(8);
   std::uniform_real_distribution<float> value(-2.0f, 2.0f);
-  for (int round = 0; round < 20; ++round) {
-    TestTarget plain(123, 77);
-    TestTarget vector(123, 77);
+  for (int round = 0; round < 30; ++round) {
+    // Cells of 7 or 8 pixels, of 20 (a group of 8 and a short one) and of 10 or 11.
+    const std::uint32_t width = round % 3 == 0 ? 123 : round % 3 == 1 ? 320 : 173;
+    TestTarget plain(width, 77);
+    TestTarget vector(width, 77);
     SkyCellMask masks[2] = {make_sky_cell_mask(plain.target), make_sky_cell_mask(vector.target)};
     for (int band = 0; band < 32; ++band) {
       masks[0].masks[band] = masks[1].masks[band] = static_cast<std::uint16_t>(random());

@@ -138,6 +138,24 @@ TEST_P(VertexStages, FogStopsAtTheShorterArray) {
 INSTANTIATE_TEST_SUITE_P(Simd, VertexStages,
                          ::testing::Values(SimdLevel::scalar, SimdLevel::avx2));
 
+// Bit p for inside plane p (near, left, right, bottom, top), bit 8 + p for outside it.
+TEST(ClipOutcode, InsideAndOutsideBitsPerPlane) {
+  const ClipPlanes planes = view_clip_planes(100, 80);
+  const struct {
+    const char* what;
+    ViewPoint point;
+    std::uint16_t code;
+  } cases[] = {
+      {"inside every plane", {500, 400, 10}, 0x001F},
+      {"on the near plane", {0, 0, 4.5f}, 0x001F},
+      {"before the near plane", {0, 0, 4}, 0x011E},
+      {"left of the target", {-60, 400, 10}, 0x021D},
+      {"right and below", {1060, 900, 10}, 0x0C13},
+      {"not a number, which every plane's distance takes up", {NAN, 0, 10}, 0x0000},
+  };
+  for (const auto& c : cases) EXPECT_EQ(clip_outcode(planes, c.point), c.code) << c.what;
+}
+
 // The vector forms must give the same bits as the plain forms on any input.
 TEST(VertexStagesSimd, VectorFormsMatchThePlainFormsBitForBit) {
   VB_REQUIRE_AVX2();
@@ -167,12 +185,20 @@ TEST(VertexStagesSimd, VectorFormsMatchThePlainFormsBitForBit) {
                                    {unit(random), unit(random), unit(random)}};
     const Vec3 camera{position(random), position(random), position(random)};
 
+    const ClipPlanes planes = view_clip_planes(640, 480);
+    std::vector<std::uint16_t> outcodes[2] = {std::vector<std::uint16_t>(count), std::vector<std::uint16_t>(count)};
+    std::vector<ViewPoint> outcode_points(count);
     std::vector<ViewPoint> points[2] = {std::vector<ViewPoint>(count), std::vector<ViewPoint>(count)};
     std::vector<VertexColour> colours[2] = {std::vector<VertexColour>(count),
                                             std::vector<VertexColour>(count)};
     const SimdLevel levels[2] = {SimdLevel::scalar, SimdLevel::avx2};
     for (int k = 0; k < 2; ++k) {
       transform_positions_to_view(vertices, points[k], matrix, levels[k]);
+      transform_positions_with_outcodes(vertices, outcode_points, outcodes[k], matrix, planes, levels[k]);
+      for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(std::memcmp(&outcode_points[i], &points[k][i], sizeof(ViewPoint)), 0) << i;
+        EXPECT_EQ(outcodes[k][i], clip_outcode(planes, points[k][i])) << i;
+      }
       light_vertices(vertices, colours[k], transform, lights, levels[k]);
       apply_vertex_distance_fog(vertices, colours[k], camera, levels[k]);
     }
@@ -180,6 +206,7 @@ TEST(VertexStagesSimd, VectorFormsMatchThePlainFormsBitForBit) {
       EXPECT_TRUE(same_bits(points[0][i].x, points[1][i].x) && same_bits(points[0][i].y, points[1][i].y) &&
                   same_bits(points[0][i].z, points[1][i].z))
           << "vertex " << i << " of " << count;
+      EXPECT_EQ(outcodes[0][i], outcodes[1][i]) << "vertex " << i << " of " << count;
       EXPECT_TRUE(same_bits(colours[0][i].c0, colours[1][i].c0) &&
                   same_bits(colours[0][i].c1, colours[1][i].c1) &&
                   same_bits(colours[0][i].c2, colours[1][i].c2) &&

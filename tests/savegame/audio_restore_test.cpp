@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "savegame/audio_section.h"
 #include "sound/front_end_fixture.h"
 
@@ -64,6 +67,24 @@ TEST(AudioRestore, SavedSoundsPlayOnFromTheirPositions) {
   EXPECT_FALSE(playing.contains(8));
   EXPECT_TRUE(f.audio.ambient_slots[2].started);
   EXPECT_EQ(f.audio.ambient_slots[4].seconds_played, 1.0f);
+}
+
+// A damaged save's audio section names a sound to load; the log shows its control bytes.
+TEST(AudioRestore, ASavedSoundNamedWithControlBytesIsLoggedWithThemShown) {
+  test::FrontEnd f;
+  f.open();
+  AudioProcessorState state;
+  ShortFileName name;
+  const std::uint8_t bytes[] = {0xFF, 0x01, 0xFF, 0x0A, 0x7F, 'A', 0, 'B'};
+  std::copy(std::begin(bytes), std::end(bytes), name.bytes.begin());
+  state.ambient_slots[4] = {name, 0, 1.0f, 1.0f, 1.0f};
+  const std::uint64_t before = f.log->next_line;
+  {
+    test::CapturedStdout quiet;
+    restore_audio_processor_state(f.audio, state);
+  }
+  ASSERT_EQ(f.log->next_line, before + 1);
+  EXPECT_EQ(f.log->line(before), "Failed to load file \"\xFF\\x01\xFF\\x0A\\x7FA\\0B\"! Error: not_found");
 }
 
 TEST(AudioRestore, NothingWithoutADevice) {

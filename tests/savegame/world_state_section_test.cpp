@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -9,6 +10,7 @@
 #include "common/little_endian.h"
 #include "save_fixture.h"
 #include "savegame/detail/world_state_items.h"
+#include "support/world/state_walk.h"
 
 namespace vb {
 namespace {
@@ -66,6 +68,83 @@ TEST(WorldStateSection, RandomStatesSurviveWriteReadWriteByteForByte) {
     EXPECT_TRUE(*read == world) << round;
     EXPECT_EQ(world_bytes(*read), first) << round;
   }
+}
+
+std::uint64_t fnv1a(const Bytes& bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+// Busy states whose values follow the fields' places keep the bytes and the test hash they had
+// when these figures were taken; a field moved in the file or in the hash changes them.
+TEST(WorldStateSection, BusyStatesKeepTheirBytesAndTheirHash) {
+  struct Case {
+    std::size_t list_length;
+    std::size_t size;
+    std::uint64_t bytes;
+    std::uint64_t hash;
+  };
+  for (const Case& c : {Case{0, 68394, 11442610800047043042ull, 18415963513289374944ull},
+                        Case{3, 69174, 3507236511717457810ull, 17889742915606328272ull}}) {
+    WorldState world;
+    test::PlacedFiller filler{&world, 1, c.list_length};
+    save_detail::world_state_items(filler, world);
+    const Bytes bytes = world_bytes(world);
+    EXPECT_EQ(bytes.size(), c.size) << c.list_length;
+    EXPECT_EQ(fnv1a(bytes), c.bytes) << c.list_length;
+    EXPECT_EQ(test::hash_world_state(world), c.hash) << c.list_length;
+  }
+}
+
+// The bytes of a state's scalars as the field visitors walk them, and a state read back from
+// them the same way.
+struct ScalarWriter {
+  Bytes bytes;
+
+  template <class T>
+  void scalar(const T& value) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
+    bytes.insert(bytes.end(), p, p + sizeof(T));
+  }
+};
+
+struct ScalarReader {
+  const Bytes& bytes;
+  std::size_t at = 0;
+
+  template <class T>
+  void scalar(T& value) {
+    ASSERT_LE(at + sizeof(T), bytes.size());
+    std::memcpy(&value, bytes.data() + at, sizeof(T));
+    at += sizeof(T);
+  }
+};
+
+WorldState copied_through_visitors(const WorldState& world) {
+  ScalarWriter writer;
+  test::walk_state(writer, world);
+  WorldState copy;
+  ScalarReader reader{writer.bytes};
+  test::walk_state(reader, copy);
+  EXPECT_EQ(reader.at, writer.bytes.size());
+  return copy;
+}
+
+// The field visitors beside the records list every member the file holds: a state filled
+// through the file's own field lists comes back whole when copied through the visitors.
+TEST(WorldStateSection, TheRecordsFieldVisitorsMissNoMemberTheFileHolds) {
+  std::mt19937 random(41);
+  for (int round = 0; round < 8; ++round) {
+    WorldState world;
+    test::RandomFiller filler{random, true, 3};
+    save_detail::world_state_items(filler, world);
+    EXPECT_TRUE(copied_through_visitors(world) == world) << round;
+  }
+  WorldState placed;
+  test::PlacedFiller filler{&placed, 1, 3};
+  save_detail::world_state_items(filler, placed);
+  EXPECT_TRUE(copied_through_visitors(placed) == placed);
 }
 
 TEST(WorldStateSection, PoolSlotsAreStampActiveByteAndPayload) {

@@ -78,14 +78,14 @@ TEST(SortTranslucentTriangles, OnlyCompleteTrianglesMoveAndBadListsStay) {
   Scene bad = triangles_at({1, 2});
   bad.indices[4] = 6;  // past the six vertices
   const SceneIndexList before = bad.indices;
-  sort_translucent_triangles({0, 0, 0}, bad.vertices, bad.indices, scratch);
+  EXPECT_FALSE(sort_translucent_triangles({0, 0, 0}, bad.vertices, bad.indices, scratch));
   EXPECT_EQ(bad.indices, before);
 }
 
 TEST(SortTranslucentTriangles, KeyIsTheSquaredDistanceOfTheCentroid) {
   Scene scene = triangles_at({3});
   std::vector<TriangleSortKey> scratch;
-  sort_translucent_triangles({1, 0, 4}, scene.vertices, scene.indices, scratch);
+  EXPECT_TRUE(sort_translucent_triangles({1, 0, 4}, scene.vertices, scene.indices, scratch));
   ASSERT_EQ(scratch.size(), 1u);
   EXPECT_FLOAT_EQ(scratch[0].key, 2 * 2 + 4 * 4);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "common/little_endian.h"
 #include "pass_harness.h"
@@ -123,7 +125,7 @@ TEST(FogBlocks, ExactBytesFromTheDepthAndNoneInTheLastColumnsAndRows) {
       EXPECT_EQ(colour[y * W + x], expected) << x << "," << y;
     }
   }
-  EXPECT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks.size(), 5u);  // W / 2: what the smallest blocks would need
 }
 
 TEST(FogBlocks, OnlyTheRowsAndColumnsOfTheBoundsAndNoneForNaN) {
@@ -145,6 +147,129 @@ TEST(FogBlocks, OnlyTheRowsAndColumnsOfTheBoundsAndNoneForNaN) {
   const ScreenOctagon broken{true, NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN};
   draw_fog_volume_blocks(blocks, target, broken, rays, {10, 0, 0, 0}, 4, FogVolumeShape::BoxShaped);
   EXPECT_LE(std::count(colour.begin(), colour.end(), 10u), 16);
+}
+
+// The blocks of one volume computed the plain way, block by block and pixel by pixel: each
+// block's depth range folded row by row, its centre ray set up on its own.
+void reference_fog_blocks(const FogVolumeTarget& target, const ScreenOctagon& bounds, const FogVolumeRays& rays,
+                          const std::array<float, 4>& fog, std::uint32_t B, FogVolumeShape shape) {
+  const auto clamped = [](float value, std::uint32_t limit) {
+    if (!(value > 0.0f)) return 0;
+    const auto top = static_cast<float>(limit);
+    return static_cast<std::int32_t>(value < top ? value : top);
+  };
+  const auto b = static_cast<std::int32_t>(B);
+  const std::int32_t columns = static_cast<std::int32_t>(target.width / B);
+  const std::int32_t rows = static_cast<std::int32_t>(target.height / B);
+  for (std::int32_t r = std::max(0, clamped(bounds.y_min, target.height) / b);
+       r <= std::min(rows - 1, clamped(bounds.y_max, target.height) / b); ++r) {
+    const float fy0 = static_cast<float>(static_cast<std::uint32_t>(r) * B);
+    const float fy1 = fy0 + static_cast<float>(B);
+    const float x_lo = std::max({bounds.x_min, bounds.sum_min - fy1, bounds.difference_min + fy0});
+    const float x_hi = std::min({bounds.x_max, bounds.sum_max - fy0, bounds.difference_max + fy1});
+    for (std::int32_t k = std::max(0, clamped(x_lo, target.width) / b);
+         k <= std::min(columns - 1, clamped(x_hi, target.width) / b); ++k) {
+      float low = INFINITY;
+      float high = -INFINITY;
+      for (std::uint32_t y = 0; y < B; ++y) {
+        for (std::uint32_t x = 0; x < B; ++x) {
+          const float d = target.depth[(static_cast<std::uint32_t>(r) * B + y) * target.pitch +
+                                       static_cast<std::uint32_t>(k) * B + x];
+          low = std::min(low, d);
+          high = std::max(high, d);
+        }
+      }
+      const float half = static_cast<float>(B / 2);
+      const Vec3 d = vector_math::add(
+          vector_math::add(vector_math::scale(rays.column_step, static_cast<float>(static_cast<std::uint32_t>(k) * B) + half),
+                           vector_math::scale(rays.row_step, fy0 + half)),
+          rays.origin);
+      const float s = std::sqrt(vector_math::dot(d, d));
+      const Vec3 u = vector_math::scale(d, 1.0f / s);
+      const float tn = s / std::max(0.0000152587890625f, high);
+      const float tf = s / std::max(0.0000152587890625f, low);
+      RaySpan span;
+      float density = 0.5f;
+      if (shape == FogVolumeShape::BoxShaped) {
+        span = intersect_ray_unit_box(rays.eye, u);
+      } else {
+        span = intersect_ray_unit_sphere(rays.eye, u);
+        density = 0.3f * (span.far - span.near);
+      }
+      const float entry = std::max(0.0f, span.near);
+      const float an = density * (std::max(entry, std::min(span.far, tn)) - entry);
+      const float af = density * (std::max(entry, std::min(span.far, tf)) - entry);
+      const float slope = (an - af) / std::max(1e-8f, high - low);
+      const float offset = af - low * slope;
+      for (std::uint32_t y = 0; y < B; ++y) {
+        for (std::uint32_t x = 0; x < B; ++x) {
+          const std::size_t i = (static_cast<std::uint32_t>(r) * B + y) * target.pitch + static_cast<std::uint32_t>(k) * B + x;
+          const float amount = target.depth[i] * slope + offset;
+          std::uint32_t result = 0;
+          for (int byte = 0; byte < 4; ++byte) {
+            const auto c = static_cast<float>((target.colour[i] >> (8 * byte)) & 0xFFu);
+            float value = c + amount * fog[static_cast<std::size_t>(byte)];
+            if (value != value) value = c;
+            value = std::max(std::min(value, 255.0f), 0.0f);
+            result |= static_cast<std::uint32_t>(value) << (8 * byte);
+          }
+          target.colour[i] = result;
+        }
+      }
+    }
+  }
+}
+
+// Blocks folded four columns at a time and fitted four blocks at a time give the bytes of the
+// plain computation, on depth buffers with zeros of both signs, infinities, NaN, tiny and huge
+// values, for every block size and shape, odd widths and a pitch wider than the target.
+TEST(FogBlocks, FourAtATimeGivesThePlainBytesOnAnyDepths) {
+  std::mt19937 random(35);
+  const float specials[] = {0.0f, -0.0f, INFINITY, -INFINITY, NAN, 1e-30f, 1e30f, 0.0000152587890625f, 1e-8f};
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::uniform_real_distribution<float> spread(-3.0f, 3.0f);
+  std::size_t fogged = 0;
+  for (int round = 0; round < 60; ++round) {
+    const std::uint32_t width = 20 + static_cast<std::uint32_t>(round * 7 % 45);
+    const std::uint32_t height = 12 + static_cast<std::uint32_t>(round * 5 % 29);
+    const std::uint32_t pitch = width + static_cast<std::uint32_t>(round % 3) * 5;
+    std::vector<float> depth(std::size_t{pitch} * height);
+    for (float& d : depth) {
+      const float pick = unit(random);
+      if (pick < 0.25f) {
+        d = specials[static_cast<std::size_t>(unit(random) * 8.999f)];
+      } else if (pick < 0.4f) {
+        d = 0.0f;  // nothing drawn
+      } else {
+        d = 0.001f + 0.2f * unit(random);
+      }
+    }
+    std::vector<std::uint32_t> start(depth.size());
+    for (std::uint32_t& c : start) c = static_cast<std::uint32_t>(unit(random) * 4294967295.0f);
+    const FogVolumeRays rays{{spread(random) * 0.02f, spread(random) * 0.02f, spread(random) * 0.02f},
+                             {spread(random) * 0.02f, spread(random) * 0.02f, spread(random) * 0.02f},
+                             {spread(random), spread(random), 1.0f + unit(random)},
+                             {spread(random) * 0.6f, spread(random) * 0.6f, -1.5f - unit(random)}};
+    const float x0 = spread(random) * 10.0f;
+    const float y0 = spread(random) * 10.0f;
+    const ScreenOctagon bounds{true, x0, x0 + 60.0f * unit(random), y0, y0 + 40.0f * unit(random), -1e7f, 1e7f, -1e7f, 1e7f};
+    const std::array<float, 4> fog{40 + 200 * unit(random), 300 * unit(random), 120 * unit(random), 0};
+    for (const std::uint32_t B : {2u, 4u, 8u}) {
+      for (const FogVolumeShape shape : {FogVolumeShape::BoxShaped, FogVolumeShape::Elliptical}) {
+        std::vector<std::uint32_t> expected = start;
+        std::vector<std::uint32_t> colour = start;
+        reference_fog_blocks(FogVolumeTarget{width, height, pitch, expected.data(), depth.data(), depth.size()},
+                             bounds, rays, fog, B, shape);
+        std::vector<FogBlock> blocks;
+        draw_fog_volume_blocks(blocks, FogVolumeTarget{width, height, pitch, colour.data(), depth.data(), depth.size()},
+                               bounds, rays, fog, B, shape);
+        ASSERT_EQ(colour, expected) << "round " << round << ", blocks of " << B << ", "
+                                    << (shape == FogVolumeShape::BoxShaped ? "box" : "ellipsoid");
+        for (std::size_t i = 0; i < colour.size(); ++i) fogged += colour[i] != start[i] ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(fogged, 5000u);  // the cases do draw fog
 }
 
 // The phase: a volume y 100..300 in front of the camera at the origin, nothing drawn behind it.

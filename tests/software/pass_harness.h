@@ -49,6 +49,7 @@ struct PhaseHarness {
   ClusterVisibility visibility = init_cluster_visibility(std::make_shared<RoomClusterBsp>());
   std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(kWidth * kHeight, 0);
   FrameStatistics statistics;
+  const FrameEffects* effects = nullptr;  // the frame's shared effects, when a test prepares them
 
   PhaseHarness() {
     frame.map_number = 1;
@@ -62,12 +63,12 @@ struct PhaseHarness {
   template <class Phase>
   void run(Phase&& phase, bool mirrored = false) {
     const SubRectCamera camera = subrect_camera(frame, SubRectPlacement{0, 0, kWidth, kHeight}, kWidth, kHeight);
-    const WorldFrameInputs inputs{settings, game_params, {}, {}, material, map, models, frame};
+    const WorldFrameInputs inputs{settings, game_params, {}, {}, material, map, models, frame, effects};
     const WorldViewPass pass{visibility,         lights, frame.camera_position, camera.view, camera.box_planes,
                              camera.clip_planes, frame_colour_transforms(settings, frame), true, mirrored};
     const ColourView view{kWidth, kHeight, kWidth, pixels.data(), pixels.size()};
     detail::PassContext context{scratch, inputs, pass, statistics, raster_target(view, scratch.depth_buffer, {}),
-                                std::nullopt, 0, {}};
+                                std::nullopt, 0, {}, nullptr};
     phase(context);
   }
 };

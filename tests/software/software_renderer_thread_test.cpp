@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "backend_support.h"
+#include "effects_hall.h"
 #include "mirror_room.h"
 #include "support/model_writer.h"
 
@@ -161,6 +162,69 @@ TEST_P(ThreadedRenderer, DrawsModelsAsTheSingleThreadRendererDoesUpToRounding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, ThreadedRenderer, testing::Values(2u, 8u, 32u));
+
+// FNV-1a over a picture's bytes.
+std::uint64_t picture_hash(const std::vector<std::uint8_t>& pixels) {
+  std::uint64_t hash = 14695981039346656037u;
+  for (const std::uint8_t byte : pixels) {
+    hash ^= byte;
+    hash *= 1099511628211u;
+  }
+  return hash;
+}
+
+// The effects hall (particles, snow, decals, sprites, a pane with a break, a mirror, a fog
+// volume) drawn by the single-thread renderer and by 1, 2 and 8 workers, which all draw from the
+// frame's shared effects. One worker, whose rectangle is the screen, draws the single-thread
+// picture exactly, with the fog volumes and without. More workers cut triangles at their
+// rectangles' edges, which rounds a few textured pixels otherwise (the same with every pass
+// building its own effects), and the fog volumes' blocks start at each rectangle's corner: their
+// pictures are compared without the volumes, pixel by pixel within that rounding.
+TEST(ThreadedRendererEffects, EveryCountOfWorkersDrawsTheEffectsHallAsOneThreadDoes) {
+  const auto hall = [](test::SoftwareGame& game) { test::add_effects_hall(game, test::kHallPrecipitationSnow); };
+  test::Backend single(hall, 320, 200, 1);
+  ASSERT_TRUE(single.single());
+  test::Backend one(hall, 320, 200, 1);
+  {
+    auto window = std::dynamic_pointer_cast<SoftwareSystemWindow>(one.backend.window);
+    ASSERT_NE(window, nullptr);
+    one.backend.world_renderer = std::make_unique<SoftwareThreadedWorldRenderer>(
+        one.settings, window, one.game.loader, one.game.log, load_renderer_tables(*one.game.loader, *one.game.log),
+        window->get_size(), worker_tiles(window->get_size(), 1).tiles);
+  }
+  test::Backend two(hall, 320, 200, 2, 2);
+  test::Backend eight(hall, 320, 200, 8, 8);
+  ASSERT_EQ(one.threaded()->worker_count(), 1u);
+  ASSERT_EQ(two.threaded()->worker_count(), 2u);
+  ASSERT_EQ(eight.threaded()->worker_count(), 8u);
+  for (const bool fog : {false, true}) {
+    for (test::Backend* backend : {&single, &one, &two, &eight}) backend->settings->borrow_exclusive()->r_fog_enabled = fog;
+    for (int step = 0; step < 3; ++step) {
+      const FrameDescription frame = test::effects_hall_frame(step);
+      const FrameStatistics expected = single.draw(frame);
+      EXPECT_GT(expected.visible_semitransparent_triangles, 1000u);
+      const std::vector<std::uint8_t> picture = single.screenshot().pixels;
+      EXPECT_EQ(one.draw(frame), expected);
+      EXPECT_EQ(picture_hash(one.screenshot().pixels), picture_hash(picture)) << "step " << step << ", fog " << fog;
+      for (test::Backend* backend : {&two, &eight}) {
+        const std::size_t workers = backend->threaded()->worker_count();
+        const FrameStatistics statistics = backend->draw(frame);
+        EXPECT_EQ(statistics.decals, expected.decals * workers);
+        if (fog) continue;
+        const std::vector<std::uint8_t> drawn = backend->screenshot().pixels;
+        ASSERT_EQ(drawn.size(), picture.size());
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < drawn.size(); i += 4) {
+          differ += std::equal(drawn.begin() + static_cast<std::ptrdiff_t>(i), drawn.begin() + static_cast<std::ptrdiff_t>(i + 4),
+                               picture.begin() + static_cast<std::ptrdiff_t>(i))
+                        ? 0
+                        : 1;
+        }
+        EXPECT_LT(differ, drawn.size() / 4 / 500) << workers << " workers, step " << step;
+      }
+    }
+  }
+}
 
 }  // namespace
 }  // namespace vb

@@ -38,6 +38,18 @@ TEST(SoftwareWindow, PresentSetsTheRampOnlyWhenTheGammaChanged) {
   EXPECT_EQ(window.window->gamma_ramps_set(), 2u);
 }
 
+// A level change shows the loading screen from inside the frame's ticks; the window must not
+// need the settings to itself for a gamma that needs no correction.
+TEST(SoftwareWindow, PresentLeavesTheSettingsSharedWhenTheGammaIsInRange) {
+  test::TestWindow window(8, 8);
+  ASSERT_TRUE(window.ok());
+  window.settings->borrow_exclusive()->r_gamma = 1.5f;
+  const SharedSettings::Shared reading = window.settings->borrow();
+  window.window->present();
+  EXPECT_EQ(window.window->applied_gamma(), 1.5f);
+  EXPECT_EQ(window.window->gamma_ramps_set(), 2u);
+}
+
 TEST(SoftwareWindow, ClearFillsEverySurfacePixel) {
   test::TestWindow window(7, 5, 0x12345678u);
   ASSERT_TRUE(window.ok());

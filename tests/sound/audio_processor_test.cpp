@@ -57,6 +57,23 @@ struct DummyAudioDriver {
   ~DummyAudioDriver() { unsetenv("SDL_AUDIODRIVER"); }
 };
 
+// A damaged sound table may name files with any bytes; the log shows its control bytes.
+TEST(AudioProcessor, AMissingSoundNamedWithControlBytesIsLoggedWithThemShown) {
+  DummyAudioDriver dummy;
+  FrontEnd f;
+  f.game.loose("GLOS.STD", test::std_text({"odglos 0 \x01\x1B[2J\x7F.wav", "odglos 1 \xFF\xFF.wav"}));
+  f.open(false);
+  const bool opened = f.audio.device_id != 0;
+  close_audio_processor(f.audio);  // the real device's thread must stop before the mixer goes
+  ASSERT_TRUE(opened);
+  const std::vector<std::string> lines = lines_of(f.printed);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+            (std::vector<std::string>{"Failed to load file \"\\x01\\x1B[2J\\x7F.WAV\"! Error: not_found",
+                                      "Failed to load file \"\xFF\xFF.WAV\"! Error: not_found",
+                                      "Loaded 0 sound files with total size 0 bytes."}));
+}
+
 TEST(AudioProcessor, OpensTheDeviceAndLoadsEachSoundFileOnce) {
   DummyAudioDriver dummy;
   for (const bool high_quality : {true, false}) {

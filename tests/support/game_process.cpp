@@ -53,24 +53,28 @@ VirtualDisplay::~VirtualDisplay() {
   }
 }
 
-std::vector<unsigned char> VirtualDisplay::screenshot() const {
+std::vector<unsigned char> VirtualDisplay::screenshot() const { return window_screenshot("root"); }
+
+std::vector<unsigned char> VirtualDisplay::window_screenshot(const std::string& window) const {
   const std::string path = "/tmp/vb_screen_" + std::to_string(getpid()) + ".rgb";
-  run_command("import -display " + *display_ + " -window root -depth 8 rgb:" + path);
+  run_command("import -display " + *display_ + " -window " + window + " -depth 8 rgb:" + path);
   const std::string bytes = read_file(path);
   std::remove(path.c_str());
   return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
 int VirtualDisplay::xdotool(const std::string& arguments) const {
-  return run_command("DISPLAY=" + *display_ + " xdotool " + arguments + " >/dev/null 2>&1").status;
+  // xdotool can wait on a window for ever (a --sync on one that went away).
+  return run_command("DISPLAY=" + *display_ + " timeout 30 xdotool " + arguments + " >/dev/null 2>&1").status;
 }
 
 GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::string& working_directory,
-                         const std::map<std::string, std::string>& environment)
+                         const std::map<std::string, std::string>& environment, const ProgramLimits& limits)
     : directory_(working_directory) {
   pid_ = fork();
   if (pid_ == 0) {
     if (chdir(working_directory.c_str()) != 0) _exit(126);
+    if (!apply_program_limits(limits)) _exit(126);
     const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);
@@ -95,11 +99,14 @@ GameProcess::~GameProcess() {
 
 std::string GameProcess::output() const { return read_file(directory_ + "/stdout.txt"); }
 
+std::string GameProcess::error_output() const { return read_file(directory_ + "/stderr.txt"); }
+
 bool GameProcess::running() {
   if (status_) return false;
   int status = 0;
   if (waitpid(pid_, &status, WNOHANG) == pid_) {
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    end_signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return false;
   }
   return true;
@@ -117,11 +124,11 @@ bool GameProcess::wait_for_output(const std::string& text, std::chrono::seconds 
 
 std::optional<int> GameProcess::wait_for_exit(std::chrono::seconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end) {
-    if (!running()) return status_;
+  while (running()) {
+    if (std::chrono::steady_clock::now() >= end) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return std::nullopt;
+  return status_;
 }
 
 void GameProcess::signal(int number) const { kill(pid_, number); }

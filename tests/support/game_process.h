@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
+
 // The game program run as a player would: on its own X server, with SDL's dummy audio driver.
 namespace vb::test {
 
@@ -22,6 +24,9 @@ class VirtualDisplay {
   const std::optional<std::string>& display() const { return display_; }
   // The whole screen as 8-bit RGB rows, top row first (1024 x 768).
   std::vector<unsigned char> screenshot() const;
+  // One window (an X window id) as 8-bit RGB rows, top row first, at its own size; the parts
+  // another window covers are not its own.
+  std::vector<unsigned char> window_screenshot(const std::string& window) const;
   // Runs xdotool with the arguments on this display; its exit status.
   int xdotool(const std::string& arguments) const;
 
@@ -38,24 +43,29 @@ inline constexpr int kScreenHeight = 768;
 class GameProcess {
  public:
   GameProcess(const std::vector<std::string>& arguments, const std::string& working_directory,
-              const std::map<std::string, std::string>& environment);
+              const std::map<std::string, std::string>& environment, const ProgramLimits& limits = {});
   ~GameProcess();  // ends a game still running with SIGKILL
   GameProcess(const GameProcess&) = delete;
   GameProcess& operator=(const GameProcess&) = delete;
 
   pid_t pid() const { return pid_; }
   std::string output() const;
+  std::string error_output() const;
   // Waits until the standard output holds the text; false after the timeout or when the game
   // ended.
   bool wait_for_output(const std::string& text, std::chrono::seconds timeout);
-  // Waits for the end; the exit status (0..255), or nothing when it did not end in time.
+  // Waits for the end; the exit status (0..255, -1 when a signal ended it), or nothing when it
+  // did not end in time.
   std::optional<int> wait_for_exit(std::chrono::seconds timeout);
   void signal(int number) const;
   bool running();
+  // The signal that ended the game; 0 while it runs or when it exited.
+  int end_signal() const { return end_signal_; }
 
  private:
   pid_t pid_ = -1;
   std::optional<int> status_;
+  int end_signal_ = 0;
   std::string directory_;
 };
 

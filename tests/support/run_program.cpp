@@ -25,6 +25,12 @@ std::string read_all_from_start(int fd) {
 
 }  // namespace
 
+bool apply_program_limits(const ProgramLimits& limits) {
+  if (!limits.file_size) return true;
+  const rlimit limit{*limits.file_size, *limits.file_size};
+  return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
 ProgramRun run_program(const std::vector<std::string>& arguments, const std::string& working_directory,
                        const ProgramLimits& limits) {
   const int out = ::memfd_create("stdout", 0);
@@ -37,10 +43,7 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::str
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     if (::chdir(working_directory.c_str()) != 0) ::_exit(126);
-    if (limits.file_size) {
-      const rlimit limit{*limits.file_size, *limits.file_size};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
-    }
+    if (!apply_program_limits(limits)) ::_exit(126);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
     ::execvp(argv[0], argv.data());

@@ -19,6 +19,9 @@ struct ProgramLimits {
   std::optional<std::uint64_t> file_size;  // the largest file it may write, in bytes
 };
 
+// In a child between fork and exec: applies the limits; false when one cannot be set.
+bool apply_program_limits(const ProgramLimits& limits);
+
 // Runs a program (arguments[0] is its path, or a name looked up in PATH) in the given working directory and waits for it.
 ProgramRun run_program(const std::vector<std::string>& arguments, const std::string& working_directory,
                        const ProgramLimits& limits = {});

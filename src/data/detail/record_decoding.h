@@ -24,6 +24,4 @@ inline void correct_tower_box(MapIntBox& box) {
   }
 }
 
-inline std::uint32_t decode_u32(const std::uint8_t* p) { return load_u32le(p); }
-
 }  // namespace vb::detail

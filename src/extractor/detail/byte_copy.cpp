@@ -12,7 +12,9 @@
 namespace vb::detail {
 namespace {
 
-constexpr std::size_t kCopyPiece = std::size_t{1} << 20;
+// Small enough to stay in a core's cache between the read and the write.
+constexpr std::size_t kCopyPiece = std::size_t{1} << 18;
+constexpr std::uint64_t kPageSize = 4096;
 constexpr std::uint64_t kMaxOffset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
 
 bool offsets_fit(std::uint64_t offset, std::uint64_t length) {
@@ -30,6 +32,15 @@ CopyStatus copy_through_buffer(int in_fd, std::uint64_t offset, int out_fd, std:
     length -= piece;
   }
   return {};
+}
+
+// The in-kernel copy moves whole cached pages only when the input and the output position lie
+// alike within a page. Otherwise (a file inside a disc image starts on a 2048-byte sector, a
+// track after its WAV header) it writes every output page in two halves, zero-filling the half
+// not yet written, and costs more than a copy through a buffer.
+bool pages_line_up(std::uint64_t in_offset, int out_fd) {
+  const off_t out_offset = ::lseek(out_fd, 0, SEEK_CUR);
+  return out_offset >= 0 && in_offset % kPageSize == static_cast<std::uint64_t>(out_offset) % kPageSize;
 }
 
 }  // namespace
@@ -53,6 +64,7 @@ IoStatus read_exact_at(int fd, std::uint64_t offset, std::span<std::uint8_t> buf
 
 CopyStatus copy_file_bytes(int in_fd, std::uint64_t offset, int out_fd, std::uint64_t length) {
   if (!offsets_fit(offset, length)) return {.input = IoErrorKind::other};
+  if (!pages_line_up(offset, out_fd)) return copy_through_buffer(in_fd, offset, out_fd, length);
   off_t in_offset = static_cast<off_t>(offset);
   while (length > 0) {
     const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(length, std::size_t{1} << 30));

@@ -9,6 +9,7 @@
 #include "common/f32_math.h"
 #include "host/hud/crosshair.h"
 #include "host/hud/gui_scale.h"
+#include "host/menu/menu_pages.h"
 #include "host/menu/menu_value_edits.h"
 #include "session/key_code.h"
 #include "session/settings_name_table.h"
@@ -31,9 +32,6 @@ constexpr std::size_t load_title = 13;
 constexpr std::size_t save_title = 14;
 constexpr std::size_t save_title_typing = 15;
 constexpr std::size_t empty_slot = 16;
-constexpr std::size_t invert_mouse = 19;
-constexpr std::size_t mouse = 20;
-constexpr std::size_t always_run = 23;
 constexpr std::size_t off = 39;
 constexpr std::size_t on = 40;
 constexpr std::size_t antialiasing_none = 47;
@@ -62,86 +60,10 @@ constexpr Region kLevelFrame{0, 60, 80, 15};
 constexpr Region kSwitchOff{0, 120, 80, 15};
 constexpr Region kSwitchOn{0, 135, 80, 15};
 
-struct Words {
-  std::string_view english;
-  std::string_view polish;
-};
-
-constexpr std::array<Words, kKeyBindingRows> kBindingLabels = {{
-    {"attack", "atak"},
-    {"zooming", "powieksz"},
-    {"walk forward", "chod naprzod"},
-    {"backpedal", "chod wstecz"},
-    {"step left", "chod w lewo"},
-    {"step right", "chod w prawo"},
-    {"jump", "podskok"},
-    {"crouch", "kucanie"},
-    {"walk/run", "chod/bieg"},
-    {"turn left", "obrot w lewo"},
-    {"turn right", "obrot w prawo"},
-    {"look up", "patrz w gore"},
-    {"look down", "patrz w dol"},
-    {"kick", "kopniak"},
-    {"weapon 1", "bron 1"},
-    {"weapon 2", "bron 2"},
-    {"weapon 3", "bron 3"},
-    {"weapon 4", "bron 4"},
-    {"weapon 5", "bron 5"},
-    {"weapon 6", "bron 6"},
-    {"weapon 7", "bron 7"},
-    {"weapon 8", "bron 8"},
-    {"weapon 9", "bron 9"},
-    {"weapon 10", "bron 10"},
-    {"weapon 11", "bron 11"},
-    {"next weapon", "nast bron"},
-    {"prev weapon", "pop bron"},
-    {"use item", "uzyj przedm"},
-    {"prev item", "pop przedm"},
-    {"next item", "nast przedm"},
-    {"acid protection suit", "ochrona przed kwasem"},
-    {"night vision", "noktowizor"},
-    {"infrared vision", "podczerwien"},
-    {"flashlight", "latarka"},
-    {"jetpack", "jetpack"},
-}};
-
-constexpr std::array<Words, 7> kVideoLabels = {{
-    {"fullscreen", "pelny ekran"},
-    {"display", "ekran"},
-    {"mode", "rozdzielczosc"},
-    {"vertical synchronization", "synchronizacja pionowa"},
-    {"driver", "sterownik"},
-    {"gamma", "gamma"},
-    {"world brightness", "jasnosc swiata"},
-}};
-
-constexpr std::array<Words, 15> kGraphicsLabels = {{
-    {"fog", "mgla"},
-    {"mirrors", "lustra"},
-    {"mirror alpha", "lustro alfa"},
-    {"rain/snow", "opady atmosferyczne"},
-    {"underwater effects", "bliki pod woda"},
-    {"decals", "decals"},
-    {"water circles", "kregi wonde"},
-    {"dynamic lights", "dynamiczne swiatla"},
-    {"blood", "krew"},
-    {"texture trilinear filter", "filtr trojliniowy tekstur"},
-    {"texture anisotropy", "anizotropia tekstur"},
-    {"world textures nearest filter", "tekstury swiata najblizszy filtr"},
-    {"HUD textures nearest filter", "tekstury HUD najblizszego filtra"},
-    {"GUI textures nearest filter", "tekstury GUI najblizszego filtra"},
-    {"antialiasing", "antyaliasing"},
-}};
-
 constexpr Words kMultiplayerText{"Multiplayer isn't implemented.", "Multiplayer nie zostal zaimplementowany."};
 constexpr Words kParentalLockText{"Parental lock/adult mode isn't implemented.",
                                   "Tryb dla doroslych nie zostal zaimplementowany."};
-constexpr Words kKeyBindingsRow{"key bindings...", "klawisz..."};
 constexpr Words kAutoMode{"auto", "automatyczny"};
-constexpr Words kVideoNote{"changes will be applied after game restart",
-                           "zmiany zostana zastosowane po ponownym uruchomieniu gry"};
-constexpr Words kGraphicsNote{"some changes will be applied only after game restart",
-                              "niektore zmiany zostana zastosowane\ndopiero po ponownym uruchomieniu gry"};
 constexpr Words kHelpCaption{"F1 help  F2 HUD  F3 video  F5 crosshair  F6 save  F7 load  F10 quit",
                              "F1 pomoc  F2 HUD  F3 obraz  F5 celownik  F6 zapis  F7 odczyt  F10 wyjscie"};
 
@@ -167,7 +89,6 @@ class MenuCanvas {
 
   const MenuState& menu() const { return menu_; }
   const Settings& settings() const { return settings_; }
-  const MenuArea& area() const { return area_; }
   bool blink() const { return blink_; }
   std::int32_t s() const { return area_.scale; }
 
@@ -176,6 +97,7 @@ class MenuCanvas {
 
   std::string_view words(const Words& w) const { return menu_.language_flag ? w.polish : w.english; }
   std::string_view string_line(std::size_t n) const { return menu_.strings ? menu_.strings->text(n) : std::string_view(); }
+  std::string_view label(const MenuLabel& l) const { return l.line != kNoTextLine ? string_line(l.line) : words(l.words); }
   std::string_view on_off(bool on) const { return string_line(on ? line::on : line::off); }
 
   void picture(const char* name, std::int32_t a, std::int32_t b) const {
@@ -191,11 +113,12 @@ class MenuCanvas {
   void text(std::int32_t a, std::int32_t b, std::string_view t, bool highlight = false) const {
     text_.queue_text(x(a), y(b), t, highlight ? highlight_style(s()) : normal_style(s()));
   }
-  void level_bar(std::int32_t b, float value, bool frame_first) const {
+  // The strip of level l shows through the frame from 64 units left of it.
+  void level_bar(std::int32_t a, std::int32_t b, float value, bool frame_first) const {
     const auto l = static_cast<std::int32_t>(level_index(value));
-    if (frame_first) region("OPTION2.BMP", 230, b, kLevelFrame);
-    region("OPTION2.BMP", 166 + 2 * l, b, kLevelStrip);
-    if (!frame_first) region("OPTION2.BMP", 230, b, kLevelFrame);
+    if (frame_first) region("OPTION2.BMP", a, b, kLevelFrame);
+    region("OPTION2.BMP", a - 64 + 2 * l, b, kLevelStrip);
+    if (!frame_first) region("OPTION2.BMP", a, b, kLevelFrame);
   }
 
   PictureDrawer& pictures() const { return pictures_; }
@@ -311,24 +234,6 @@ void draw_slots_page(const MenuCanvas& c) {
   }
 }
 
-void draw_options_page(const MenuCanvas& c) {
-  c.picture("OPTION.BMP", 0, 0);
-  c.big_marker(16, 46 + 15 * (7 - static_cast<std::int32_t>(std::min<std::uint32_t>(c.menu().options_row, 7))));
-  c.level_bar(110, c.settings().in_mouse_sensitivity, true);
-  draw_crosshair(c.printer(), static_cast<std::uint8_t>(c.settings().r_crosshair_kind), c.x(240), c.y(88),
-                 normal_style(c.s()));
-}
-
-void draw_controls_page(const MenuCanvas& c) {
-  const Settings& s = c.settings();
-  c.picture("KLAWISZ.BMP", 0, 0);
-  c.small_marker(20, 144 - 12 * static_cast<std::int32_t>(std::min<std::uint32_t>(c.menu().controls_row, 3)));
-  c.text(38, 145, c.words(kKeyBindingsRow));
-  c.text(38, 133, std::string(c.string_line(line::mouse)) + std::string(c.on_off(s.in_mouse_enabled)));
-  c.text(38, 121, std::string(c.string_line(line::invert_mouse)) + std::string(c.on_off(s.in_invert_mouse_y_axis)));
-  c.text(38, 109, std::string(c.string_line(line::always_run)) + std::string(c.on_off(s.in_always_run)));
-}
-
 void draw_key_bindings_page(const MenuCanvas& c) {
   const MenuState& menu = c.menu();
   const auto scroll = static_cast<std::int32_t>(std::min<std::uint32_t>(menu.binding_scroll, kKeyBindingRows - kVisibleBindingRows));
@@ -338,9 +243,9 @@ void draw_key_bindings_page(const MenuCanvas& c) {
     const auto row = static_cast<std::size_t>(i);
     const std::int32_t y = 145 - 12 * (i - scroll);
     const bool capturing_row = menu.capturing && row == menu.binding_row;
-    c.text(38, y, c.words(kBindingLabels[row]), capturing_row);
+    c.text(38, y, c.words(kKeyBindingRowTable[row].label), capturing_row);
     const std::string key = capturing_row ? std::string(c.blink() ? "___" : "   ")
-                                          : key_code_name(c.settings().*kKeyBindingRowFields[row]);
+                                          : key_code_name(c.settings().*kKeyBindingRowTable[row].binding);
     c.text(158, y, key, capturing_row);
   }
   if (scroll > 0) c.text(38, 157, kDottedLine);
@@ -376,76 +281,100 @@ std::int32_t gauge_marker(float value, float low, float steps) {
   return saturating_f32_to_i32(f32_floor((value - low) * steps));
 }
 
-void draw_video_page(const MenuCanvas& c) {
+// The row's value as a text; empty for the rows whose value is not a text.
+std::string value_text(const MenuCanvas& c, const MenuRow& row) {
   const Settings& s = c.settings();
-  c.picture("MODES.BMP", 0, 0);
-  c.small_marker(16, 156 - 12 * static_cast<std::int32_t>(std::min<std::uint32_t>(c.menu().video_row, 6)));
-  std::array<std::string, 7> values;
-  values[0] = c.on_off(s.r_fullscreen);
-  values[1] = std::string(1, static_cast<char>('0' + static_cast<std::uint8_t>(s.r_display_index)));
-  values[2] = s.r_screen_width != 0 && s.r_screen_height != 0
-                  ? mode_number(s.r_screen_width) + "x" + mode_number(s.r_screen_height)
-                  : std::string(c.words(kAutoMode));
-  values[3] = c.on_off(s.r_vsync);
-  const std::span<const std::string_view> modes = enum_value_names(SettingType::render_mode);
-  const auto mode = static_cast<std::size_t>(s.r_mode);
-  values[4] = mode < modes.size() ? std::string(modes[mode]) : std::string();
-  values[5] = gauge(gauge_marker(s.r_gamma, 0.25f, 8.0f), 15, s.r_gamma, 3);
-  values[6] = gauge(gauge_marker(s.r_brightness_scale, 0.5f, 8.0f), 17, s.r_brightness_scale, 3);
-  for (std::int32_t k = 0; k < 7; ++k) {
-    c.text(34, 157 - 12 * k, c.words(kVideoLabels[static_cast<std::size_t>(k)]));
-    c.text(164, 157 - 12 * k, values[static_cast<std::size_t>(k)]);
-  }
-  c.text(12, 50, c.words(kVideoNote));
-}
-
-void draw_sound_page(const MenuCanvas& c) {
-  const Settings& s = c.settings();
-  c.picture("SOUND.BMP", 0, 0);
-  c.big_marker(16, 51 + 15 * (6 - static_cast<std::int32_t>(std::min<std::uint32_t>(c.menu().sound_row, 6))));
-  const std::array<const bool*, 7> switches = {&s.snd_audio_enabled, &s.snd_ambient_sound_enabled, nullptr, nullptr,
-                                               nullptr, &s.snd_character_voice_enabled, &s.snd_flip_stereo};
-  const std::array<float, 7> levels = {0, 0, s.snd_volume, s.snd_ambient_volume, s.snd_music_volume, 0, 0};
-  for (std::int32_t k = 0; k < 7; ++k) {
-    const std::int32_t y = 146 - 15 * k;
-    const auto row = static_cast<std::size_t>(k);
-    if (switches[row] != nullptr) {
-      c.region("OPTION2.BMP", 230, y, *switches[row] ? kSwitchOn : kSwitchOff);
-    } else {
-      c.level_bar(y, levels[row], k != 4);
+  switch (row.kind) {
+    case MenuRowKind::on_off:
+      return std::string(c.on_off(s.*row.flag));
+    case MenuRowKind::graded: {
+      const Gauge& g = row.gauge;
+      const float value = s.*row.amount;
+      const auto length = static_cast<std::int32_t>((g.highest - g.lowest) * g.steps) + 1;
+      return gauge(gauge_marker(value, g.lowest, g.steps), length, value, g.fraction_digits);
     }
+    case MenuRowKind::display:
+      return std::string(1, static_cast<char>('0' + static_cast<std::uint8_t>(s.r_display_index)));
+    case MenuRowKind::display_mode:
+      return s.r_screen_width != 0 && s.r_screen_height != 0
+                 ? mode_number(s.r_screen_width) + "x" + mode_number(s.r_screen_height)
+                 : std::string(c.words(kAutoMode));
+    case MenuRowKind::render_mode: {
+      const std::span<const std::string_view> modes = enum_value_names(SettingType::render_mode);
+      const auto mode = static_cast<std::size_t>(s.r_mode);
+      return mode < modes.size() ? std::string(modes[mode]) : std::string();
+    }
+    case MenuRowKind::anisotropy:
+      return two_character_number(s.r_texture_anisotropy);
+    case MenuRowKind::antialiasing:
+      switch (s.r_antialiasing_method) {
+        case AntialiasingMethod::none:
+          return std::string(c.string_line(line::antialiasing_none));
+        case AntialiasingMethod::fxaa:
+          return "FXAA";
+        default:
+          return "SSAA";  // also for a value of no method
+      }
+    default:
+      return {};
   }
 }
 
-void draw_graphics_page(const MenuCanvas& c) {
+// The crosshair preview has its own place in the options picture, away from the rows.
+constexpr std::int32_t kCrosshairPreviewX = 240;
+constexpr std::int32_t kCrosshairPreviewY = 88;
+
+// A row's label and value on the line at y.
+void draw_row(const MenuCanvas& c, const MenuPageLayout& layout, const MenuRow& row, std::int32_t y) {
   const Settings& s = c.settings();
-  c.picture("MENU_M4.BMP", 0, 0);
-  c.small_marker(6, 161 - 7 * static_cast<std::int32_t>(std::min<std::uint32_t>(c.menu().graphics_row, 14)));
-  std::array<std::string, 15> values;
-  const std::array<bool, 15> switches = {s.r_fog_enabled, s.r_mirrors_enabled, false, s.r_rain_snow_enabled,
-                                         s.r_caustics_enabled, s.r_decals_enabled, s.r_water_circle_decals_enabled,
-                                         s.r_dynamic_lights_enabled, s.g_blood_enabled, s.r_texture_trilinear_filter,
-                                         false, s.r_texture_nearest_filter, s.r_hud_texture_nearest_filter,
-                                         s.r_gui_texture_nearest_filter, false};
-  for (std::size_t k = 0; k < values.size(); ++k) values[k] = c.on_off(switches[k]);
-  values[2] = gauge(gauge_marker(s.r_mirror_alpha, 0.0625f, 16.0f), 15, s.r_mirror_alpha, 4);
-  values[10] = two_character_number(s.r_texture_anisotropy);
-  switch (s.r_antialiasing_method) {
-    case AntialiasingMethod::none:
-      values[14] = c.string_line(line::antialiasing_none);
+  if (layout.joined) {
+    if (row.label.drawn()) c.text(layout.label_x, y, std::string(c.label(row.label)) + value_text(c, row));
+    return;
+  }
+  if (row.label.drawn()) c.text(layout.label_x, y, c.label(row.label));
+  switch (row.kind) {
+    case MenuRowKind::level:
+      c.level_bar(layout.value_x, y, s.*row.amount, !row.strip_first);
       break;
-    case AntialiasingMethod::fxaa:
-      values[14] = "FXAA";
+    case MenuRowKind::crosshair:
+      draw_crosshair(c.printer(), static_cast<std::uint8_t>(s.r_crosshair_kind), c.x(kCrosshairPreviewX),
+                     c.y(kCrosshairPreviewY), normal_style(c.s()));
+      break;
+    case MenuRowKind::on_off:
+      if (layout.switch_pictures) {
+        c.region("OPTION2.BMP", layout.value_x, y, s.*row.flag ? kSwitchOn : kSwitchOff);
+      } else {
+        c.text(layout.value_x, y, value_text(c, row));
+      }
+      break;
+    case MenuRowKind::graded:
+    case MenuRowKind::display:
+    case MenuRowKind::display_mode:
+    case MenuRowKind::render_mode:
+    case MenuRowKind::anisotropy:
+    case MenuRowKind::antialiasing:
+      c.text(layout.value_x, y, value_text(c, row));
       break;
     default:
-      values[14] = "SSAA";  // also for a value of no method
-      break;
+      break;  // the rows that open a page, start a game or move the HUD show no value
   }
-  for (std::int32_t k = 0; k < 15; ++k) {
-    c.text(22, 162 - 7 * k, c.words(kGraphicsLabels[static_cast<std::size_t>(k)]));
-    c.text(188, 162 - 7 * k, values[static_cast<std::size_t>(k)]);
+}
+
+void draw_row_page(const MenuCanvas& c, const MenuRowPage& page) {
+  const MenuPageLayout& layout = page.layout;
+  c.picture(layout.picture, 0, 0);
+  const auto last = static_cast<std::uint32_t>(page.rows.size() - 1);
+  const auto at = static_cast<std::int32_t>(std::min(c.menu().*page.cursor, last));
+  const std::int32_t marker_y = layout.marker_top - layout.spacing * at;
+  if (layout.marker == MenuMarker::big) {
+    c.big_marker(layout.marker_x, marker_y);
+  } else {
+    c.small_marker(layout.marker_x, marker_y);
   }
-  c.text(6, 50, c.words(kGraphicsNote));
+  for (std::size_t k = 0; k < page.rows.size(); ++k) {
+    draw_row(c, layout, page.rows[k], layout.text_top - layout.spacing * static_cast<std::int32_t>(k));
+  }
+  if (!layout.note.english.empty()) c.text(layout.note_x, layout.note_y, c.words(layout.note));
 }
 
 void draw_confirm_new_game(const MenuCanvas& c) {
@@ -491,15 +420,11 @@ void draw_menu(MenuState& menu, PictureDrawer& pictures, TextPrinter& text) {
   load_menu_pictures(menu, pictures);
   const Settings settings = *menu.settings->borrow();
   const MenuCanvas c(menu, pictures, text, settings);
+  if (const MenuRowPage* page = menu_row_page(menu.page)) {
+    draw_row_page(c, *page);
+    return;
+  }
   switch (menu.page) {
-    case MenuPage::main:
-      c.picture("MENU.BMP", 0, 0);
-      c.big_marker(65, 130 - 16 * static_cast<std::int32_t>(std::min<std::uint32_t>(menu.main_row, 5)));
-      break;
-    case MenuPage::skill:
-      c.picture("MENU_T.BMP", 0, 0);
-      c.big_marker(65, 67 + 19 * (3 - static_cast<std::int32_t>(std::min<std::uint32_t>(menu.skill_row, 3))));
-      break;
     case MenuPage::load:
     case MenuPage::save:
       draw_slots_page(c);
@@ -508,23 +433,8 @@ void draw_menu(MenuState& menu, PictureDrawer& pictures, TextPrinter& text) {
       c.picture("MENU_M2.BMP", 0, 0);
       c.text(32, 120, c.words(kMultiplayerText));
       break;
-    case MenuPage::options:
-      draw_options_page(c);
-      break;
-    case MenuPage::controls:
-      draw_controls_page(c);
-      break;
     case MenuPage::key_bindings:
       draw_key_bindings_page(c);
-      break;
-    case MenuPage::video:
-      draw_video_page(c);
-      break;
-    case MenuPage::sound:
-      draw_sound_page(c);
-      break;
-    case MenuPage::graphics:
-      draw_graphics_page(c);
       break;
     case MenuPage::parental_lock:
       c.picture("MENU_M4.BMP", 0, 0);

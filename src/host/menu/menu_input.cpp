@@ -4,6 +4,7 @@
 
 #include "common/f32_convert.h"
 #include "common/f32_math.h"
+#include "host/menu/menu_pages.h"
 #include "host/menu/menu_value_edits.h"
 #include "host/menu/save_slot_scan.h"
 #include "sound/audio_processor.h"
@@ -12,43 +13,11 @@ namespace vb {
 
 namespace {
 
-constexpr std::uint32_t kMainRows = 6;
-constexpr std::uint32_t kSkillRows = 4;
-constexpr std::uint32_t kOptionsRows = 8;
-constexpr std::uint32_t kControlsRows = 4;
-constexpr std::uint32_t kVideoRows = 7;
-constexpr std::uint32_t kSoundRows = 7;
-constexpr std::uint32_t kGraphicsRows = 15;
 constexpr std::uint32_t kLastSaveSlot = 13;
 constexpr std::uint32_t kLastBindingRow = kKeyBindingRows - 1;
 constexpr std::uint32_t kLastBindingScroll = kKeyBindingRows - kVisibleBindingRows;
 
-constexpr std::array<bool Settings::*, kControlsRows> kControlsSwitches = {
-    nullptr, &Settings::in_mouse_enabled, &Settings::in_invert_mouse_y_axis, &Settings::in_always_run};
-constexpr std::array<bool Settings::*, kSoundRows> kSoundSwitches = {
-    &Settings::snd_audio_enabled, &Settings::snd_ambient_sound_enabled, nullptr, nullptr, nullptr,
-    &Settings::snd_character_voice_enabled, &Settings::snd_flip_stereo};
-constexpr std::array<float Settings::*, kSoundRows> kSoundLevels = {
-    nullptr, nullptr, &Settings::snd_volume, &Settings::snd_ambient_volume, &Settings::snd_music_volume, nullptr, nullptr};
-constexpr std::array<bool Settings::*, kGraphicsRows> kGraphicsSwitches = {
-    &Settings::r_fog_enabled,
-    &Settings::r_mirrors_enabled,
-    nullptr,
-    &Settings::r_rain_snow_enabled,
-    &Settings::r_caustics_enabled,
-    &Settings::r_decals_enabled,
-    &Settings::r_water_circle_decals_enabled,
-    &Settings::r_dynamic_lights_enabled,
-    &Settings::g_blood_enabled,
-    &Settings::r_texture_trilinear_filter,
-    nullptr,
-    &Settings::r_texture_nearest_filter,
-    &Settings::r_hud_texture_nearest_filter,
-    &Settings::r_gui_texture_nearest_filter,
-    nullptr};
-constexpr std::uint32_t kGraphicsMirrorAlphaRow = 2;
-constexpr std::uint32_t kGraphicsAnisotropyRow = 10;
-constexpr std::uint32_t kGraphicsAntialiasingRow = 14;
+using K = MenuRowKind;
 
 // One edit of the settings, with the record held exclusively for just that change.
 template <class Edit>
@@ -59,6 +28,16 @@ void edit_settings(MenuState& menu, Edit edit) {
 
 void toggle(MenuState& menu, bool Settings::*field) {
   edit_settings(menu, [&](Settings& s) { s.*field = !(s.*field); });
+}
+
+void move_hud(MenuState& menu) {
+  edit_settings(menu, [](Settings& s) { s.r_hud_position = toggle_hud_position(s.r_hud_position); });
+}
+
+void step_crosshair(MenuState& menu, bool forward) {
+  edit_settings(menu, [&](Settings& s) {
+    s.r_crosshair_kind = forward ? crosshair_forward(s.r_crosshair_kind) : crosshair_backward(s.r_crosshair_kind);
+  });
 }
 
 MenuKeyResult with_sound() { return MenuKeyResult{MenuAction{}, true}; }
@@ -131,144 +110,105 @@ MenuKeyResult escape(MenuState& menu) {
   return with_sound();
 }
 
-// Left (forward false) or Right on the pages with values; Enter on some rows acts the same.
-MenuKeyResult left_right(MenuState& menu, std::uint32_t key, bool forward) {
-  switch (menu.page) {
-    case MenuPage::options:
-      switch (menu.options_row) {
-        case 3:
-          edit_settings(menu, [&](Settings& s) {
-            s.in_mouse_sensitivity = forward ? level_up(s.in_mouse_sensitivity) : level_down(s.in_mouse_sensitivity);
-          });
-          return with_sound();
-        case 4:
-          edit_settings(menu, [](Settings& s) { s.r_hud_position = toggle_hud_position(s.r_hud_position); });
-          return with_sound();
-        case 5:
-          edit_settings(menu, [&](Settings& s) {
-            s.r_crosshair_kind = forward ? crosshair_forward(s.r_crosshair_kind) : crosshair_backward(s.r_crosshair_kind);
-          });
-          return with_sound();
-        default:
-          return silent();
-      }
-    case MenuPage::controls:
-      if (menu.controls_row >= 1 && menu.controls_row < kControlsRows) {
-        toggle(menu, kControlsSwitches[menu.controls_row]);
-        return with_sound();
-      }
-      return silent();
-    case MenuPage::key_bindings:
-      assign_captured_key(menu, key);
-      return silent();
+// The row under the page's cursor; null on a page without rows and past its last row.
+const MenuRow* current_row(const MenuState& menu) {
+  const MenuRowPage* page = menu_row_page(menu.page);
+  if (page == nullptr) return nullptr;
+  const std::uint32_t row = menu.*page->cursor;
+  return row < page->rows.size() ? &page->rows[row] : nullptr;
+}
+
+// A page opened from a row: the slot pages scan the slots (the save page only for a living
+// player), the quit page chooses its strip and the video page finds the current mode.
+MenuKeyResult open_page(MenuState& menu, MenuPage page, bool player_alive) {
+  switch (page) {
+    case MenuPage::load:
+      enter_load_page(menu);
+      break;
+    case MenuPage::save:
+      if (!player_alive) return silent();
+      enter_save_page(menu);
+      break;
+    case MenuPage::confirm_quit:
+      enter_confirm_quit(menu);
+      break;
     case MenuPage::video:
-      switch (menu.video_row) {
-        case 0:
-          toggle(menu, &Settings::r_fullscreen);
-          return with_sound();
-        case 1: {
-          const std::size_t displays = menu.displays.size();
-          edit_settings(menu, [&](Settings& s) {
-            const std::optional<std::uint32_t> index = forward ? display_index_up(s.r_display_index, displays)
-                                                               : display_index_down(s.r_display_index, displays);
-            if (index) s.r_display_index = *index;
-          });
-          select_current_display_mode(menu);
-          return with_sound();
-        }
-        case 2:
-          if (forward) {
-            next_display_mode(menu);
-          } else {
-            previous_display_mode(menu);
-          }
-          return with_sound();
-        case 3:
-          toggle(menu, &Settings::r_vsync);
-          return with_sound();
-        case 4:
-          edit_settings(menu, [](Settings& s) { s.r_mode = switch_render_mode(s.r_mode); });
-          return with_sound();
-        case 5:
-          edit_settings(menu, [&](Settings& s) {
-            s.r_gamma = forward ? eighth_up(s.r_gamma, kGammaHighest) : eighth_down(s.r_gamma, kGammaLowest);
-          });
-          return with_sound();
-        case 6:
-          edit_settings(menu, [&](Settings& s) {
-            s.r_brightness_scale = forward ? eighth_up(s.r_brightness_scale, kBrightnessHighest)
-                                           : eighth_down(s.r_brightness_scale, kBrightnessLowest);
-          });
-          return with_sound();
-        default:
-          return silent();
-      }
-    case MenuPage::sound:
-      if (menu.sound_row >= kSoundRows) return silent();
-      if (bool Settings::*field = kSoundSwitches[menu.sound_row]) {
-        toggle(menu, field);
+      menu.page = page;
+      select_current_display_mode(menu);
+      break;
+    default:
+      menu.page = page;
+      break;
+  }
+  return with_sound();
+}
+
+// Left (forward false) or Right on a row; Enter acts as Right on the rows it steps.
+MenuKeyResult step_row(MenuState& menu, const MenuRow& row, bool forward) {
+  switch (row.kind) {
+    case K::on_off:
+      toggle(menu, row.flag);
+      return with_sound();
+    case K::level:
+    case K::graded:
+      edit_settings(menu, [&](Settings& s) { s.*row.amount = forward ? row.up(s.*row.amount) : row.down(s.*row.amount); });
+      return with_sound();
+    case K::hud_position:
+      move_hud(menu);
+      return with_sound();
+    case K::crosshair:
+      step_crosshair(menu, forward);
+      return with_sound();
+    case K::display: {
+      const std::size_t displays = menu.displays.size();
+      edit_settings(menu, [&](Settings& s) {
+        const std::optional<std::uint32_t> index = forward ? display_index_up(s.r_display_index, displays)
+                                                           : display_index_down(s.r_display_index, displays);
+        if (index) s.r_display_index = *index;
+      });
+      select_current_display_mode(menu);
+      return with_sound();
+    }
+    case K::display_mode:
+      if (forward) {
+        next_display_mode(menu);
       } else {
-        float Settings::*level = kSoundLevels[menu.sound_row];
-        edit_settings(menu, [&](Settings& s) { s.*level = forward ? level_up(s.*level) : level_down(s.*level); });
+        previous_display_mode(menu);
       }
       return with_sound();
-    case MenuPage::graphics:
-      if (menu.graphics_row >= kGraphicsRows) return silent();
-      if (bool Settings::*field = kGraphicsSwitches[menu.graphics_row]) {
-        toggle(menu, field);
-      } else if (menu.graphics_row == kGraphicsMirrorAlphaRow) {
-        edit_settings(menu, [&](Settings& s) {
-          s.r_mirror_alpha = forward ? sixteenth_up(s.r_mirror_alpha) : sixteenth_down(s.r_mirror_alpha);
-        });
-      } else if (menu.graphics_row == kGraphicsAnisotropyRow) {
-        edit_settings(menu, [&](Settings& s) {
-          s.r_texture_anisotropy = forward ? anisotropy_up(s.r_texture_anisotropy) : anisotropy_down(s.r_texture_anisotropy);
-        });
-      } else {
-        edit_settings(menu, [&](Settings& s) {
-          s.r_antialiasing_method = forward ? antialiasing_forward(s.r_antialiasing_method)
-                                            : antialiasing_backward(s.r_antialiasing_method);
-        });
-      }
+    case K::render_mode:
+      edit_settings(menu, [](Settings& s) { s.r_mode = switch_render_mode(s.r_mode); });
+      return with_sound();
+    case K::anisotropy:
+      edit_settings(menu, [&](Settings& s) {
+        s.r_texture_anisotropy = forward ? anisotropy_up(s.r_texture_anisotropy) : anisotropy_down(s.r_texture_anisotropy);
+      });
+      return with_sound();
+    case K::antialiasing:
+      edit_settings(menu, [&](Settings& s) {
+        s.r_antialiasing_method = forward ? antialiasing_forward(s.r_antialiasing_method)
+                                          : antialiasing_backward(s.r_antialiasing_method);
+      });
       return with_sound();
     default:
       return silent();
   }
 }
 
+// Enter steps the choices forward, but not the values set by degrees.
+bool enter_steps(MenuRowKind kind) { return kind != K::level && kind != K::graded && kind != K::anisotropy; }
+
+MenuKeyResult left_right(MenuState& menu, std::uint32_t key, bool forward) {
+  if (menu.page == MenuPage::key_bindings) {
+    assign_captured_key(menu, key);
+    return silent();
+  }
+  const MenuRow* row = current_row(menu);
+  return row != nullptr ? step_row(menu, *row, forward) : silent();
+}
+
 MenuKeyResult enter(MenuState& menu, bool player_alive, bool game_present) {
   switch (menu.page) {
-    case MenuPage::main:
-      switch (menu.main_row) {
-        case 0:
-          menu.page = game_present ? MenuPage::confirm_new_game : MenuPage::skill;
-          return with_sound();
-        case 1:
-          enter_load_page(menu);
-          return with_sound();
-        case 2:
-          if (!player_alive) return silent();
-          enter_save_page(menu);
-          return with_sound();
-        case 3:
-          menu.page = MenuPage::multiplayer;
-          return with_sound();
-        case 4:
-          menu.page = MenuPage::options;
-          return with_sound();
-        case 5:
-          enter_confirm_quit(menu);
-          return with_sound();
-        default:
-          return silent();
-      }
-    case MenuPage::skill: {
-      menu.page = MenuPage::closed;
-      MenuKeyResult result = with_sound();
-      result.action.kind = MenuActionKind::new_game;
-      result.action.skill = menu.skill_row;
-      return result;
-    }
     case MenuPage::load: {
       if (menu.slot_row >= kSaveSlotCount || !menu.slots[menu.slot_row].valid) return silent();
       menu.page = MenuPage::closed;
@@ -292,36 +232,6 @@ MenuKeyResult enter(MenuState& menu, bool player_alive, bool game_present) {
       menu.typing = true;
       return result;
     }
-    case MenuPage::options:
-      switch (menu.options_row) {
-        case 0:
-          menu.page = MenuPage::controls;
-          return with_sound();
-        case 1:
-          menu.page = MenuPage::video;
-          select_current_display_mode(menu);
-          return with_sound();
-        case 2:
-          menu.page = MenuPage::sound;
-          return with_sound();
-        case 4:
-        case 5:
-          return left_right(menu, menu_key::enter, true);
-        case 6:
-          menu.page = MenuPage::parental_lock;
-          return with_sound();
-        case 7:
-          menu.page = MenuPage::graphics;
-          return with_sound();
-        default:
-          return silent();
-      }
-    case MenuPage::controls:
-      if (menu.controls_row == 0) {
-        menu.page = MenuPage::key_bindings;
-        return with_sound();
-      }
-      return left_right(menu, menu_key::enter, true);
     case MenuPage::key_bindings:
       if (menu.capturing) {
         assign_captured_key(menu, menu_key::enter);
@@ -329,17 +239,6 @@ MenuKeyResult enter(MenuState& menu, bool player_alive, bool game_present) {
         menu.capturing = true;
       }
       return silent();
-    case MenuPage::video:
-      if (menu.video_row <= 4) return left_right(menu, menu_key::enter, true);
-      return silent();
-    case MenuPage::sound:
-      if (menu.sound_row < kSoundRows && kSoundSwitches[menu.sound_row] != nullptr) {
-        return left_right(menu, menu_key::enter, true);
-      }
-      return silent();
-    case MenuPage::graphics:
-      if (menu.graphics_row == kGraphicsMirrorAlphaRow || menu.graphics_row == kGraphicsAnisotropyRow) return silent();
-      return left_right(menu, menu_key::enter, true);
     case MenuPage::confirm_new_game:
       menu.page = MenuPage::skill;
       return with_sound();
@@ -349,7 +248,25 @@ MenuKeyResult enter(MenuState& menu, bool player_alive, bool game_present) {
       return result;
     }
     default:
-      return silent();
+      break;
+  }
+  const MenuRow* row = current_row(menu);
+  if (row == nullptr) return silent();
+  switch (row->kind) {
+    case K::opens:
+      return open_page(menu, row->opens, player_alive);
+    case K::new_game:
+      menu.page = game_present ? MenuPage::confirm_new_game : MenuPage::skill;
+      return with_sound();
+    case K::skill: {
+      menu.page = MenuPage::closed;
+      MenuKeyResult result = with_sound();
+      result.action.kind = MenuActionKind::new_game;
+      result.action.skill = menu.skill_row;
+      return result;
+    }
+    default:
+      return enter_steps(row->kind) ? step_row(menu, *row, true) : silent();
   }
 }
 
@@ -359,22 +276,8 @@ MenuKeyResult up_down(MenuState& menu, std::uint32_t key, bool down) {
     return with_sound();
   };
   switch (menu.page) {
-    case MenuPage::main:
-      return move(menu.main_row, kMainRows);
-    case MenuPage::skill:
-      return move(menu.skill_row, kSkillRows);
     case MenuPage::load:
       return move(menu.slot_row, kSaveSlotCount);
-    case MenuPage::options:
-      return move(menu.options_row, kOptionsRows);
-    case MenuPage::controls:
-      return move(menu.controls_row, kControlsRows);
-    case MenuPage::video:
-      return move(menu.video_row, kVideoRows);
-    case MenuPage::sound:
-      return move(menu.sound_row, kSoundRows);
-    case MenuPage::graphics:
-      return move(menu.graphics_row, kGraphicsRows);
     case MenuPage::save:
       if (menu.typing) return silent();
       if (down) {
@@ -409,8 +312,12 @@ MenuKeyResult up_down(MenuState& menu, std::uint32_t key, bool down) {
       }
       return with_sound();
     default:
-      return silent();
+      break;
   }
+  if (const MenuRowPage* page = menu_row_page(menu.page)) {
+    return move(menu.*page->cursor, static_cast<std::uint32_t>(page->rows.size()));
+  }
+  return silent();
 }
 
 bool is_function_key(std::uint32_t key) {
@@ -427,7 +334,7 @@ MenuKeyResult apply_menu_key(MenuState& menu, std::uint32_t key, bool player_ali
     return with_sound();
   }
   if (key == menu_key::f(2)) {
-    edit_settings(menu, [](Settings& s) { s.r_hud_position = toggle_hud_position(s.r_hud_position); });
+    move_hud(menu);
     return with_sound();
   }
   if (key == menu_key::f(3)) {
@@ -436,7 +343,7 @@ MenuKeyResult apply_menu_key(MenuState& menu, std::uint32_t key, bool player_ali
     return with_sound();
   }
   if (key == menu_key::f(5)) {
-    edit_settings(menu, [](Settings& s) { s.r_crosshair_kind = crosshair_forward(s.r_crosshair_kind); });
+    step_crosshair(menu, true);
     return with_sound();
   }
   if (key == menu_key::f(6)) {
@@ -506,10 +413,10 @@ MenuAction menu_handle_key(MenuState& menu, std::uint32_t key, bool player_alive
 void assign_captured_key(MenuState& menu, KeyCode key) {
   if (!menu.capturing) return;
   edit_settings(menu, [&](Settings& s) {
-    for (KeyCode Settings::*binding : kKeyBindingRowFields) {
-      if (s.*binding == key) s.*binding = kNoKey;
+    for (const KeyBindingRow& row : kKeyBindingRowTable) {
+      if (s.*row.binding == key) s.*row.binding = kNoKey;
     }
-    if (menu.binding_row < kKeyBindingRows) s.*kKeyBindingRowFields[menu.binding_row] = key;
+    if (menu.binding_row < kKeyBindingRows) s.*kKeyBindingRowTable[menu.binding_row].binding = key;
   });
   menu.capturing = false;
 }

@@ -114,7 +114,4 @@ MenuState create_menu_state(std::shared_ptr<SharedSettings> settings, std::share
 // The slot's file stem (save_slot_stem) as an action carries it.
 SaveSlotName save_slot_name(std::uint32_t slot);
 
-// The key-binding fields in the order of the menu's rows.
-extern const std::array<KeyCode Settings::*, kKeyBindingRows> kKeyBindingRowFields;
-
 }  // namespace vb

@@ -10,9 +10,9 @@ float eighth_up(float v, float upper) { return std::min((f32_floor(8.0f * v) + 1
 
 float eighth_down(float v, float lower) { return std::max((f32_floor(8.0f * v) - 1.0f) / 8.0f, lower); }
 
-float sixteenth_up(float v) { return std::min((f32_floor(16.0f * v) + 1.0f) / 16.0f, 0.9375f); }
+float sixteenth_up(float v) { return std::min((f32_floor(16.0f * v) + 1.0f) / 16.0f, kMirrorAlphaHighest); }
 
-float sixteenth_down(float v) { return std::max((f32_floor(16.0f * v) - 1.0f) / 16.0f, 0.0625f); }
+float sixteenth_down(float v) { return std::max((f32_floor(16.0f * v) - 1.0f) / 16.0f, kMirrorAlphaLowest); }
 
 std::uint32_t level_index(float v) {
   const float l = f32_floor(35.0f * v);

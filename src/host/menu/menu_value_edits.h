@@ -15,11 +15,13 @@ inline constexpr float kGammaLowest = 0.25f;
 inline constexpr float kGammaHighest = 2.0f;
 inline constexpr float kBrightnessLowest = 0.5f;
 inline constexpr float kBrightnessHighest = 2.5f;
+inline constexpr float kMirrorAlphaLowest = 0.0625f;
+inline constexpr float kMirrorAlphaHighest = 0.9375f;
 
 // (floor(8v) + 1) / 8 at most `upper`; (floor(8v) - 1) / 8 at least `lower`.
 float eighth_up(float v, float upper);
 float eighth_down(float v, float lower);
-// r_mirror_alpha: (floor(16v) +- 1) / 16 within 0.0625..0.9375.
+// r_mirror_alpha: (floor(16v) +- 1) / 16 within its bounds.
 float sixteenth_up(float v);
 float sixteenth_down(float v);
 

@@ -11,7 +11,6 @@
 #include "savegame/save_byte_buffer.h"
 #include "savegame/save_byte_cursor.h"
 #include "world_state/slot_pool.h"
-#include "world_state/sound_slot.h"
 #include "world_state/world_ring.h"
 
 namespace vb::save_detail {
@@ -32,7 +31,6 @@ struct SaveWriter {
   void f32(float v) { write_save_f32(out, v); }
   void u64(std::uint64_t v) { write_save_u64(out, v); }
   void vec(const Vec3& v) { write_save_vec3(out, v); }
-  void sound_slot(const SoundSlot& s) { write_save_u16_u8_u8(out, s.stamp, s.sound, s.volume); }
   template <class E>
   void enumeration(E v, std::uint8_t) {
     u8(static_cast<std::uint8_t>(v));
@@ -113,11 +111,6 @@ struct SaveReader {
   void f32(float& v) { take(v, read_save_f32(in)); }
   void u64(std::uint64_t& v) { take(v, read_save_u64(in)); }
   void vec(Vec3& v) { take(v, read_save_vec3(in)); }
-  void sound_slot(SoundSlot& s) {
-    u16(s.stamp);
-    u8(s.sound);
-    u8(s.volume);
-  }
   // A byte above `highest` fails the section.
   template <class E>
   void enumeration(E& v, std::uint8_t highest) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "savegame/detail/save_codec.h"
 #include "world_state/world_state.h"
@@ -22,6 +24,25 @@ inline constexpr std::size_t kPendingHitBytes = 44;
 
 // Each function below lists one record's fields in file order; `R` is the record, const when
 // writing. The file's names for the fields are in the comments where the record's differ.
+
+// A record that the file holds in the order of its members goes by its field visitor.
+template <class Io, class R>
+void in_member_order(Io& io, R& record) {
+  visit_fields(record, [&](auto& field) {
+    using F = std::remove_cvref_t<decltype(field)>;
+    if constexpr (std::is_same_v<F, std::uint8_t>) {
+      io.u8(field);
+    } else if constexpr (std::is_same_v<F, std::uint16_t>) {
+      io.u16(field);
+    } else if constexpr (std::is_same_v<F, std::uint32_t>) {
+      io.u32(field);
+    } else if constexpr (std::is_same_v<F, std::array<char, kMessageTextSize>>) {
+      io.chars(field);
+    } else {
+      static_assert(sizeof(F) == 0, "a member type the file has no form for");
+    }
+  });
+}
 
 template <class Io, class R>
 void tool_animation(Io& io, R& a) {
@@ -67,10 +88,8 @@ void player_record(Io& io, R& p) {
   io.enumeration(p.chosen_weapon_slot, kHighestInventorySlot);  // wanted_tool_slot
   tool_animation(io, p.weapon_use);
   io.u32(p.weapon_switch_timer);  // weapon_raise
-  for (auto& slot : p.sound_slots) io.sound_slot(slot);
-  io.u16(p.note.stamp);  // voice_slot: the same four bytes
-  io.u8(p.note.number);
-  io.u8(p.note.level);
+  for (auto& slot : p.sound_slots) in_member_order(io, slot);
+  in_member_order(io, p.note);  // voice_slot: the four bytes of a sound slot
   io.boolean(p.acid_suit_on);    // slot32_in_use
   io.boolean(p.camouflage_on);   // slot31_in_use
   io.boolean(p.flashlight_on);   // slot29_in_use
@@ -110,8 +129,7 @@ void actor_record(Io& io, R& a) {
   io.vec(a.position);
   io.u32(a.directional_frame);  // frames_c
   io.u32(a.directional_next_frame);
-  io.sound_slot(a.sound_slots[0]);
-  io.sound_slot(a.sound_slots[1]);
+  for (auto& slot : a.sound_slots) in_member_order(io, slot);
   io.f32(a.speed);  // vertical_speed
 }
 
@@ -134,7 +152,7 @@ void moving_object_record(Io& io, R& m) {
   io.f32(m.offset);  // travel
   io.enumeration(m.state, kHighestMovingObjectState);
   io.u32(m.timer);  // state_timer
-  io.sound_slot(m.sound);
+  in_member_order(io, m.sound);
 }
 
 template <class Io, class R>
@@ -206,10 +224,7 @@ void world_state_items(Io& io, W& w) {
   io.list(w.actors, kInactiveActorBytes, [&](auto& a) { actor_record(io, a); });                     // 13
   io.list(w.actor_routes, kActorRouteBytes, [&](auto& r) { actor_route_record(io, r); });            // 14
   io.u32(w.message_count);  // 15 hud_messages
-  for (auto& message : w.messages) {
-    io.u32(message.tick);
-    io.chars(message.text);
-  }
+  for (auto& message : w.messages) in_member_order(io, message);
   io.pool(w.debris, [&](auto& d) {  // 16
     io.u32(d.age);
     io.u8(d.flying);

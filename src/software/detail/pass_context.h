@@ -8,6 +8,10 @@
 #include "raster/sky_fill.h"
 #include "software/world_view_pass.h"
 
+namespace vb {
+struct FrameEffects;
+}
+
 namespace vb::detail {
 
 // What the set-up of a pass makes and every phase uses.
@@ -20,6 +24,9 @@ struct PassContext {
   std::optional<Vec3> fog_point;  // the eye, when the map's fog is drawn
   std::uint32_t ping_pong_frame = 0;
   SkyCellMask sky_cells;
+  // The frame's effect triangles that the semitransparent batch merges with the pass's own, when
+  // the effects phase chose them over building its own.
+  const FrameEffects* frame_effects = nullptr;
 };
 
 // The 8-frame ping-pong counter: 0, 1, ..., 7, 7, 6, ..., 0, every 2 seconds.
@@ -38,6 +45,11 @@ void draw_moved_objects_and_grid_boxes(PassContext& context);
 void draw_effects(PassContext& context);
 void draw_local_fog_volumes(PassContext& context);
 void draw_semitransparent_triangles(PassContext& context);
+
+// The frame's shared vertices with their shared colours, projected into this pass (into the
+// scratch's frame points).
+PreparedVertices project_frame_vertices(PassContext& context, std::span<const SceneVertex> vertices,
+                                        std::span<const VertexColour> colours);
 
 // The scratch's object lights: the pass's lights whose cube around them touches the box
 // (touching counts), coloured by the world scale, their positions moved by -offset (into the

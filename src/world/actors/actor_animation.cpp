@@ -1,4 +1,5 @@
 #include "world/actors/actor_stage_hooks.h"
+#include "world/actors/actor_transitions.h"
 
 namespace vb {
 namespace {
@@ -27,12 +28,11 @@ std::uint32_t predicted_operation(const ActorUpdate& update, const ActorOperatio
   if (rules.w_zasiegu_widocznosci.present != 0 && next == rules.w_zasiegu_widocznosci.values[0]) {
     predicted = rules.w_zasiegu_widocznosci.values[1];
   }
-  const auto periodic = [next](std::uint32_t period) { return period != 0 && next % period == 0; };
   if (rules.w_zasiegu_strzalu_b.present != 0 && actor.ammunition != 0 && actor.sees_target == 1 &&
-      update.target_alive && periodic(rules.w_zasiegu_strzalu_b.values[0])) {
+      update.target_alive && period_due(next, rules.w_zasiegu_strzalu_b.values[0])) {
     predicted = rules.w_zasiegu_strzalu_b.values[2];
   }
-  hold = (rules.w_zasiegu_strzalu_a.present != 0 && periodic(rules.w_zasiegu_strzalu_a.values[0])) ||
+  hold = (rules.w_zasiegu_strzalu_a.present != 0 && period_due(next, rules.w_zasiegu_strzalu_a.values[0])) ||
          (rules.dogodna_pozycja.present != 0 && next == rules.dogodna_pozycja.values[0]) ||
          (rules.losowosc.present != 0 && next == static_cast<std::uint32_t>(rules.losowosc.values[0]));
   return predicted;

@@ -21,12 +21,6 @@ bool usable_operation(std::int32_t operation, std::uint32_t count) {
   return operation >= 0 && static_cast<std::uint32_t>(operation) < count;
 }
 
-// A period rule fires on the multiples of its period; a period that is not positive as a
-// signed number never does.
-bool period_due(std::uint32_t ticks, std::uint32_t period) {
-  return static_cast<std::int32_t>(period) > 0 && ticks % period == 0;
-}
-
 class RuleRun {
  public:
   explicit RuleRun(ActorUpdate& update) : update_(update) {}
@@ -155,6 +149,10 @@ bool target_lives(const WorldState& world, std::uint32_t target) {
 }
 
 }  // namespace
+
+bool period_due(std::uint32_t ticks, std::uint32_t period) {
+  return static_cast<std::int32_t>(period) > 0 && ticks % period == 0;
+}
 
 void latch_alert(ActorUpdate& update) {
   ActorState& actor = update.actor;

@@ -14,4 +14,8 @@ void latch_alert(ActorUpdate& update);
 // `next_operation`. When none does, the block's shot may go off.
 void apply_steering_rules(ActorUpdate& update);
 
+// Whether a shot rule's period comes due on `ticks`: on its multiples, and never for a period
+// that is not positive as a signed number. The picture's foresight asks the same.
+bool period_due(std::uint32_t ticks, std::uint32_t period);
+
 }  // namespace vb

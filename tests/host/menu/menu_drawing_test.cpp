@@ -3,7 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <sstream>
+
 #include "menu_rig.h"
+#include "session/settings_name_table.h"
 #include "support_video/recording_backend.h"
 
 namespace vb {
@@ -401,6 +407,142 @@ TEST(MenuStrings, ATableWithTooFewLinesLeavesTheirTextsEmpty) {
   p.menu().page = MenuPage::controls;
   EXPECT_THAT(p.texts(), ElementsAre(text(198, 355, "key bindings..."), text(198, 343, ""), text(198, 331, ""),
                                      text(198, 319, "")));
+}
+
+// The names of the settings whose values differ.
+std::vector<std::string> changed_settings(const Settings& before, const Settings& after) {
+  std::vector<std::string> names;
+  for (const SettingEntry& entry : settings_name_table()) {
+    if (setting_value_text(before, entry) != setting_value_text(after, entry)) names.emplace_back(entry.name);
+  }
+  return names;
+}
+
+// The calls that one drawing has and the other has not, both ways.
+std::vector<std::string> changed_calls(std::vector<std::string> before, std::vector<std::string> after) {
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  std::vector<std::string> changed;
+  std::set_symmetric_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(changed));
+  return changed;
+}
+
+// The window y of a queued text or a drawn picture.
+int call_y(const std::string& call) {
+  std::istringstream in(call);
+  std::string operation;
+  std::string picture;
+  int x = 0;
+  int y = 0;
+  in >> operation;
+  if (operation != "text_printer.queue_text") in >> picture;
+  in >> x >> y;
+  return y;
+}
+
+// The y of the row marker in a drawing.
+int marker_y(const std::vector<std::string>& calls) {
+  for (const std::string& call : calls) {
+    if (call.find("MENU_Z.BMP") != std::string::npos || call.find("MENU_X.BMP") != std::string::npos) {
+      return call_y(call);
+    }
+  }
+  ADD_FAILURE() << "no marker";
+  return 0;
+}
+
+// The marker line nearest to y.
+int nearest_line(const std::vector<int>& lines, int y) {
+  return *std::min_element(lines.begin(), lines.end(), [y](int a, int b) { return std::abs(a - y) < std::abs(b - y); });
+}
+
+// Every row of the pages with settings, under each of Left, Right and Enter: what the key
+// changes in the settings is drawn on the line of the row the marker points at and nowhere
+// else, and a key that changes nothing changes nothing drawn.
+TEST(MenuRows, WhatAKeyChangesIsDrawnOnTheChosenRow) {
+  std::vector<std::string> undrawn;
+  std::size_t drawn_changes = 0;
+  for (const MenuPage page : {MenuPage::options, MenuPage::controls, MenuPage::video, MenuPage::sound,
+                              MenuPage::graphics}) {
+    // The rows' lines, found by moving the marker down until it comes back to the first.
+    std::vector<int> lines;
+    MenuPicture walk;
+    walk.menu().page = page;
+    for (int y = marker_y(walk.draw()); lines.empty() || y != lines.front(); y = marker_y(walk.draw())) {
+      lines.push_back(y);
+      walk.rig.key(menu_key::down);
+    }
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+      for (const std::uint32_t key : {menu_key::left, menu_key::right, menu_key::enter}) {
+        MenuPicture p;
+        p.menu().page = page;
+        for (std::size_t i = 0; i < row; ++i) p.rig.key(menu_key::down);
+        const std::vector<std::string> before = p.draw();
+        const Settings settings_before = p.rig.values();
+        p.rig.key(key);
+        if (p.menu().page != page) continue;  // the row opens another page
+        const std::vector<std::string> changed = changed_settings(settings_before, p.rig.values());
+        const std::vector<std::string> calls = changed_calls(before, p.draw());
+        const std::string where = "page " + std::to_string(static_cast<int>(page)) + " row " + std::to_string(row) +
+                                  " key " + std::to_string(key);
+        if (changed.empty()) {
+          EXPECT_THAT(calls, IsEmpty()) << where;
+          continue;
+        }
+        // One setting, but for the mode row's width and height.
+        const std::vector<std::string> mode{"r_screen_height", "r_screen_width"};
+        EXPECT_TRUE(changed.size() == 1 || changed == mode) << where;
+        if (calls.empty()) {
+          undrawn.insert(undrawn.end(), changed.begin(), changed.end());
+          continue;
+        }
+        ++drawn_changes;
+        if (changed == std::vector<std::string>{"r_crosshair_kind"}) {
+          // The preview's glyphs spread around its centre, which stands level with the middle
+          // of the row's big marker (24 units high).
+          int sum = 0;
+          for (const std::string& call : calls) sum += call_y(call);
+          const int centre = sum / static_cast<int>(calls.size()) - 12;
+          EXPECT_EQ(nearest_line(lines, centre), lines[row]) << where;
+          continue;
+        }
+        for (const std::string& call : calls) EXPECT_EQ(nearest_line(lines, call_y(call)), lines[row]) << where << ": " << call;
+      }
+    }
+  }
+  // Only the HUD position is not shown on its page (it is shown by the HUD itself).
+  EXPECT_THAT(undrawn, ElementsAre("r_hud_position", "r_hud_position", "r_hud_position"));
+  EXPECT_EQ(drawn_changes, 94u);
+}
+
+// Every key binding row: a key captured there shows as the key of that row and of no other.
+TEST(MenuRows, ACapturedKeyIsDrawnOnTheChosenBindingRow) {
+  constexpr std::uint32_t kUnboundKey = 100;
+  std::vector<int> lines;
+  {
+    MenuPicture walk;
+    walk.menu().page = MenuPage::key_bindings;
+    for (std::size_t row = 0; row < kKeyBindingRows; ++row) {
+      const int y = marker_y(walk.draw());
+      if (std::find(lines.begin(), lines.end(), y) == lines.end()) lines.push_back(y);
+      walk.rig.key(menu_key::down);
+    }
+  }
+  ASSERT_EQ(lines.size(), kVisibleBindingRows);
+  for (std::size_t row = 0; row < kKeyBindingRows; ++row) {
+    MenuPicture p;
+    p.menu().page = MenuPage::key_bindings;
+    for (std::size_t i = 0; i < row; ++i) p.rig.key(menu_key::down);
+    const std::vector<std::string> before = p.draw();
+    const Settings settings_before = p.rig.values();
+    p.rig.key(menu_key::enter);
+    p.rig.key(kUnboundKey);
+    const std::vector<std::string> after = p.draw();
+    EXPECT_EQ(changed_settings(settings_before, p.rig.values()).size(), 1u) << row;
+    const std::vector<std::string> calls = changed_calls(before, after);
+    ASSERT_EQ(calls.size(), 2u) << row;  // the key text, before and after
+    for (const std::string& call : calls) EXPECT_EQ(nearest_line(lines, call_y(call)), marker_y(after)) << row << call;
+  }
 }
 
 TEST(TwoCharacterNumber, PadsSmallValuesWithASpace) {

@@ -18,23 +18,9 @@ using test::kGreen;
 using test::kRed;
 using test::pixel_at;
 using test::rgb_of;
+using test::kYellow;
+using test::quadrant_picture;
 using test::Rgba;
-
-constexpr Rgba kYellow{255, 255, 0, 0};
-
-// 64 x 64, quadrants counted from the bottom-left: red, green (right), blue (top), yellow
-// (top right); its bottom-left pixel is white.
-Bytes quadrant_picture() {
-  Bytes pixels;
-  for (std::uint32_t y = 0; y < 64; ++y) {
-    for (std::uint32_t x = 0; x < 64; ++x) {
-      Rgba colour = y < 32 ? (x < 32 ? kRed : kGreen) : (x < 32 ? kBlue : kYellow);
-      if (x == 0 && y == 0) colour = Rgba{255, 255, 255, 0};
-      pixels.insert(pixels.end(), {colour[0], colour[1], colour[2], 255});
-    }
-  }
-  return test::rgba_bmp_file(64, 64, pixels);
-}
 
 class PictureDrawing : public ::testing::Test {
  protected:

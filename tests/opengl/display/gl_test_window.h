@@ -11,6 +11,7 @@
 #include "data/console_log.h"
 #include "data/game_data_loader.h"
 #include "opengl/gl_system_window.h"
+#include "support/bmp_writer.h"
 #include "support/capture_output.h"
 #include "support/game_directory_builder.h"
 #include "support/game_filesystem_setup.h"
@@ -63,6 +64,7 @@ inline constexpr Rgba kWhite{255, 255, 255, 0};
 inline constexpr Rgba kRed{255, 0, 0, 0};
 inline constexpr Rgba kGreen{0, 255, 0, 0};
 inline constexpr Rgba kBlue{0, 0, 255, 0};
+inline constexpr Rgba kYellow{255, 255, 0, 0};
 
 inline std::string_view as_text(const Bytes& bytes) {
   return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -75,6 +77,20 @@ inline Bytes solid_pixels(std::uint32_t width, std::uint32_t height, Rgba colour
   for (std::size_t i = 0; i < std::size_t{width} * height; ++i)
     pixels.insert(pixels.end(), colour.begin(), colour.end());
   return pixels;
+}
+
+// A 64 x 64 BMP, quadrants counted from the bottom-left: red, green (right), blue (top),
+// yellow (top right); its bottom-left pixel is white.
+inline Bytes quadrant_picture() {
+  Bytes pixels;
+  for (std::uint32_t y = 0; y < 64; ++y) {
+    for (std::uint32_t x = 0; x < 64; ++x) {
+      Rgba colour = y < 32 ? (x < 32 ? kRed : kGreen) : (x < 32 ? kBlue : kYellow);
+      if (x == 0 && y == 0) colour = kWhite;
+      pixels.insert(pixels.end(), {colour[0], colour[1], colour[2], 255});
+    }
+  }
+  return rgba_bmp_file(64, 64, pixels);
 }
 
 // A loader over the synthetic game directory, its lines kept off the test's output.

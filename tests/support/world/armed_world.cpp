@@ -101,10 +101,6 @@ void ArmedWorld::start() {
 
 void ArmedWorld::tick(const PlayerCommand& command) { world_tick(resources, level, command, world, search); }
 
-void ArmedWorld::ticks(std::size_t count, const PlayerCommand& command) {
-  for (std::size_t i = 0; i < count; ++i) tick(command);
-}
-
 std::uint32_t ArmedWorld::add_actor(std::uint32_t description, const Vec3& position, float yaw) {
   ActorState actor;
   actor.active = 1;

@@ -47,7 +47,6 @@ class ArmedWorld {
   // A new world from the level start; call it after changing the entities.
   void start();
   void tick(const PlayerCommand& command = {});
-  void ticks(std::size_t count, const PlayerCommand& command = {});
 
   // Appends an active actor of `description` in its operation 0 with its entity box; returns
   // its index.

@@ -50,19 +50,6 @@ GlobalNavigationGraph line_graph() {
   return builder.build();
 }
 
-GlobalNavigationGraph diamond_graph() {
-  NavGraphBuilder builder;
-  const std::uint16_t start = builder.node({64, 256, kGraphFloor});
-  const std::uint16_t upper = builder.node({128, 192, kGraphFloor});
-  const std::uint16_t lower = builder.node({128, 320, kGraphFloor});
-  const std::uint16_t goal = builder.node({192, 256, kGraphFloor});
-  builder.link(start, upper, 100);
-  builder.link(start, lower, 100);
-  builder.link(upper, goal, 100);
-  builder.link(lower, goal, 100);
-  return builder.build();
-}
-
 GlobalNavigationGraph grid_graph(std::uint16_t columns, std::uint16_t rows, std::uint16_t large_from_column) {
   NavGraphBuilder builder;
   for (std::uint16_t row = 0; row < rows; ++row) {

@@ -31,10 +31,6 @@ class NavGraphBuilder {
 // Nodes on the arena floors (z 256) of the fixtures:
 // five nodes in a line along x at y 256, x 64, 128, ..., 320, linked both ways at cost 64;
 GlobalNavigationGraph line_graph();
-// a diamond: start 0 at (64, 256), 1 at (128, 192), 2 at (128, 320), goal 3 at (192, 256);
-// 0 links to 1 then 2, both at cost 100, and both link to 3 at cost 100, so both ways cost
-// the same;
-GlobalNavigationGraph diamond_graph();
 // a grid of `columns` x `rows` nodes 64 apart from (32, 32), node index = row * columns +
 // column, linked both ways to its four neighbours (cost 64) in the order -x, +x, -y, +y; the
 // nodes with column >= `large_from_column` are large.

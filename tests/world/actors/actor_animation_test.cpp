@@ -155,6 +155,23 @@ TEST(ActorAnimation, TheSecondFrameForeseesTheNextOperation) {
   }
 }
 
+// A shot period of 2^31 or more never comes due for the rules (a negative period as a signed
+// number), so the picture does not foresee it either: on the tick before the period, v = 17
+// runs on to the cycle's first frame.
+TEST(ActorAnimation, ShotPeriodsFromTwoToThe31AreNeverForeseen) {
+  const auto sees = [](ActorUpdate& u) { u.actor.sees_target = 1; };
+  for (const std::uint32_t period : {0x80000000u, 0xC0000000u}) {
+    AnimationLevel a(10, 8, [&](ActorOperation& o) {
+      steering(o, [&](SteeringPart& r) { r.w_zasiegu_strzalu_a = {1, {period, 0, 1}}; });
+    });
+    AnimationLevel b(10, 8, [&](ActorOperation& o) {
+      steering(o, [&](SteeringPart& r) { r.w_zasiegu_strzalu_b = {1, {period, 0, 1}}; });
+    });
+    EXPECT_EQ(a.frames_at(period - 1), FramePair(8, 5)) << period;
+    EXPECT_EQ(b.frames_at(period - 1, sees), FramePair(8, 5)) << period;
+  }
+}
+
 TEST(ActorAnimation, AStopwatchShowsTheComingOperationOnTheTickBefore) {
   AnimationLevel fixture(10, 8, [](ActorOperation& o) { stopwatch(o, 20, 1); });
   EXPECT_EQ(fixture.frames_at(19), FramePair(6, 21));  // v = 13
