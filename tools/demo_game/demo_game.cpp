@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "demo_effects.h"
 #include "demo_pictures.h"
 #include "demo_tables.h"
 #include "support/avi_clip.h"
@@ -232,6 +233,9 @@ bool write_demo_game(const std::string& directory, const DemoOptions& options) {
   add("PAGE0.BMP", test::texture_page_file([](std::uint32_t q, std::uint32_t x, std::uint32_t y) { return texel(q, x, y); }));
   add("PAGE1.BMP",
       test::texture_page_file([](std::uint32_t q, std::uint32_t x, std::uint32_t y) { return texel(4 + q, x, y); }));
+  add(kTexturePages[kEffectsPage], effects_page_file());
+  add(kTexturePages[kGlowPage], glow_page_file());
+  add(kTexturePages[kMarksPage], marks_page_file());
   game.archived("ZINF.STD", test::sample_entities_text());
   add("BGR.BMP", solid_picture(64, 64, kBackgroundColour));
   add("PANEL.BMP", panel_picture());
