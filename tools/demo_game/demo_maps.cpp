@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "common/little_endian.h"
+#include "demo_effects.h"
 #include "demo_entities.h"
 #include "demo_game.h"
 #include "demo_tables.h"
@@ -473,40 +473,16 @@ std::uint32_t texel(std::uint32_t texture, std::uint32_t x, std::uint32_t y) {
   }
 }
 
-// A soft round blob of radius r around (cx, cy): 1 at its centre, 0 from its edge on.
-float blob(float x, float y, float cx, float cy, float r) {
-  return std::clamp(1.0f - std::hypot(x - cx, y - cy) / r, 0.0f, 1.0f);
-}
-
-// The billboards' sheet: in each 16 x 16 cell a soft blob, grey for smoke (billboards 71 to
-// 136), fiery for the rest. The renderers add it to what lies behind, so black is clear.
-std::uint32_t sprite_texel(std::uint32_t quarter, std::uint32_t x, std::uint32_t y) {
-  const std::uint32_t px = x + 128 * (quarter % 2), py = y + 128 * (quarter / 2);
-  const std::uint32_t cell = (py / 16) * 16 + px / 16;
-  const float glow = blob(static_cast<float>(px % 16), static_cast<float>(py % 16), 7.5f, 7.5f, 8.0f);
-  if (cell >= 71 && cell <= 136) return shaded(0xFF909498u, glow * (0.6f + 0.4f * noise(px, py, cell, 4)));
-  return shaded(glow > 0.6f ? 0xFFFFF0C0u : 0xFFFF9030u, glow * 1.3f);
-}
-
-// The glow page: snow flakes in texture 124's texels 0..15, 32..47, and the glow of lights in
-// the cell of billboard 95 (columns 240..255, rows 80..95).
-std::uint32_t glow_texel(std::uint32_t quarter, std::uint32_t x, std::uint32_t y) {
-  const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-  if (quarter == 0 && x < 16 && y >= 32 && y < 48) return shaded(0xFFFFFFFFu, blob(fx, fy, 7.5f, 39.5f, 7.5f));
-  if (quarter == 1 && x >= 112 && y >= 80 && y < 96) return shaded(0xFFFFF4D8u, blob(fx, fy, 119.5f, 87.5f, 8.0f));
-  return 0xFF000000u;
-}
-
-// The pages of the texture set: the maps' own four, the sprites and the glow.
+// The pages of the texture set: the maps' own four, the effect pages (demo_effects.h), and
+// page 3 again wherever the set only needs a page to count.
 void add_texture_pages(test::GameDirectoryBuilder& game) {
-  const auto page = [&](std::uint32_t p, const std::function<std::uint32_t(std::uint32_t, std::uint32_t, std::uint32_t)>& pixel) {
-    game.archived(HalEntry{kTexturePages[p], test::texture_page_file(pixel), {}, {}});
-  };
+  const auto add = [&](std::uint32_t p, Bytes file) { game.archived(HalEntry{kTexturePages[p], std::move(file), {}, {}}); };
   for (std::uint32_t p = 0; p < kOwnTexturePages; ++p) {
-    page(p, [p](std::uint32_t q, std::uint32_t x, std::uint32_t y) { return texel(4 * p + q, x, y); });
+    add(p, test::texture_page_file([p](std::uint32_t q, std::uint32_t x, std::uint32_t y) { return texel(4 * p + q, x, y); }));
   }
-  page(kSpritePage, sprite_texel);
-  page(kGlowPage, glow_texel);
+  add(kEffectsPage, effects_page_file());
+  add(kGlowPage, glow_page_file());
+  add(kMarksPage, marks_page_file());
 }
 
 // NOTE001.BMP: a plan of map 1 on paper: the rooms shaded and outlined, the doors red, the pool

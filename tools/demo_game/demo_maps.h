@@ -126,7 +126,8 @@ inline constexpr Point kSecondMapStart = {96, 256, kFloor};
 inline constexpr Box kEndOfGame = {{896, 192, 128}, {1008, 320, 256}};
 
 // Writes both maps' files and their ICE.STD records (map 0 has none; the game starts on map 1),
-// the texture set's pages and TXTAB.STD, and the plaque's note picture into the archive.
+// every page of the texture set (the maps' own and the effect pages), and the plaque's note
+// picture into the archive.
 void add_demo_maps(test::GameDirectoryBuilder& game);
 
 }  // namespace vb::demo

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "demo_effects.h"
 #include "support/game_directory_builder.h"
 
 // The demo's game-wide tables: IC.STD, TXTAB.STD, TXMAT.STD and GLOS.STD with its sounds. The
@@ -15,10 +16,9 @@ namespace vb::demo {
 inline constexpr std::uint32_t kTextureSet = 1;
 
 // Texture numbers: texture n is quarter n % 4 (left to right, then top to bottom) of the page
-// kTexturePages[n / 4]. The maps' own textures fill pages 0 to 3 (demo_maps.cpp draws them).
-// The renderers take two pages by number: the billboards' sprites (texture codes 997, layers
-// 120..123) from page 30, a sheet of 16 x 16 cells, and the glow of lights (code 998) and snow
-// flakes (texture 124) from page 31. So the set holds 32 pages, those between repeating page 3.
+// kTexturePages[n / 4]. The maps' own textures fill pages 0 to 3 (demo_maps.cpp draws them); the
+// renderers take pages 30 to 32 by number (demo_effects.h), so the set holds 35 pages, those
+// between repeating page 3.
 inline constexpr std::uint16_t kBrickTexture = 0;
 inline constexpr std::uint16_t kTileTexture = 1;
 inline constexpr std::uint16_t kWaterTexture = 2;
@@ -36,13 +36,12 @@ inline constexpr std::uint16_t kStoneTexture = 13;
 inline constexpr std::uint16_t kDoorTexture = 14;
 inline constexpr std::uint16_t kPlasterTexture = 15;
 inline constexpr std::uint32_t kOwnTexturePages = 4;
-inline constexpr std::uint32_t kSpritePage = 30;
-inline constexpr std::uint32_t kGlowPage = 31;
-inline constexpr std::array<const char*, kGlowPage + 1> kTexturePages = [] {
-  std::array<const char*, kGlowPage + 1> pages{"PAGE0.BMP", "PAGE1.BMP", "PAGE2.BMP", "PAGE3.BMP"};
-  for (std::size_t p = kOwnTexturePages; p < kSpritePage; ++p) pages[p] = pages[kOwnTexturePages - 1];
-  pages[kSpritePage] = "SPRITES.BMP";
+inline constexpr std::array<const char*, kEffectSetPages> kTexturePages = [] {
+  std::array<const char*, kEffectSetPages> pages{"PAGE0.BMP", "PAGE1.BMP", "PAGE2.BMP", "PAGE3.BMP"};
+  for (std::size_t p = kOwnTexturePages; p < pages.size(); ++p) pages[p] = pages[kOwnTexturePages - 1];
+  pages[kEffectsPage] = "EFFECTS.BMP";
   pages[kGlowPage] = "GLOW.BMP";
+  pages[kMarksPage] = "MARKS.BMP";
   return pages;
 }();
 
@@ -122,13 +121,7 @@ std::string material_table_text();       // TXTAB.STD
 std::string material_properties_text();  // TXMAT.STD
 std::string sound_table_text();          // GLOS.STD
 std::string string_table_text();         // TEXT.STD (the English edition's)
-std::string billboards_text();           // BLIKI.STD
-
-// BLIKI.STD: billboard n is the 16 x 16 cell (n % 16, n / 16) of the effects sheet, texture
-// code 997 (the glow of lights, billboard 95, takes code 998); 213 is the rain streak.
-inline constexpr std::uint32_t kBillboardCount = 232;
-inline constexpr std::uint32_t kEffectsSheetCode = 997;
-inline constexpr std::uint32_t kGlowSheetCode = 998;
+std::string billboards_text();           // BLIKI.STD, the pictures of demo_effects.h
 
 // Adds IC.STD, TXTAB.STD, TXMAT.STD, GLOS.STD with the sounds' WAV files, TEXT.STD and
 // BLIKI.STD to the archive.
