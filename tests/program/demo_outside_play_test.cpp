@@ -7,10 +7,9 @@
 #include <string>
 #include <thread>
 
-#include "common/file_io.h"
 #include "demo_maps.h"
 #include "demo_run.h"
-#include "savegame/save_file.h"
+#include "saved_game.h"
 
 namespace vb::test {
 namespace {
@@ -19,13 +18,6 @@ using namespace std::chrono_literals;
 
 // How often the walk is checked: each check pauses the game in its console for a save.
 constexpr auto kCheckInterval = 1s;
-
-std::optional<SaveFile> read_save(const std::string& path) {
-  const IoResult<Bytes> bytes = read_whole_file(path);
-  if (!bytes) return std::nullopt;
-  SaveFileRead read = read_save_file(*bytes);
-  return std::move(read.file);
-}
 
 // A new game from the menu; W held walks the player over the rifle into the door, which opens
 // and lets him through (seen in the saves the console writes); the menu quits with status 0.
