@@ -1,11 +1,13 @@
 #include "savegame/save_thumbnail.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "save_fixture.h"
 #include "savegame/save_game.h"
 #include "savegame/save_slots.h"
+#include "common/file_io.h"
 #include "support/run_command.h"
 
 namespace vb {
@@ -139,6 +141,43 @@ TEST(SaveThumbnail, DrawsTheViewAndTheBarThenWritesTheSlotsPicture) {
   FakeWindow empty(RgbaImage{});
   write_save_thumbnail(*s.session.log, empty, s.session, renderer, hud, bar, "game06");
   EXPECT_NE(::access("saves/game06.bmp", F_OK), 0);
+}
+
+std::uint64_t file_hash(const std::string& path) {
+  const IoResult<Bytes> bytes = read_whole_file(path);
+  EXPECT_TRUE(bytes.ok()) << path;
+  return bytes.ok() ? test::fnv1a(*bytes) : 0;
+}
+
+// A frame whose every byte varies, so that each step of the shrink and of the dithered 16-bit
+// encoding shows in the file.
+RgbaImage busy_frame(std::uint32_t w, std::uint32_t h) {
+  return image(w, h, [](std::uint32_t x, std::uint32_t y) {
+    return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(x * 7 + y * 3), static_cast<std::uint8_t>(x ^ y),
+                                       static_cast<std::uint8_t>(x * y / 5), 255};
+  });
+}
+
+// The file written for a given frame is fixed byte for byte: these hashes were taken from the
+// thumbnails the game wrote before the save picture's drawing moved to the host.
+TEST(SaveThumbnail, TheFileWrittenForAFrameIsFixedByteForByte) {
+  struct Case {
+    std::uint32_t w, h;
+    std::uint64_t hash;
+  };
+  const Case cases[] = {{1920, 1080, 236567106487486253ull},
+                        {640, 480, 1846528964617965226ull},
+                        {320, 200, 1718422970233277744ull}};
+  test::SaveSession s;
+  s.start();
+  CountingRenderer renderer;
+  NoHud hud;
+  ASSERT_EQ(::mkdir("saves", 0755), 0);
+  for (const Case& c : cases) {
+    FakeWindow window(busy_frame(c.w, c.h));
+    write_save_thumbnail(*s.session.log, window, s.session, renderer, hud, {}, "game07");
+    EXPECT_EQ(file_hash("saves/game07.bmp"), c.hash) << c.w << "x" << c.h;
+  }
 }
 
 }  // namespace
