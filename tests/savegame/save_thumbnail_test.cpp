@@ -99,8 +99,8 @@ RgbaImage busy_frame(std::uint32_t w, std::uint32_t h) {
   });
 }
 
-// The file written for a given frame is fixed byte for byte: these hashes were taken from the
-// thumbnails the game wrote before the save picture's drawing moved to the host.
+// The file written for a given frame is fixed byte for byte: a change in the shrink, the
+// dithering or the headers shows in these hashes.
 TEST(SaveThumbnail, TheFileWrittenForAFrameIsFixedByteForByte) {
   struct Case {
     std::uint32_t w, h;
