@@ -20,6 +20,17 @@ std::string test_settings_with(const std::string& line, const std::string& repla
   return settings;
 }
 
+std::vector<std::string> complaint_lines(const ConsoleLog& log) {
+  std::vector<std::string> found;
+  for (std::uint64_t n = log.first_line; n < log.next_line; ++n) {
+    const std::string_view line = log.line(n);
+    if (line.find("Failed") != std::string_view::npos || line.find("Unexpected") != std::string_view::npos) {
+      found.emplace_back(line);
+    }
+  }
+  return found;
+}
+
 std::vector<std::string> file_lines(const std::string& path) {
   std::vector<std::string> lines;
   std::string text = read_text_file(path), line;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/console_log.h"
 #include "demo_game.h"
 #include "support/game_process.h"
 #include "support/temp_dir.h"
@@ -28,6 +29,8 @@ std::string test_settings_with(const std::string& line, const std::string& repla
 
 std::vector<std::string> file_lines(const std::string& path);
 bool has_line(const std::vector<std::string>& lines, const std::string& wanted);
+// The lines a log still holds that report a failure or an unexpected file.
+std::vector<std::string> complaint_lines(const ConsoleLog& log);
 
 // The game's environment under the test's X server. Leak checks stay with the in-process
 // tests: the X11 and session-bus libraries SDL loads here keep allocations the checker cannot

@@ -45,10 +45,11 @@ TEST(GameSaveUnderX, TheConsolesLoadBringsBackTheSavedGame) {
   EXPECT_FALSE(std::filesystem::exists(run.work / "saves/t.bmp")) << "a console save has no picture";
   run.enter_console_line("load t");
   ASSERT_TRUE(run.game->wait_for_output("Loading game from \"saves/t.vbg\".\n", 10s)) << run.game->output();
-  // The loaded level once it shows, the same in two pictures in a row.
+  // The loaded level once it shows (the hall's floor tiles below the console), the same in two
+  // pictures in a row.
   std::vector<unsigned char> previous;
   const auto loaded_view = [&](const std::vector<unsigned char>& screen) {
-    const bool same = brick_share(screen) > 0.05 && agreement(previous, screen, kBelowConsole) > 0.99;
+    const bool same = blue_tile_share(screen) > 0.02 && agreement(previous, screen, kBelowConsole) > 0.99;
     previous = screen;
     return same;
   };
