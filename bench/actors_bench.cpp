@@ -1,14 +1,21 @@
 // The actors' share of the world tick: 100 and 400 alerted combatants around the player, and
 // the same crowds patrolling with route searches, on a generated arena (about 10,000 polygons
 // and 3,000 navigation nodes); each run ticks the world a few hundred times and reports the
-// tick's median, 99th percentile and maximum, and each phase's. Then the worst route search
-// (1,023 closed nodes on a 10,000-node grid) and the sight test over growing crowds (one test
-// walks every entity box). The fighting crowds shoot, emit and flee; the floods run on a
-// 10,000-node grid, the retreat flood also without a cost limit.
+// tick's median, 99th percentile and maximum (wall), the tick's median thread CPU time, and each
+// phase's. The alerted crowds also tick side by side with a copy whose sweeps build their planes
+// instead of taking them from the level's plane caches: the two worlds must agree after every
+// tick (the run aborts at the first that differs). Then the caches' memory and making time, the
+// worst route search (1,023 closed nodes on a 10,000-node grid) and the sight test over growing
+// crowds (one test walks every entity box). The fighting crowds shoot, emit and flee; the floods
+// run on a 10,000-node grid, the retreat flood also without a cost limit. The output ends with
+// the goal line of the 100-actor tick's CPU time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <random>
@@ -17,20 +24,35 @@
 
 #include "data/console_log.h"
 #include "level/navigation_build.h"
+#include "level/sweep_plane_caches.h"
 #include "support/actor_arenas.h"
 #include "support/capture_output.h"
 #include "support/navigation_test_level.h"
 #include "support/world/actor_test_level.h"
 #include "support/world/combat_crowd.h"
 #include "support/world/navigation_graphs.h"
+#include "support/world/world_driver.h"
 #include "world/actors/actor_targeting.h"
 #include "world/navigation/navigation_floods.h"
+#include "world/sweep_boxes.h"
 #include "world/tick_phases.h"
+#include "world/world_tick.h"
 
 namespace vb {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The calling thread's CPU time, in microseconds: the tick runs on one thread, and CPU time is
+// what a loaded machine leaves comparable.
+double thread_cpu_us() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// The median CPU time of the 100-actor alerted tick, for the goal line; negative until measured.
+double g_alerted_100_cpu_us = -1;
 
 constexpr std::int32_t kArenaSide = 3584;  // 56 navigation cells
 constexpr std::int32_t kTile = 64;
@@ -160,11 +182,13 @@ void run_crowd(benchmark::State& state, MakeLevel&& make_level) {
   const auto actors = static_cast<std::size_t>(state.range(0));
   std::map<std::string, std::vector<double>> phase_us;
   std::vector<double> tick_us;
+  std::vector<double> tick_cpu_us;
   for (auto _ : state) {
     std::unique_ptr<test::ActorTestLevel> level = make_level(actors);
     const PlayerCommand command;
     for (int t = 0; t < kTicks; ++t) {
       TickContext tick{level->resources, level->level, command, level->world, level->route_search};
+      const double cpu_start = thread_cpu_us();
       const Clock::time_point start = Clock::now();
       Clock::time_point mark = start;
       for (const TickPhase& phase : world_tick_phases()) {
@@ -175,9 +199,11 @@ void run_crowd(benchmark::State& state, MakeLevel&& make_level) {
         mark = now;
       }
       ++level->world.tick;
+      tick_cpu_us.push_back(thread_cpu_us() - cpu_start);
       tick_us.push_back(std::chrono::duration<double, std::micro>(mark - start).count());
     }
   }
+  state.counters["tick_cpu_median_us"] = percentile(tick_cpu_us, 0.5);
   state.counters["nodes"] = static_cast<double>(arena().graph.nodes.size());
   state.counters["polygons"] = static_cast<double>(arena().geometry.polygons().size());
   state.counters["tick_median_us"] = percentile(tick_us, 0.5);
@@ -194,8 +220,64 @@ void run_crowd(benchmark::State& state, MakeLevel&& make_level) {
 
 void BM_AlertedCrowdTick(benchmark::State& state) {
   run_crowd(state, [](std::size_t actors) { return crowd(actors, false); });
+  if (state.range(0) == 100) g_alerted_100_cpu_us = state.counters["tick_cpu_median_us"];
 }
 BENCHMARK(BM_AlertedCrowdTick)->Arg(100)->Arg(400)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The alerted crowd twice, ticked in turn: one level sweeps with the plane caches its start
+// made, the other (without them) builds every sweep's planes. The worlds are compared after
+// every tick; the first difference aborts the run.
+void BM_AlertedCrowdCachedBesideUncached(benchmark::State& state) {
+  if (arena().graph.nodes.empty()) {
+    state.SkipWithError("no navigation graph");
+    return;
+  }
+  const auto actors = static_cast<std::size_t>(state.range(0));
+  std::vector<double> cached_us;
+  std::vector<double> uncached_us;
+  for (auto _ : state) {
+    std::unique_ptr<test::ActorTestLevel> cached = crowd(actors, false);
+    std::unique_ptr<test::ActorTestLevel> uncached = crowd(actors, false);
+    uncached->level.sweep_planes.reset();
+    const PlayerCommand command;
+    for (int t = 0; t < kTicks; ++t) {
+      const double start = thread_cpu_us();
+      world_tick(cached->resources, cached->level, command, cached->world, cached->route_search);
+      const double middle = thread_cpu_us();
+      world_tick(uncached->resources, uncached->level, command, uncached->world, uncached->route_search);
+      uncached_us.push_back(thread_cpu_us() - middle);
+      cached_us.push_back(middle - start);
+      if (test::hash_world_state(cached->world) != test::hash_world_state(uncached->world)) {
+        std::fprintf(stderr, "%zu alerted actors: the cached and the uncached worlds differ after tick %d\n", actors, t);
+        std::abort();
+      }
+    }
+  }
+  state.counters["identical_ticks"] = kTicks;
+  state.counters["cached_tick_cpu_median_us"] = percentile(cached_us, 0.5);
+  state.counters["uncached_tick_cpu_median_us"] = percentile(uncached_us, 0.5);
+  state.counters["uncached_over_cached"] = percentile(uncached_us, 0.5) / percentile(cached_us, 0.5);
+}
+BENCHMARK(BM_AlertedCrowdCachedBesideUncached)->Arg(100)->Arg(400)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Making the level's plane caches as the level start makes them, on the arena with the alerted
+// crowd's descriptions (arg 0) and the fighting crowd's (arg 1): their count, memory and time.
+void BM_SweepPlaneCaches(benchmark::State& state) {
+  std::unique_ptr<test::ActorTestLevel> level = state.range(0) == 0 ? crowd(0, false) : fighting_crowd(0);
+  const auto threads = static_cast<std::uint32_t>(state.range(1));
+  for (auto _ : state) make_sweep_plane_caches(level->level, threads);
+  const SweepPlaneCaches& caches = *level->level.sweep_planes;
+  state.counters["caches"] = static_cast<double>(caches.caches.size());
+  state.counters["bytes"] = static_cast<double>(sweep_plane_cache_bytes(caches));
+  state.counters["tree_items"] = static_cast<double>(level->level.polygon_tree->items.size());
+}
+BENCHMARK(BM_SweepPlaneCaches)
+    ->Args({0, 1})
+    ->Args({0, 8})
+    ->Args({1, 1})
+    ->Args({1, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_PatrollingCrowdTick(benchmark::State& state) {
   run_crowd(state, [](std::size_t actors) { return crowd(actors, true); });
@@ -319,3 +401,14 @@ BENCHMARK(BM_SightTests)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Unit(
 
 }  // namespace
 }  // namespace vb
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (vb::g_alerted_100_cpu_us >= 0) {
+    std::printf("goal actor_tick_100_alerted_cpu_ms: %.3f (target <= 1)\n", vb::g_alerted_100_cpu_us / 1000);
+  }
+  return 0;
+}

@@ -1,16 +1,19 @@
 // The steps of a level start on a generated level of 27 x 27 rooms (about 20,000 polygons):
-// loading the level with a fresh loader (files read, parsed and their trees built), building
-// its navigation graph, setting up its world; and go_to_map as a whole.
+// loading the level with a fresh loader (files read, parsed and their trees built), making the
+// plane caches of the world's sweeps, building its navigation graph, setting up its world; and
+// go_to_map as a whole.
 #include <benchmark/benchmark.h>
 
 #include "level/level_loading.h"
 #include "level/navigation_build.h"
 #include "level/navigation_level.h"
+#include "level/sweep_plane_caches.h"
 #include "level_start/level_start.h"
 #include "level_start/level_world_setup.h"
 #include "support/capture_output.h"
 #include "support/generated_level.h"
 #include "support/world/test_game.h"
+#include "world/sweep_boxes.h"
 
 namespace vb {
 namespace {
@@ -56,6 +59,20 @@ void BM_LevelStartLoad(benchmark::State& state) {
   state.counters["polygons"] = static_cast<double>(polygons);
 }
 BENCHMARK(BM_LevelStartLoad)->Unit(benchmark::kMillisecond);
+
+// The plane caches of the world's sweeps, made as the level start makes them after the load:
+// their count and memory, made on one worker thread and on as many as the navigation build uses.
+void BM_LevelStartSweepPlanes(benchmark::State& state) {
+  test::TestGame& game = bench_game();
+  LoadedLevel level = game.load(1);
+  const auto threads = state.range(0) == 0 ? navigation_worker_thread_count() : static_cast<std::uint32_t>(state.range(0));
+  for (auto _ : state) make_sweep_plane_caches(level, threads);
+  state.counters["threads"] = threads;
+  state.counters["caches"] = static_cast<double>(level.sweep_planes->caches.size());
+  state.counters["bytes"] = static_cast<double>(sweep_plane_cache_bytes(*level.sweep_planes));
+  state.counters["polygons"] = static_cast<double>(level.polygons->polygons.size());
+}
+BENCHMARK(BM_LevelStartSweepPlanes)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LevelStartNavigationGraph(benchmark::State& state) {
   test::TestGame& game = bench_game();

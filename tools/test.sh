@@ -24,8 +24,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 # Tests that open windows (labels ending in _display_tests) run under a virtual X display with
 # Mesa's software OpenGL; without Xvfb their fixtures use SDL's offscreen driver instead. Mesa
 # rasterizes on the test's own thread: LeakSanitizer's tracer crashed at exit now and then while
-# Mesa's rasterizer threads wound down, after every check had passed. For the same reason a test
-# that fails is run again, up to three runs.
+# Mesa's rasterizer threads wound down, after every check had passed. A test that failed that
+# way, and only that way, is run again (up to three runs; tools/display_tests.py); any other
+# failure fails at once.
 if ctest --test-dir build/asan -N -L '_display_tests$' | grep -q 'Total Tests: [1-9]'; then
   echo "== display tests (ASan + UBSan, Xvfb)"
   display=()
@@ -33,9 +34,9 @@ if ctest --test-dir build/asan -N -L '_display_tests$' | grep -q 'Total Tests: [
   LP_NUM_THREADS=0 LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=1 \
     LSAN_OPTIONS="suppressions=$PWD/tools/lsan_display.supp" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    python3 tools/display_tests.py "$summary_dir/display" -- \
     "${display[@]}" ctest --test-dir build/asan -j "$jobs" -L '_display_tests$' --output-on-failure --timeout 600 \
-    --repeat until-pass:3 \
-    | tee "$summary_dir/display"
+    --test-output-truncation head
 fi
 
 if ctest --test-dir build/asan -N -L threads | grep -q 'Total Tests: [1-9]'; then
@@ -64,4 +65,10 @@ env -u DISPLAY -u WAYLAND_DISPLAY VB_BUILD_DIR=build/asan ASAN_OPTIONS=detect_le
 read -r passed failed < <(cat "$summary_dir"/* \
   | sed -n 's/.* \([0-9][0-9]*\) tests failed out of \([0-9][0-9]*\)$/\1 \2/p' \
   | awk '{ f += $1; t += $2 } END { print t - f, f + 0 }')
-echo "tests: $passed passed, $failed failed"
+# Every display test run again, with the reason of its first failure.
+mapfile -t reruns < <(cat "$summary_dir"/* | sed -n 's/^rerun: //p')
+rerun_note=""
+if [ "${#reruns[@]}" -gt 0 ]; then
+  rerun_note="; ${#reruns[@]} rerun$([ "${#reruns[@]}" -gt 1 ] && echo s): $(printf '%s, ' "${reruns[@]}" | sed 's/, $//')"
+fi
+echo "tests: $passed passed, $failed failed$rerun_note"

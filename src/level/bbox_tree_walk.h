@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/box_separation.h"
 #include "level/bbox_tree.h"
 
 namespace vb {
@@ -55,8 +56,9 @@ bool walk_tree_leaves(const BBoxTree<Item>& tree, std::uint32_t node, Enter&& en
 // true when it was ended so.
 template <class Item, class Visit>
 bool walk_box_tree(const BBoxTree<Item>& tree, std::uint32_t node, const Box3& query, Visit&& visit) {
+  const SeparatedFrom separated(query);
   return walk_tree_leaves(
-      tree, node, [&](const Box3& box) { return !boxes_separated(box, query); },
+      tree, node, [&](const Box3& box) { return !separated(box); },
       [&](const Box3&, std::size_t first, std::size_t end) {
         for (std::size_t i = first; i < end; ++i) {
           if (visit(tree.items[i])) return true;

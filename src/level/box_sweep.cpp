@@ -6,9 +6,11 @@
 #include <cmath>
 #include <utility>
 
+#include "common/box_separation.h"
 #include "level/detail/polygon_tree_walk.h"
 #include "common/vec3.h"
 #include "level/ray_queries.h"
+#include "level/sweep_plane_caches.h"
 
 namespace vb {
 
@@ -153,33 +155,41 @@ void ray_planes_test(const Vec3& start, const Vec3& displacement, std::uint16_t 
 // The quick tests of the cached queries, four entries at a time over the cache's rows of axis
 // plane offsets. The axis planes' values are those of the general loop computed without its zero
 // terms, which a finite point, start and displacement leave exact, so the tests decide as the
-// loops would.
-class AxisPlaneRows {
+// loops would. The query's own numbers are spread over the lanes once, for all its leaves.
+class AxisPlaneTests {
  public:
-  AxisPlaneRows(const PolygonPlaneCache& cache, std::size_t first)
-      : offsets_(cache.axis_offsets.data() + first), row_(cache.axis_row) {}
+  AxisPlaneTests(const PolygonPlaneCache& cache, const Vec3& point, const Vec3& displacement = Vec3{})
+      : cache_(cache) {
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      plus_[axis] = _mm_set1_ps(point[axis]);
+      minus_[axis] = _mm_set1_ps(-point[axis]);
+      step_[axis] = _mm_set1_ps(displacement[axis]);
+      step_sign_[axis] = displacement[axis] > 0 ? 1 : (displacement[axis] < 0 ? -1 : 0);
+    }
+  }
 
   // Bit j set when entry first + j would leave the contact alone on account of its axis planes
-  // (ray_planes_test): a plane the segment runs outside of, entry and exit crossed, or the exit
-  // behind the start. Since the entry only grows and the exit only shrinks, the order in which
-  // the planes are taken does not matter.
-  int sweep_misses(const Vec3& start, const Vec3& displacement) const {
+  // (ray_planes_test, with the point as the start): a plane the segment runs outside of, entry
+  // and exit crossed, or the exit behind the start. Since the entry only grows and the exit only
+  // shrinks, the order in which the planes are taken does not matter.
+  int sweep_misses(std::size_t first) const {
     __m128 entry = _mm_set1_ps(-kInfinity);
     __m128 exit = _mm_set1_ps(kInfinity);
     __m128 miss = _mm_setzero_ps();
     const __m128 zero = _mm_setzero_ps();
     const __m128 sign = _mm_set1_ps(-0.0f);
     for (std::size_t axis = 0; axis < 3; ++axis) {
-      const float d = displacement[axis];
-      const __m128 below = _mm_add_ps(_mm_set1_ps(-start[axis]), row(2 * axis));      // facing -axis
-      const __m128 above = _mm_add_ps(_mm_set1_ps(start[axis]), row(2 * axis + 1));   // facing +axis
-      if (d == 0) {
+      const __m128 below = _mm_add_ps(minus_[axis], row(first, 2 * axis));     // facing -axis
+      const __m128 above = _mm_add_ps(plus_[axis], row(first, 2 * axis + 1));  // facing +axis
+      if (step_sign_[axis] == 0) {
         miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmpge_ps(below, zero), _mm_cmpge_ps(above, zero)));
         continue;
       }
-      const __m128 t_below = _mm_div_ps(_mm_xor_ps(below, sign), _mm_set1_ps(-d));
-      const __m128 t_above = _mm_div_ps(_mm_xor_ps(above, sign), _mm_set1_ps(d));
-      if (d > 0) {
+      // The loop's -value / (n . d): (-below) / (-d) for the plane facing -axis, which has the
+      // bits of below / d, and (-above) / d for the other.
+      const __m128 t_below = _mm_div_ps(below, step_[axis]);
+      const __m128 t_above = _mm_div_ps(_mm_xor_ps(above, sign), step_[axis]);
+      if (step_sign_[axis] > 0) {
         entry = _mm_max_ps(entry, t_below);
         exit = _mm_min_ps(exit, t_above);
       } else {
@@ -193,22 +203,27 @@ class AxisPlaneRows {
 
   // Bit j set when the point lies outside the box of entry first + j (some axis plane's value is
   // not below 0), so that it cannot be inside the volume.
-  int point_outside(const Vec3& point) const {
+  int point_outside(std::size_t first) const {
     __m128 outside = _mm_setzero_ps();
     const __m128 zero = _mm_setzero_ps();
     for (std::size_t axis = 0; axis < 3; ++axis) {
-      const __m128 below = _mm_add_ps(_mm_set1_ps(-point[axis]), row(2 * axis));
-      const __m128 above = _mm_add_ps(_mm_set1_ps(point[axis]), row(2 * axis + 1));
+      const __m128 below = _mm_add_ps(minus_[axis], row(first, 2 * axis));
+      const __m128 above = _mm_add_ps(plus_[axis], row(first, 2 * axis + 1));
       outside = _mm_or_ps(outside, _mm_or_ps(_mm_cmpnlt_ps(below, zero), _mm_cmpnlt_ps(above, zero)));
     }
     return _mm_movemask_ps(outside);
   }
 
  private:
-  __m128 row(std::size_t plane) const { return _mm_loadu_ps(offsets_ + plane * row_); }
+  __m128 row(std::size_t first, std::size_t plane) const {
+    return _mm_loadu_ps(cache_.axis_offsets.data() + plane * cache_.axis_row + first);
+  }
 
-  const float* offsets_;
-  std::size_t row_;
+  const PolygonPlaneCache& cache_;
+  __m128 plus_[3];
+  __m128 minus_[3];
+  __m128 step_[3];
+  int step_sign_[3];
 };
 
 bool finite_vector(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
@@ -317,7 +332,8 @@ void ray_convex_volume_test(const Vec3& start, const Vec3& displacement, std::ui
 void box_overlaps_level(const PolygonTree& tree, std::uint32_t node, const Box3& query_bounds,
                         const Box3& box, const Vec3& point, const LevelPolygons& map,
                         ObstaclePlanes& planes, bool& overlaps) {
-  const auto enter = [&](const Box3& node_box) { return !boxes_separated(node_box, query_bounds); };
+  const SeparatedFrom separated(query_bounds);
+  const auto enter = [&](const Box3& node_box) { return !separated(node_box); };
   const auto visit = [&](std::uint32_t object, std::uint32_t polygon) {
     build_obstacle_planes(map_polygon_vertices(map.map_objects[object], map.polygons[polygon]), box, planes);
     if (planes.count < 4) return;
@@ -330,7 +346,8 @@ void box_tree_box_test(const PolygonTree& tree, std::uint32_t node, const Box3& 
                        const Box3& box, const Vec3& start, const Vec3& displacement,
                        const LevelPolygons& map, const DisabledPolygonMask& disabled,
                        ObstaclePlanes& planes, SweepContact& contact) {
-  const auto enter = [&](const Box3& node_box) { return !boxes_separated(node_box, sweep_bounds); };
+  const SeparatedFrom separated(sweep_bounds);
+  const auto enter = [&](const Box3& node_box) { return !separated(node_box); };
   const auto visit = [&](std::uint32_t object, std::uint32_t polygon) {
     const MapPolygon& record = map.polygons[polygon];
     if (record.texture == kPaneTexture && polygon_disabled(disabled, polygon)) return;
@@ -404,16 +421,18 @@ void walk_cached_leaves(const PolygonTree& tree, const PolygonPlaneCache& cache,
     nearby->walk(query, visit_leaf);
     return;
   }
-  const auto enter = [&](const Box3& node_box) { return !boxes_separated(node_box, query); };
+  const SeparatedFrom separated(query);
+  const auto enter = [&](const Box3& node_box) { return !separated(node_box); };
   detail::walk_polygon_tree_leaves(tree, 0, enter, visit_leaf);
 }
 
 void box_overlaps_level(const PolygonTree& tree, const PolygonPlaneCache& cache, const Box3& query_bounds,
                         const Vec3& point, bool& overlaps, NearbyPolygonLeaves* nearby) {
   const bool quick = finite_vector(point);
+  const AxisPlaneTests tests(cache, point);
   const auto visit_leaf = [&](const Box3&, std::size_t first, std::size_t end) {
     test_leaf_entries(
-        cache, first, end, quick, [&](std::size_t group) { return AxisPlaneRows(cache, group).point_outside(point); },
+        cache, first, end, quick, [&](std::size_t group) { return tests.point_outside(group); },
         [&](std::size_t i) {
           const CachedPolygonPlanes& entry = cache.entries[i];
           if (inside_planes(cache.planes.data() + entry.first_plane, entry.count, point)) overlaps = true;
@@ -426,10 +445,11 @@ void box_tree_box_test(const PolygonTree& tree, const PolygonPlaneCache& cache, 
                        const Vec3& start, const Vec3& displacement, const DisabledPolygonMask& disabled,
                        SweepContact& contact, NearbyPolygonLeaves* nearby) {
   const bool quick = finite_vector(start) && finite_vector(displacement);
+  const AxisPlaneTests tests(cache, start, displacement);
   const auto visit_leaf = [&](const Box3&, std::size_t first, std::size_t end) {
     test_leaf_entries(
         cache, first, end, quick,
-        [&](std::size_t group) { return AxisPlaneRows(cache, group).sweep_misses(start, displacement); },
+        [&](std::size_t group) { return tests.sweep_misses(group); },
         [&](std::size_t i) {
           const CachedPolygonPlanes& entry = cache.entries[i];
           if (entry.pane != 0 && polygon_disabled(disabled, entry.polygon)) return;
@@ -447,9 +467,10 @@ void sweep_moving_objects(const LevelPolygons& map, std::span<const MovingObject
                           const Vec3& start, const Vec3& displacement, const Box3& sweep_bounds,
                           SweepContact& contact) {
   ObstaclePlanes planes;
+  const SeparatedFrom separated(sweep_bounds);
   for (const MovingObjectBox& moving : moving_objects) {
     const Box3 moving_box = make_box(moving.min, moving.max);
-    if (boxes_separated(moving_box, sweep_bounds) || moving.map_object >= map.map_objects.size()) continue;
+    if (separated(moving_box) || moving.map_object >= map.map_objects.size()) continue;
     const Vec3 centre = box_centre(moving_box);
     const ObjectPolygons range = object_polygons(map.map_objects[moving.map_object], map.polygons.size());
     for (std::uint32_t polygon = range.first; polygon < range.end; ++polygon) {
@@ -478,9 +499,10 @@ SweepContact sweep_contacts(const LevelPolygons& map, std::span<const MovingObje
     sweep_moving_objects(map, moving_objects, box, start, displacement, sweep_bounds, contact);
   }
 
+  const SeparatedFrom separated(sweep_bounds);
   for (std::size_t i = 0; i < entity_boxes.size(); ++i) {
     const EntityBox& entity = entity_boxes[i];
-    if (boxes_separated(make_box(entity.min, entity.max), sweep_bounds)) continue;
+    if (separated(entity.min, entity.max)) continue;
     sweep_entity_box(entity, static_cast<std::uint16_t>(i), box, start, displacement, contact);
   }
   return contact;
@@ -517,6 +539,10 @@ SweepContact sweep_box_contacts(const LoadedLevel& level, const DisabledPolygonM
                                 std::span<const MovingObjectBox> moving_objects,
                                 std::span<const EntityBox> entity_boxes, const Box3& box,
                                 const Vec3& start, const Vec3& displacement) {
+  if (const PolygonPlaneCache* cache = level_plane_cache(level, box)) {
+    return sweep_box_contacts(level_polygon_tree(level), *cache, level_polygons(level), disabled, moving_objects,
+                              entity_boxes, start, displacement);
+  }
   return sweep_box_contacts(level_polygon_tree(level), level_polygons(level), disabled, moving_objects, entity_boxes,
                             box, start, displacement);
 }

@@ -87,7 +87,8 @@ SweepContact sweep_box_contacts(const PolygonTree& polygon_tree, const PolygonPl
                                 std::span<const EntityBox> entity_boxes, const Vec3& start,
                                 const Vec3& displacement, NearbyPolygonLeaves* nearby = nullptr);
 
-// The same over the loaded level's map polygon tree and arrays.
+// The same over the loaded level's map polygon tree and arrays, with its planes for the box
+// when it has them.
 SweepContact sweep_box_contacts(const LoadedLevel& level, const DisabledPolygonMask& disabled,
                                 std::span<const MovingObjectBox> moving_objects,
                                 std::span<const EntityBox> entity_boxes, const Box3& box,

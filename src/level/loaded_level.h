@@ -32,6 +32,8 @@ struct LevelModelEntry {
   friend bool operator==(const LevelModelEntry&, const LevelModelEntry&) = default;
 };
 
+struct SweepPlaneCaches;
+
 // A loaded level: its entity descriptions, map files and trees shared with the loader's
 // caches, and what is derived from them for this level alone.
 struct LoadedLevel {
@@ -46,6 +48,9 @@ struct LoadedLevel {
   std::vector<LitObjectBox> lit_object_boxes;
   std::vector<LevelModelEntry> level_models;
   GlobalNavigationGraph navigation_graph;
+  // The planes of the boxes the world sweeps (sweep_plane_caches.h); none until the level start
+  // makes them.
+  std::shared_ptr<const SweepPlaneCaches> sweep_planes;
 };
 
 }  // namespace vb

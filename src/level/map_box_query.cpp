@@ -1,5 +1,6 @@
 #include "level/map_box_query.h"
 
+#include "common/box_separation.h"
 #include "level/bbox_tree_builders.h"
 #include "level/level_polygons.h"
 #include "level/map_box_tree_walk.h"
@@ -28,8 +29,9 @@ void map_box_contains_point(const MapBoxTree& tree, std::uint32_t node, const Ve
 
 void map_box_tree_box_query(const MapBoxTree& tree, std::uint32_t node, const Box3& query,
                             std::span<const MapObject> objects, bool& flag) {
+  const SeparatedFrom separated(query);
   walk_map_box_tree(
-      tree, node, objects, [&](const Box3& box) { return !boxes_separated(query, box); },
+      tree, node, objects, [&](const Box3& box) { return !separated(box); },
       [&](const MapObject& object) {
         if (boxes_overlap_strictly(query, map_object_bounds(object))) flag = true;
       });

@@ -30,7 +30,8 @@ void NearbyPolygonLeaves::collect(const Box3& query) {
   region_ = Box3{query.min_x - kRegionMargin, query.min_y - kRegionMargin, query.min_z - kRegionMargin,
                  query.max_x + kRegionMargin, query.max_y + kRegionMargin, query.max_z + kRegionMargin};
   leaves_.clear();
-  const auto enter = [this](const Box3& box) { return !boxes_separated(box, region_); };
+  const SeparatedFrom separated(region_);
+  const auto enter = [&separated](const Box3& box) { return !separated(box); };
   detail::walk_polygon_tree_leaves(tree_, 0, enter, [this](const Box3& box, std::size_t first, std::size_t end) {
     leaves_.push_back(Leaf{box, first, end});
   });

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/box3.h"
+#include "common/box_separation.h"
 #include "level/bbox_tree.h"
 #include "level/detail/polygon_tree_walk.h"
 
@@ -27,14 +28,15 @@ class NearbyPolygonLeaves {
   // over for `query` from the root, in its order.
   template <class VisitLeaf>
   void walk(const Box3& query, VisitLeaf&& visit_leaf) {
-    const auto enter = [&query](const Box3& box) { return !boxes_separated(box, query); };
+    const SeparatedFrom separated(query);
+    const auto enter = [&separated](const Box3& box) { return !separated(box); };
     if (!nested_) {
       detail::walk_polygon_tree_leaves(tree_, 0, enter, visit_leaf);
       return;
     }
     if (!holds(region_, query)) collect(query);
     for (const Leaf& leaf : leaves_) {
-      if (!boxes_separated(leaf.box, query)) visit_leaf(leaf.box, leaf.first, leaf.end);
+      if (!separated(leaf.box)) visit_leaf(leaf.box, leaf.first, leaf.end);
     }
   }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +40,14 @@ struct PolygonPlaneCache {
 };
 
 inline constexpr std::size_t kAxisRowSpare = 3;
+
+// A box's six bounds to the bit. A cache serves only a box of the same bits: bounds that are
+// equal but for a zero's sign can give planes whose values differ in that sign.
+inline std::array<std::uint32_t, 6> box_bits(const Box3& box) {
+  return {std::bit_cast<std::uint32_t>(box.min_x), std::bit_cast<std::uint32_t>(box.min_y),
+          std::bit_cast<std::uint32_t>(box.min_z), std::bit_cast<std::uint32_t>(box.max_x),
+          std::bit_cast<std::uint32_t>(box.max_y), std::bit_cast<std::uint32_t>(box.max_z)};
+}
 
 // The cache for `box` over the tree's items, the planes built exactly as each query builds them.
 PolygonPlaneCache build_polygon_plane_cache(const PolygonTree& tree, const LevelPolygons& map, const Box3& box);

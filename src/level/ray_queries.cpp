@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/box_separation.h"
 #include "level/detail/polygon_tree_walk.h"
 #include "common/vec3.h"
 
@@ -36,8 +37,9 @@ template <class Skip>
 void segment_walk(const PolygonTree& tree, std::uint32_t node, const Box3& segment_bounds,
                   const Vec3& origin, const Vec3& displacement, const LevelPolygons& map,
                   SegmentBest& best, Skip&& skip) {
+  const SeparatedFrom separated(segment_bounds);
   const auto enter = [&](const Box3& box) {
-    if (boxes_separated(box, segment_bounds)) return false;
+    if (separated(box)) return false;
     const RayBoxHit hit = ray_box_intersect(origin, displacement, box);
     return hit.hit && hit.entry <= 1 && hit.exit >= 0;
   };
@@ -144,9 +146,10 @@ LevelRayHit trace_ray_against_level(const PolygonTree& polygon_tree, const Level
   SegmentBest best;
   const Box3 bounds = trace_segment_bounds(origin, displacement);
   bbox_tree_ray_query(polygon_tree, 0, bounds, origin, displacement, map, disabled, best);
+  const SeparatedFrom separated(bounds);
   for (const MovingObjectBox& moving : moving_objects) {
     // Far objects are passed over before their ray test; a segment that meets a box lies in its bounds.
-    if (boxes_separated(make_box(moving.min, moving.max), bounds)) continue;
+    if (separated(moving.min, moving.max)) continue;
     trace_moving_object(moving, map, disabled, origin, displacement, best);
   }
   if (best.polygon < map.polygons.size() && best.map_object < map.map_objects.size() && best.t <= 1) {

@@ -7,6 +7,7 @@
 #include "level/navigation_build.h"
 #include "level/navigation_level.h"
 #include "level_start/level_world_setup.h"
+#include "world/sweep_boxes.h"
 #include "world/world_tick.h"
 
 namespace vb {
@@ -20,6 +21,7 @@ bool fast_reachability(const GameSession& session) {
 bool load_new_level(GameSession& session, std::uint32_t map) {
   load_level(*session.loader, session.level, map);
   if (!session.level) return false;
+  make_sweep_plane_caches(*session.level, navigation_worker_thread_count());
   std::optional<GlobalNavigationGraph> graph = build_global_navigation_graph(
       navigation_level(*session.level), fast_reachability(session), *session.log, session.navigation.counter_frequency);
   if (!graph) {

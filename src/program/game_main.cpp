@@ -10,8 +10,6 @@
 #include "cutscene/cutscene_lists.h"
 #include "data/game_directory_search.h"
 #include "data/game_resources.h"
-#include "host/hud/hud_state.h"
-#include "host/hud/status_bar.h"
 #include "host/level_start_sound.h"
 #include "level_start/level_start.h"
 #include "level_start/spectator_camera.h"
@@ -22,32 +20,12 @@
 #include "program/language_detection.h"
 #include "program/main_loop.h"
 #include "program/video_backend_choice.h"
-#include "savegame/save_game.h"
-#include "savegame/save_thumbnail.h"
 #include "video_api/loading_screen.h"
 
 namespace vb {
 namespace {
 
 constexpr char kFatalTitle[] = "Fatal error";
-
-// The save games and their thumbnails as this build has them, and the new-game cut-scene.
-HostServices program_services() {
-  HostServices services = default_host_services();
-  services.save_game = [](GameSession& session, const SaveTitle& title, std::string_view slot, AudioProcessor& audio) {
-    return save_game(session, title, slot, audio);
-  };
-  services.load_saved_game = [](GameSession& session, std::string_view slot, AudioProcessor& audio) {
-    load_saved_game(session, slot, audio);
-  };
-  services.write_save_thumbnail = [](GameSession& session, VideoBackend& video, std::string_view slot) {
-    const StatusBarPainter painter = [](const GameSession& game, HudIconDrawer& drawer) {
-      if (const std::optional<HudState> hud = build_hud_state(game)) draw_status_bar(drawer, *hud);
-    };
-    write_save_thumbnail(*session.log, *video.window, session, *video.world_renderer, *video.hud_icons, painter, slot);
-  };
-  return services;
-}
 
 void start_first_game(GameProgram& program, const CommandLineOptions& options) {
   GameSession& session = *program.session;
@@ -172,7 +150,7 @@ std::int32_t game_main(std::span<const std::string_view> arguments, std::functio
   program.startup_window = program.video.window->get_size();
   program.gui_scale = gui_scale(program.startup_window.width, program.startup_window.height);
   program.audio = open_audio_processor(program.settings, program.log, program.filesystem, *program.loader);
-  program.services = program_services();
+  program.services = default_host_services();
   console_log_line(*program.log, "VarnelBrakon initialized!");
 
   start_first_game(program, options);

@@ -2,8 +2,8 @@
 
 #include <ctime>
 
-#include "opengl/gl_and_software_video_backend.h"
 #include "opengl/gl_video_backend.h"
+#include "program/gl_and_software_video_backend.h"
 #include "software/software_video_backend.h"
 
 namespace vb {

@@ -6,12 +6,14 @@
 
 #include "common/file_io.h"
 #include "level/level_loading.h"
+#include "level/navigation_build.h"
 #include "savegame/loaded_game_validation.h"
 #include "savegame/save_file.h"
 #include "savegame/save_slots.h"
 #include "sound/audio_processor.h"
 #include "sound/music_playlist.h"
 #include "world/actors/actor_spawning.h"
+#include "world/sweep_boxes.h"
 
 namespace vb {
 namespace {
@@ -119,6 +121,7 @@ void load_saved_game(GameSession& game, std::string_view stem, AudioProcessor& a
     return;
   }
   game.level->navigation_graph = std::move(file.navigation);
+  make_sweep_plane_caches(*game.level, navigation_worker_thread_count());
   game.current_world = std::move(file.world);
   game.camera.yaw = file.camera.yaw;
   game.camera.yaw_speed = file.camera.yaw_speed;

@@ -14,7 +14,7 @@ struct AudioProcessor;
 // and when the player is dead. The file is replaced whole or not at all: a failed write keeps
 // the previous file of that name. Changes nothing of the session. Main thread.
 //
-// Callers: the menu's save page (the typed title, the slot's stem, then write_save_thumbnail
+// Callers: the menu's save page (the typed title, the slot's stem, then the thumbnail
 // when true); the console's "save <word>" (console_save_title(), no thumbnail); the main loop's
 // autosave in the frame of a level change made by the world, after that frame's sound update
 // (autosave_title(), kAutosaveStem, then the thumbnail when true).

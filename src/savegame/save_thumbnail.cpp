@@ -7,7 +7,6 @@
 #include "common/f32_math.h"
 #include "data/bmp_picture.h"
 #include "savegame/save_slots.h"
-#include "scene/frame_builder.h"
 
 namespace vb {
 namespace {
@@ -73,12 +72,7 @@ RgbaImage make_save_thumbnail(const RgbaImage& screenshot) {
   return thumbnail;
 }
 
-void write_save_thumbnail(ConsoleLog& log, SystemWindow& window, const GameSession& game,
-                          WorldRenderer& world_renderer, HudIconDrawer& hud_drawer,
-                          const StatusBarPainter& draw_status_bar, std::string_view stem) {
-  (void)world_renderer.draw(prepare_frame_view(game));
-  if (draw_status_bar) draw_status_bar(game, hud_drawer);
-  const RgbaImage screenshot = window.take_screenshot();
+void write_save_thumbnail(ConsoleLog& log, const RgbaImage& screenshot, std::string_view stem) {
   const RgbaImage thumbnail = make_save_thumbnail(screenshot);
   if (thumbnail.width == 0 || thumbnail.height == 0) return;
   (void)write_bmp16(thumbnail, save_thumbnail_path(stem), log);

@@ -11,6 +11,7 @@
 #include "level/bbox_tree_builders.h"
 #include "level/box_movement.h"
 #include "level/box_sweep.h"
+#include "plane_cache_fixture.h"
 #include "query_fixture.h"
 #include "support/generated_level.h"
 #include "support/level_builder.h"
@@ -33,17 +34,11 @@ struct CacheLevel {
   DisabledPolygonMask disabled;
 
   CacheLevel() {
-    level.begin_object({300, 60, 80}, {350, 110, 128});
-    level.add_polygon(test::kPlainTexture, {{{300, 60, 128}, {350, 70, 108}, {320, 110, 116}, {320, 110, 116}}});
-    level.begin_object({560, 300, 60}, {640, 380, 128});
-    level.add_polygon(test::kPlainTexture, {{{560, 300, 128}, {640, 310, 100}, {630, 380, 60}, {570, 370, 90}}});
+    test::add_oblique_polygons(level);
     std::vector<std::uint32_t> ids = test::polygon_tree_ids(level);
     build_polygon_tree(tree, ids, level.objects(), level.polygons());
     tree.items.back() = make_polygon_id(0xffff, 0xffff);
-    disabled = make_disabled_polygon_mask(level.polygons().size());
-    for (std::size_t p = 0; p < level.polygons().size(); ++p) {
-      if (level.polygons()[p].texture == kPaneTexture) disabled.words[p / 32] |= 1u << (p % 32);
-    }
+    disabled = test::panes_switched_off(level);
   }
 
   LevelPolygons map() const { return LevelPolygons{level.objects(), level.polygons()}; }
@@ -58,18 +53,6 @@ Box3 sweep_bounds(const Box3& box, const Vec3& start, const Vec3& displacement) 
   Box3 bounds = box_at(box, start);
   grow_box(bounds, box_at(box, end));
   return bounds;
-}
-
-// Equal to the bit, so that a zero of the other sign or another NaN shows.
-void expect_same_contact(const SweepContact& cached, const SweepContact& built) {
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(cached.fraction), std::bit_cast<std::uint32_t>(built.fraction));
-  for (int axis = 0; axis < 3; ++axis) {
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(cached.normal[axis]), std::bit_cast<std::uint32_t>(built.normal[axis]));
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(cached.push[axis]), std::bit_cast<std::uint32_t>(built.push[axis]));
-  }
-  EXPECT_EQ(cached.polygon, built.polygon);
-  EXPECT_EQ(cached.entity_box, built.entity_box);
-  EXPECT_EQ(cached.has_push, built.has_push);
 }
 
 // Starts on a half-unit grid, many of them on a floor's height or a wall's plane, and moves
@@ -136,13 +119,13 @@ TEST(PolygonPlaneCache, SweepsAgreeWithPlanesBuiltPerPolygon) {
       box_tree_box_test(l.tree, 0, bounds, box, start, displacement, l.map(), l.disabled, planes, built);
       SCOPED_TRACE(testing::Message() << i << ": " << start[0] << ' ' << start[1] << ' ' << start[2] << " by "
                                       << displacement[0] << ' ' << displacement[1] << ' ' << displacement[2]);
-      expect_same_contact(cached, built);
-      expect_same_contact(near, built);
+      test::expect_same_contact(cached, built);
+      test::expect_same_contact(near, built);
       SweepContact near_next, built_next;
       const Box3 next_bounds = sweep_bounds(box, next, displacement);
       box_tree_box_test(l.tree, cache, next_bounds, next, displacement, l.disabled, near_next, &nearby);
       box_tree_box_test(l.tree, 0, next_bounds, box, next, displacement, l.map(), l.disabled, planes, built_next);
-      expect_same_contact(near_next, built_next);
+      test::expect_same_contact(near_next, built_next);
       if (HasFailure()) return;
       contacts += built.fraction <= 1;
       pushes += built.has_push;
@@ -192,7 +175,7 @@ TEST(PolygonPlaneCache, NonFiniteQueriesAgreeToo) {
     box_tree_box_test(l.tree, cache, everything, c[0], c[1], l.disabled, cached);
     ObstaclePlanes planes;
     box_tree_box_test(l.tree, 0, everything, kBox, c[0], c[1], l.map(), l.disabled, planes, built);
-    expect_same_contact(cached, built);
+    test::expect_same_contact(cached, built);
     bool cached_overlap = false, built_overlap = false;
     box_overlaps_level(l.tree, cache, everything, c[0], cached_overlap);
     box_overlaps_level(l.tree, 0, everything, kBox, c[0], l.map(), planes, built_overlap);
@@ -217,7 +200,7 @@ TEST(PolygonPlaneCache, ZeroPlaneValuesKeepTheSignOfTheGeneralProduct) {
     ObstaclePlanes planes;
     box_tree_box_test(map.tree, 0, bounds, box, start, displacement, map.view(), disabled, planes, built);
     EXPECT_EQ(built.fraction, 0.0f);
-    expect_same_contact(cached, built);
+    test::expect_same_contact(cached, built);
   }
 }
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "level/sweep_plane_caches.h"
 #include "level_start_game.h"
 #include "support/capture_output.h"
+#include "world/actors/actor_collision.h"
+#include "world/effects/birds_and_rats.h"
+#include "world/entity_boxes.h"
 
 namespace vb {
 namespace {
@@ -52,6 +56,17 @@ TEST(GoToMap, StartsTheMapAsTheRunningGame) {
   ASSERT_TRUE(c.session.level_present());
   EXPECT_EQ(c.session.level->level_index, 1u);
   EXPECT_FALSE(c.session.level->navigation_graph.nodes.empty());
+  // The planes of the boxes the world sweeps with are made: the player's, the rats' and every
+  // actor operation's.
+  const LoadedLevel& level = *c.session.level;
+  std::vector<Box3> boxes{player_box_relative(*level.entities, 0), player_box_relative(*level.entities, 1), kRatBox};
+  for (const ActorDescription& actor : level.entities->actors) {
+    for (const ActorOperation& operation : actor.operations) {
+      if (const std::optional<Box3> box = actor_collision_box(operation, 0)) boxes.push_back(*box);
+    }
+  }
+  ASSERT_GT(boxes.size(), 3u);
+  for (const Box3& box : boxes) EXPECT_NE(level_plane_cache(level, box), nullptr);
   ASSERT_TRUE(c.session.game_active());
   const WorldState& world = *c.session.current_world;
   EXPECT_EQ(world.skill, 2u);

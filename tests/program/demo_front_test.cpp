@@ -40,16 +40,7 @@ struct WrittenDemo {
     files = std::make_shared<GameFilesystem>(test::open_quiet_filesystem(directory.path()));
   }
   // The lines logged so far that report a failure or an unexpected file.
-  std::vector<std::string> complaints() const {
-    std::vector<std::string> found;
-    for (std::uint64_t n = log->first_line; n < log->next_line; ++n) {
-      const std::string_view line = log->line(n);
-      if (line.find("Failed") != std::string_view::npos || line.find("Unexpected") != std::string_view::npos) {
-        found.emplace_back(line);
-      }
-    }
-    return found;
-  }
+  std::vector<std::string> complaints() const { return test::complaint_lines(*log); }
   test::TempDir directory;
   bool written = false;
   std::shared_ptr<GameFilesystem> files;

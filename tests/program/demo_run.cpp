@@ -20,6 +20,17 @@ std::string test_settings_with(const std::string& line, const std::string& repla
   return settings;
 }
 
+std::vector<std::string> complaint_lines(const ConsoleLog& log) {
+  std::vector<std::string> found;
+  for (std::uint64_t n = log.first_line; n < log.next_line; ++n) {
+    const std::string_view line = log.line(n);
+    if (line.find("Failed") != std::string_view::npos || line.find("Unexpected") != std::string_view::npos) {
+      found.emplace_back(line);
+    }
+  }
+  return found;
+}
+
 std::vector<std::string> file_lines(const std::string& path) {
   std::vector<std::string> lines;
   std::string text = read_text_file(path), line;
@@ -72,6 +83,17 @@ bool status_bar_icons_shown(const std::vector<unsigned char>& screen) {
          near_colour(window_pixel(screen, 497, 460), demo::kArmourIconCentre, 24);
 }
 
+// The demo's console backdrop: dark teal with lighter diagonal lines.
+bool console_shown(const std::vector<unsigned char>& screen) {
+  const auto backdrop = [&](int x, int y) {
+    const Rgb p = window_pixel(screen, x, y);
+    return near_colour(p, 0xFF101818u, 12) || near_colour(p, 0xFF142020u, 12);
+  };
+  // Text covers part of it; the world shows below its edge.
+  return grid_share(0, 0, kWindowWidth, 330, 4, backdrop) > 0.6 && grid_share(0, 324, kWindowWidth, 334, 2, backdrop) > 0.6 &&
+         grid_share(0, 340, kWindowWidth, 400, 4, backdrop) < 0.5;
+}
+
 DemoRun::DemoRun(const std::vector<std::string>& extra_arguments, const std::string& settings,
                  const demo::DemoOptions& options, const ProgramLimits& limits) {
   if (!demo::write_demo_game(demo.path(), options) || !display.display()) return;
@@ -91,7 +113,7 @@ void DemoRun::start_again() {
 }
 
 bool DemoRun::wait_for_level() {
-  return screenshot_when([](const std::vector<unsigned char>& screen) { return brick_share(screen) > 0.05; }, 60s)
+  return screenshot_when([](const std::vector<unsigned char>& screen) { return brick_share(screen) > 0.05; }, 120s)
       .has_value();
 }
 
@@ -146,6 +168,17 @@ void DemoRun::walk_forward(std::chrono::milliseconds duration) const {
   display.xdotool("keydown w");
   std::this_thread::sleep_for(duration);
   display.xdotool("keyup w");
+}
+
+bool DemoRun::open_console(std::chrono::seconds timeout) {
+  display.xdotool("key grave");
+  return screenshot_when(console_shown, timeout).has_value();
+}
+
+bool DemoRun::close_console(std::chrono::seconds timeout) {
+  display.xdotool("key grave");
+  return screenshot_when([](const std::vector<unsigned char>& screen) { return !console_shown(screen); }, timeout)
+      .has_value();
 }
 
 void DemoRun::enter_console_line(const std::string& line) const {

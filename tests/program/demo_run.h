@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/console_log.h"
 #include "demo_game.h"
 #include "support/game_process.h"
 #include "support/temp_dir.h"
@@ -28,6 +29,8 @@ std::string test_settings_with(const std::string& line, const std::string& repla
 
 std::vector<std::string> file_lines(const std::string& path);
 bool has_line(const std::vector<std::string>& lines, const std::string& wanted);
+// The lines a log still holds that report a failure or an unexpected file.
+std::vector<std::string> complaint_lines(const ConsoleLog& log);
 
 // The game's environment under the test's X server. Leak checks stay with the in-process
 // tests: the X11 and session-bus libraries SDL loads here keep allocations the checker cannot
@@ -92,6 +95,9 @@ double image_share(const std::vector<unsigned char>& image, int width, int heigh
 // The demo's health and armour icons at their places on the status bar.
 bool status_bar_icons_shown(const std::vector<unsigned char>& screen);
 
+// The console fully open over the window: its backdrop down to its lower edge (row 336).
+bool console_shown(const std::vector<unsigned char>& screen);
+
 // The demo game (cut-scene when asked) under its own X server with the given settings.
 struct DemoRun {
   TempDir demo;
@@ -121,6 +127,11 @@ struct DemoRun {
   bool focus_window() const;
   // Holds the key that walks forward for a while (the window must have the focus).
   void walk_forward(std::chrono::milliseconds duration) const;
+  // Presses the grave key and waits until the console shows fully open, or until it is gone;
+  // false when that did not come within the timeout. Once the open console shows, the frame
+  // that opened it is over, and the text typed next reaches the console.
+  bool open_console(std::chrono::seconds timeout = std::chrono::seconds(20));
+  bool close_console(std::chrono::seconds timeout = std::chrono::seconds(20));
   // Types a line into the console and runs it (the console must be open).
   void enter_console_line(const std::string& line) const;
   // Runs the lines in the console, whatever state the console and the menu are in: each try

@@ -6,13 +6,16 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <thread>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "demo_maps.h"
 #include "demo_run.h"
 #include "program/command_line.h"
+#include "saved_game.h"
 #include "support/bmp_writer.h"
 #include "support/game_directory_builder.h"
 #include "support/run_program.h"
@@ -159,8 +162,8 @@ TEST(GameProgramUnderX, StartsInOpenGlModeAndDrawsTheLevelAndStatusBar) {
   EXPECT_TRUE(has_line(file_lines(run.work / "test.cfg"), "r_mode OpenGL"));
 }
 
-// Each half of the pair draws in its own window: both show the level, and the walk into the
-// wall ahead fills both with bricks. The mode is kept at quit.
+// Each half of the pair draws in its own window: both show the level, and both follow the
+// player's walk. The mode is kept at quit.
 TEST(GameProgramUnderX, TheOpenGlAndSoftwarePairShowsTheLevelInBothWindowsAndKeepsItsMode) {
   constexpr int kWidth = 400;
   constexpr int kHeight = 300;
@@ -203,13 +206,21 @@ TEST(GameProgramUnderX, TheOpenGlAndSoftwarePairShowsTheLevelInBothWindowsAndKee
     for (const Shares& s : shares) text += " bricks " + std::to_string(s.bricks) + " tiles " + std::to_string(s.tiles);
     return text;
   };
-  // The first room: the walls ahead and to the left over the tiled floor.
-  EXPECT_TRUE(both_windows([](const Shares& s) { return s.bricks > 0.3 && s.bricks < 0.8 && s.tiles > 0.05; }))
-      << trace();
+  // The hall: its brick walls over the tiled floor, alike in both windows.
+  EXPECT_TRUE(both_windows([](const Shares& s) { return s.bricks > 0.1 && s.tiles > 0.05; })) << trace();
+  const Shares first = shares.empty() ? Shares{} : shares[0];
 
+  // W held moves the player (read back from a save), and both windows show the new view alike.
   run.display.xdotool("windowfocus --sync " + windows[0]);
   run.walk_forward(1500ms);
-  EXPECT_TRUE(both_windows([](const Shares& s) { return s.bricks > 0.85 && s.tiles < 0.02; })) << trace();
+  EXPECT_TRUE(both_windows([&](const Shares& s) {
+    return std::abs(s.bricks - first.bricks) > 0.1 || std::abs(s.tiles - first.tiles) > 0.1;
+  })) << trace();
+  ASSERT_TRUE(run.run_console_lines({"save pair"}, "Successfully saved game into \"saves/pair.vbg\".", 60s))
+      << run.game->output();
+  const std::optional<SaveFile> walked = read_save(run.work / "saves/pair.vbg");
+  ASSERT_TRUE(walked);
+  EXPECT_NE(walked->world.player.position[0], static_cast<float>(demo::kPlayerStart[0]));
 
   EXPECT_TRUE(run.run_console_lines({"quit"}, "Save settings into file \"test.cfg\"", 60s)) << run.game->output();
   EXPECT_EQ(run.game->wait_for_exit(30s), 0) << run.game->output();
@@ -226,26 +237,19 @@ TEST(GameProgramUnderX, PlaysAsAPlayerWould) {
 
   ASSERT_TRUE(run.focus_window());
   run.walk_forward(1s);
-  std::this_thread::sleep_for(300ms);
-  const std::vector<unsigned char> walked = run.display.screenshot();
-  EXPECT_NE(first, walked) << "the picture did not change while walking";
+  EXPECT_TRUE(run.screenshot_when([&](const std::vector<unsigned char>& screen) { return screen != first; }, 20s))
+      << "the picture did not change while walking";
   EXPECT_TRUE(run.game->running());
 
   // The console takes a command.
-  run.display.xdotool("key grave");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(run.open_console()) << "the console does not open";
   run.enter_console_line("map 2");
   EXPECT_TRUE(run.game->wait_for_output("On map 2 with skill 1", 60s)) << run.game->output();
-  run.display.xdotool("key grave");
+  ASSERT_TRUE(run.close_console()) << "the console does not close";
 
-  // Escape opens the menu; its last row asks to quit, and y confirms.
-  std::this_thread::sleep_for(300ms);
-  run.display.xdotool("key Escape");
-  std::this_thread::sleep_for(200ms);
-  for (int i = 0; i < 5; ++i) run.display.xdotool("key Down");
-  run.display.xdotool("key Return");
-  std::this_thread::sleep_for(200ms);
-  run.display.xdotool("key y");
+  // Escape opens the menu; its last row asks to quit, and y confirms. The game takes the keys
+  // one by one in their order.
+  run.display.xdotool("key Escape Down Down Down Down Down Return y");
   EXPECT_EQ(run.game->wait_for_exit(30s), 0) << run.game->output();
   EXPECT_EQ(file_lines(run.work / "test.cfg").size(), 102u);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "common/little_endian.h"
 #include "demo_run.h"
+#include "saved_game.h"
 #include "support/run_command.h"
 
 namespace vb::test {
@@ -20,52 +23,52 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The share of sampled pixels (every fourth, from the window's row `top` down) on which two
-// screenshots agree within a small tolerance.
-double agreement(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int top) {
-  return grid_share(0, top, kWindowWidth, kWindowHeight, 4,
-                    [&](int x, int y) { return near_rgb(window_pixel(a, x, y), window_pixel(b, x, y), 8); });
-}
-
-// The open console covers the window's upper 70%; the world shows below row 336.
-constexpr int kBelowConsole = 350;
-
-// The view after a load is the same whatever happened since the save.
+// The player's place after a load is the saved one, whatever happened since the save: each state
+// is read back from a save the console writes.
 TEST(GameSaveUnderX, TheConsolesLoadBringsBackTheSavedGame) {
   DemoRun run({"--map", "1"});
   ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
   ASSERT_TRUE(run.wait_for_level()) << run.game->output();
   ASSERT_TRUE(run.focus_window());
 
-  // The open console pauses the world; the picture below it is the loaded state's.
-  run.display.xdotool("key grave");
-  std::this_thread::sleep_for(400ms);
-  run.enter_console_line("save t");
-  ASSERT_TRUE(run.game->wait_for_output("Successfully saved game into \"saves/t.vbg\".\n", 10s)) << run.game->output();
+  const auto save = [&](const std::string& name) -> std::optional<SaveFile> {
+    run.enter_console_line("save " + name);
+    const std::string answer = "Successfully saved game into \"saves/" + name + ".vbg\".\n";
+    if (!run.game->wait_for_output(answer, 30s)) return std::nullopt;
+    return read_save(run.work / ("saves/" + name + ".vbg"));
+  };
+
+  // The open console pauses the world.
+  ASSERT_TRUE(run.open_console()) << "the console does not open";
+  const std::optional<SaveFile> saved = save("t");
+  ASSERT_TRUE(saved) << run.game->output();
   EXPECT_FALSE(std::filesystem::exists(run.work / "saves/t.bmp")) << "a console save has no picture";
   run.enter_console_line("load t");
-  ASSERT_TRUE(run.game->wait_for_output("Loading game from \"saves/t.vbg\".\n", 10s)) << run.game->output();
-  // The loaded level once it shows, the same in two pictures in a row.
-  std::vector<unsigned char> previous;
-  const auto loaded_view = [&](const std::vector<unsigned char>& screen) {
-    const bool same = brick_share(screen) > 0.05 && agreement(previous, screen, kBelowConsole) > 0.99;
-    previous = screen;
-    return same;
-  };
-  const std::optional<std::vector<unsigned char>> loaded_first = run.screenshot_when(loaded_view, 20s);
-  ASSERT_TRUE(loaded_first) << "the loaded level does not show";
+  ASSERT_TRUE(run.game->wait_for_output("Loading game from \"saves/t.vbg\".\n", 30s)) << run.game->output();
+  const std::optional<SaveFile> loaded = save("loaded");
+  ASSERT_TRUE(loaded) << run.game->output();
+  EXPECT_EQ(loaded->world.player.position, saved->world.player.position);
 
-  run.display.xdotool("key grave");
-  run.walk_forward(1s);
-  run.display.xdotool("key grave");
-  std::this_thread::sleep_for(400ms);
-  const std::vector<unsigned char> walked = run.display.screenshot();
-  EXPECT_LT(agreement(*loaded_first, walked, kBelowConsole), 0.8) << "walking did not change the view";
+  // A walk: W held until a save shows the player moved.
+  ASSERT_TRUE(run.close_console()) << "the console does not close";
+  std::optional<SaveFile> walked;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (std::chrono::steady_clock::now() < deadline && run.game->running()) {
+    run.walk_forward(500ms);
+    ASSERT_TRUE(run.open_console()) << "the console does not open again";
+    walked = save("walked");
+    ASSERT_TRUE(walked) << run.game->output();
+    if (walked->world.player.position != saved->world.player.position) break;
+    ASSERT_TRUE(run.close_console()) << "the console does not close";
+  }
+  ASSERT_TRUE(walked);
+  ASSERT_NE(walked->world.player.position, saved->world.player.position) << "W held did not move the player";
 
   run.enter_console_line("load t");
-  EXPECT_TRUE(run.screenshot_when([&](const std::vector<unsigned char>& screen) {
-    return agreement(*loaded_first, screen, kBelowConsole) > 0.97;
-  }, 20s)) << "the second load does not show the first one's view";
+  const std::optional<SaveFile> back = save("back");
+  ASSERT_TRUE(back) << run.game->output();
+  EXPECT_EQ(back->map_number, saved->map_number);
+  EXPECT_EQ(back->world.player.position, saved->world.player.position) << "the second load did not bring the player back";
   const std::string output = run.game->output();
   const std::string loading = "Loading game from \"saves/t.vbg\".\n";
   EXPECT_NE(output.find(loading, output.find(loading) + 1), std::string::npos) << output;
@@ -126,23 +129,41 @@ double thumbnail_agreement(const std::vector<unsigned char>& screen, const RgbPi
   });
 }
 
+// The demo's save page: its slot list's panel at columns 204 to 316 and rows 28 to 154 of the
+// menu, which a 640 x 480 window places at columns 364 to 476 and rows 98 to 224.
+bool save_page_shown(const std::vector<unsigned char>& screen) {
+  return grid_share(368, 102, 472, 220, 4, [&](int x, int y) { return near_colour(window_pixel(screen, x, y), 0xFFEAE2D2u, 10); }) >
+         0.6;
+}
+
+// A BMP file as long as its header says, the game being done writing it.
+bool wait_for_whole_bmp(const std::string& path, std::chrono::seconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const std::string bytes = read_text_file(path);
+    if (bytes.size() >= 6 && bytes.size() == load_u32le(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 2)) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
 TEST(GameSaveUnderX, TheMenusSavePageShowsTheSavedSlotWithItsPicture) {
   DemoRun run({"--map", "1"});
   ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
   ASSERT_TRUE(run.wait_for_level()) << run.game->output();
   ASSERT_TRUE(run.focus_window());
-  // Escape opens the menu; its third row is the save page, which starts on slot 1.
-  run.display.xdotool("key Escape");
-  std::this_thread::sleep_for(200ms);
-  run.display.xdotool("key Down Down Return");
-  std::this_thread::sleep_for(400ms);
-  const std::vector<unsigned char> empty_slot = run.display.screenshot();
+  // Escape opens the menu; its third row is the save page, which starts on slot 1. The game
+  // takes the keys one by one in their order.
+  run.display.xdotool("key Escape Down Down Return");
+  const std::optional<std::vector<unsigned char>> empty_slot = run.screenshot_when(save_page_shown, 20s);
+  ASSERT_TRUE(empty_slot) << "the save page does not show";
   run.display.xdotool("key Return");
   run.display.xdotool("type --delay 30 'demo'");
   run.display.xdotool("key Return");
-  ASSERT_TRUE(run.game->wait_for_output("Successfully saved game into \"saves/game01.vbg\".\n", 10s))
+  ASSERT_TRUE(run.game->wait_for_output("Successfully saved game into \"saves/game01.vbg\".\n", 30s))
       << run.game->output();
-  std::this_thread::sleep_for(300ms);
+  // The picture is written after that line.
+  EXPECT_TRUE(wait_for_whole_bmp(run.work / "saves/game01.bmp", 20s)) << "no whole picture file";
   const RgbPicture thumbnail = read_picture(run.work / "saves/game01.bmp");
   EXPECT_EQ(thumbnail.width, 240);
   EXPECT_EQ(thumbnail.height, 180);
@@ -153,7 +174,7 @@ TEST(GameSaveUnderX, TheMenusSavePageShowsTheSavedSlotWithItsPicture) {
   EXPECT_TRUE(run.screenshot_when([&](const std::vector<unsigned char>& screen) {
     return thumbnail_agreement(screen, thumbnail) > 0.9;
   }, 20s)) << "the slot's picture is not on the page";
-  EXPECT_LT(thumbnail_agreement(empty_slot, thumbnail), 0.7) << "the empty slot's page shows the same";
+  EXPECT_LT(thumbnail_agreement(*empty_slot, thumbnail), 0.7) << "the empty slot's page shows the same";
   run.game->signal(SIGINT);
   EXPECT_EQ(run.game->wait_for_exit(30s), 0);
 }

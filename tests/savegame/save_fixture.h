@@ -121,4 +121,11 @@ inline std::size_t offset_of(const SaveFile& file, const std::function<void(Save
   return i;
 }
 
+// 64-bit FNV-1a of some bytes: pins a file or a record byte for byte.
+inline std::uint64_t fnv1a(const Bytes& bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
 }  // namespace vb::test

@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "level/sweep_plane_caches.h"
 #include "save_fixture.h"
 #include "savegame/save_file.h"
 #include "savegame/save_slots.h"
+#include "world/entity_boxes.h"
 
 namespace vb {
 namespace {
@@ -170,6 +172,7 @@ TEST(LoadSavedGame, ALoadReplacesTheGameAndLeavesSpectatorMode) {
   EXPECT_FALSE(other.session.previous_world);
   EXPECT_EQ(other.session.camera, s.session.camera);
   EXPECT_EQ(other.session.level->navigation_graph.nodes, s.session.level->navigation_graph.nodes);
+  EXPECT_NE(level_plane_cache(*other.session.level, player_box_relative(*other.session.level->entities, 0)), nullptr);
   EXPECT_FALSE(other.session.spectator);
   EXPECT_EQ(other.session.logic_clock, 0.0f);
   EXPECT_EQ(other.session.movement_input.forward, 0.0f);

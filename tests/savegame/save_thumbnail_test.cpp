@@ -1,12 +1,12 @@
 #include "savegame/save_thumbnail.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/file_io.h"
 #include "save_fixture.h"
-#include "savegame/save_game.h"
-#include "savegame/save_slots.h"
-#include "support/run_command.h"
+#include "support/temp_dir.h"
 
 namespace vb {
 namespace {
@@ -84,61 +84,47 @@ TEST(SaveThumbnail, SmallWindowsTakeTheNearestPixel) {
   EXPECT_EQ(pixel_at(make_save_thumbnail(tiny), 179, 9), (std::array<std::uint8_t, 4>{99, 5, 0, 0}));
 }
 
-class FakeWindow final : public SystemWindow {
- public:
-  explicit FakeWindow(RgbaImage picture) : picture_(std::move(picture)) {}
-  void present() override { ++presents; }
-  RgbaImage take_screenshot() override { return picture_; }
-  PixelSize get_size() const override { return {picture_.width, picture_.height}; }
-  void clear(const RgbaColour&) override {}
-  int presents = 0;
+std::uint64_t file_hash(const std::string& path) {
+  const IoResult<Bytes> bytes = read_whole_file(path);
+  EXPECT_TRUE(bytes.ok()) << path;
+  return bytes.ok() ? test::fnv1a(*bytes) : 0;
+}
 
- private:
-  RgbaImage picture_;
-};
+// A frame whose every byte varies, so that each step of the shrink and of the dithered 16-bit
+// encoding shows in the file.
+RgbaImage busy_frame(std::uint32_t w, std::uint32_t h) {
+  return image(w, h, [](std::uint32_t x, std::uint32_t y) {
+    return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(x * 7 + y * 3), static_cast<std::uint8_t>(x ^ y),
+                                       static_cast<std::uint8_t>(x * y / 5), 255};
+  });
+}
 
-class CountingRenderer final : public WorldRenderer {
- public:
-  FrameStatistics draw(const FrameDescription& frame) override {
-    ++draws;
-    map = frame.map_number;
-    return {};
-  }
-  int draws = 0;
-  std::uint32_t map = 0;
-};
-
-class NoHud final : public HudIconDrawer {
- public:
-  NoHud() : HudIconDrawer(HudIconDrawerData{}) {}
-  void queue_icon(std::int32_t, std::int32_t, std::uint32_t) override {}
-  void queue_digit(std::int32_t, std::int32_t, std::uint32_t, bool) override {}
-  void flush() override {}
-};
-
-TEST(SaveThumbnail, DrawsTheViewAndTheBarThenWritesTheSlotsPicture) {
-  test::SaveSession s;
-  s.start();
-  FakeWindow window(uniform(1920, 1080, {200, 100, 50, 255}));
-  CountingRenderer renderer;
-  NoHud hud;
-  int bars = 0;
-  const StatusBarPainter bar = [&](const GameSession& game, HudIconDrawer&) {
-    EXPECT_EQ(&game, &s.session);
-    ++bars;
+// The file written for a given frame is fixed byte for byte: a change in the shrink, the
+// dithering or the headers shows in these hashes.
+TEST(SaveThumbnail, TheFileWrittenForAFrameIsFixedByteForByte) {
+  struct Case {
+    std::uint32_t w, h;
+    std::uint64_t hash;
   };
-  test::CapturedStdout quiet;
-  ASSERT_TRUE(save_game(s.session, make_save_title("typed"), "game05", s.audio));  // as the menu does
-  write_save_thumbnail(*s.session.log, window, s.session, renderer, hud, bar, "game05");
-  EXPECT_EQ(renderer.draws, 1);
-  EXPECT_EQ(renderer.map, test::kSavedMap);
-  EXPECT_EQ(bars, 1);
-  EXPECT_EQ(window.presents, 0);
-  EXPECT_EQ(test::run_command("identify -format '%w %h' saves/game05.bmp").output, "240 135");
+  const Case cases[] = {{1920, 1080, 236567106487486253ull},
+                        {640, 480, 1846528964617965226ull},
+                        {320, 200, 1718422970233277744ull}};
+  test::TempDir directory;
+  test::ScopedWorkingDirectory here(directory.path());
+  ASSERT_EQ(::mkdir("saves", 0755), 0);
+  ConsoleLog log;
+  for (const Case& c : cases) {
+    write_save_thumbnail(log, busy_frame(c.w, c.h), "game07");
+    EXPECT_EQ(file_hash("saves/game07.bmp"), c.hash) << c.w << "x" << c.h;
+  }
+  EXPECT_EQ(log.next_line, 0u);
 
-  FakeWindow empty(RgbaImage{});
-  write_save_thumbnail(*s.session.log, empty, s.session, renderer, hud, bar, "game06");
-  EXPECT_NE(::access("saves/game06.bmp", F_OK), 0);
+  // An empty picture writes nothing; a slot that cannot be written is one line and no file.
+  write_save_thumbnail(log, RgbaImage{}, "game08");
+  EXPECT_NE(::access("saves/game08.bmp", F_OK), 0);
+  EXPECT_EQ(log.next_line, 0u);
+  write_save_thumbnail(log, busy_frame(640, 480), "missing/game09");
+  EXPECT_EQ(log.next_line, 1u);
 }
 
 }  // namespace

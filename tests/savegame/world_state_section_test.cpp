@@ -70,12 +70,6 @@ TEST(WorldStateSection, RandomStatesSurviveWriteReadWriteByteForByte) {
   }
 }
 
-std::uint64_t fnv1a(const Bytes& bytes) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
-  return h;
-}
-
 // Busy states whose values follow the fields' places keep the bytes and the test hash they had
 // when these figures were taken; a field moved in the file or in the hash changes them.
 TEST(WorldStateSection, BusyStatesKeepTheirBytesAndTheirHash) {
@@ -92,7 +86,7 @@ TEST(WorldStateSection, BusyStatesKeepTheirBytesAndTheirHash) {
     save_detail::world_state_items(filler, world);
     const Bytes bytes = world_bytes(world);
     EXPECT_EQ(bytes.size(), c.size) << c.list_length;
-    EXPECT_EQ(fnv1a(bytes), c.bytes) << c.list_length;
+    EXPECT_EQ(test::fnv1a(bytes), c.bytes) << c.list_length;
     EXPECT_EQ(test::hash_world_state(world), c.hash) << c.list_length;
   }
 }

@@ -25,16 +25,19 @@ struct LoadedSoftwareMap {
   std::vector<std::uint8_t> caustics = make_caustics_frames();
 };
 
-inline LoadedSoftwareMap load_software_map(SoftwareGame& game, const FrameDescription& frame) {
+inline LoadedSoftwareMap load_software_map(GameDataLoader& loader, ConsoleLog& log, const FrameDescription& frame) {
   LoadedSoftwareMap map;
-  map.tables = load_renderer_tables(*game.loader, *game.log);
-  map.data = load_frame_map(*game.loader, *game.log, map.tables, frame.map_number);
+  map.tables = load_renderer_tables(loader, log);
+  map.data = load_frame_map(loader, log, map.tables, frame.map_number);
   if (map.data) {
     map.texture_set = map_texture_set(map.tables, frame.map_number);
-    build_software_models_and_textures(frame.level_models, *game.loader->filesystem, *game.log, map.data->textures(),
-                                       map.models);
+    build_software_models_and_textures(frame.level_models, *loader.filesystem, log, map.data->textures(), map.models);
   }
   return map;
+}
+
+inline LoadedSoftwareMap load_software_map(SoftwareGame& game, const FrameDescription& frame) {
+  return load_software_map(*game.loader, *game.log, frame);
 }
 
 // A buffer of pixels drawn as the single-thread renderer draws one frame (marks and caustics

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace vb::test {
@@ -16,6 +17,9 @@ struct Word {
   Word(const char* word) : text(word) {}
   template <std::integral T>
   Word(T number) : text(std::to_string(number)) {}
+  template <class E>
+    requires std::is_enum_v<E>
+  Word(E number) : text(std::to_string(static_cast<std::underlying_type_t<E>>(number))) {}
 };
 
 // Builds the text of an entity description file line by line. Structural calls (aktor,

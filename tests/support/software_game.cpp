@@ -76,6 +76,10 @@ MapFileSet map_file_set(const LevelBuilder& level) {
 }
 
 void add_flat_lit_meshes(MapFileSet& map, std::uint32_t light, float texel_span) {
+  add_flat_lit_meshes(map, [light](std::uint32_t, std::size_t) { return light; }, texel_span);
+}
+
+void add_flat_lit_meshes(MapFileSet& map, const CornerLight& light, float texel_span) {
   for (std::uint32_t p = 0; p < map.zmap.polygons.size(); ++p) {
     const MapPolygon& polygon = map.zmap.polygons[p];
     // The two axes along which the polygon extends most.
@@ -95,12 +99,13 @@ void add_flat_lit_meshes(MapFileSet& map, std::uint32_t light, float texel_span)
     const int a = (flat + 1) % 3;
     const int b = (flat + 2) % 3;
     std::vector<LitMeshVertex> vertices;
-    for (const auto& corner : polygon.vertices) {
+    for (std::size_t c = 0; c < polygon.vertices.size(); ++c) {
+      const auto& corner = polygon.vertices[c];
       vertices.push_back(LitMeshVertex{
           {static_cast<float>(corner[0]), static_cast<float>(corner[1]), static_cast<float>(corner[2])},
           static_cast<float>(corner[a] - polygon.vertices[0][a]) / texel_span,
           static_cast<float>(corner[b] - polygon.vertices[0][b]) / texel_span,
-          light});
+          light(p, c)});
     }
     add_lit_mesh(map.lam, p, vertices, {lit_fan({0, 1, 2, 3})});
   }

@@ -55,6 +55,9 @@ MapFileSet map_file_set(const LevelBuilder& level);
 // the corners' offsets from the first along the polygon's two longest axes, over `texel_span`
 // world units per texture repeat.
 void add_flat_lit_meshes(MapFileSet& map, std::uint32_t light, float texel_span = 128);
+// The same with each corner lit as `light(polygon, corner)` says.
+using CornerLight = std::function<std::uint32_t(std::uint32_t polygon, std::size_t corner)>;
+void add_flat_lit_meshes(MapFileSet& map, const CornerLight& light, float texel_span = 128);
 
 // Every light-grid cell of every map object holds `colour` (0x00RRGGBB).
 void fill_light_grid(MapFileSet& map, std::uint32_t colour);

@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "level/sweep_plane_caches.h"
 #include "support/actor_arenas.h"
 #include "support/world/combat_crowd.h"
 #include "support/world/navigation_graphs.h"
 #include "support/world/world_driver.h"
+#include "world/actors/actor_collision.h"
 #include "world/world_state_copy.h"
 #include "world/world_tick.h"
 
@@ -81,6 +83,24 @@ TEST(CombatDeterminism, FiftyCombatantsFightAlikeAlongEveryPath) {
   EXPECT_EQ(fight(Path::with_extrapolation).hash, plain.hash);
   EXPECT_GT(plain.spent, 10u);
   EXPECT_EQ(plain.emitted, 12u);  // one crate per turret
+}
+
+// The level's plane caches change nothing: the fight with sweeps that take their planes from
+// them and the fight with sweeps that build them agree after every tick.
+TEST(CombatDeterminism, SweepsOnCachedPlanesFightLikeSweepsThatBuildThem) {
+  constexpr std::size_t kSideBySideTicks = 300;
+  std::unique_ptr<test::ActorTestLevel> cached = battle();
+  std::unique_ptr<test::ActorTestLevel> built = battle();
+  built->level.sweep_planes.reset();
+  const std::optional<Box3> rifleman = actor_collision_box(cached->entities().actors[1].operations.at(0), 0);
+  ASSERT_TRUE(rifleman && level_plane_cache(cached->level, *rifleman) != nullptr);
+  const std::vector<PlayerCommand> commands = test::scripted_commands(kSideBySideTicks);
+  for (std::size_t t = 0; t < kSideBySideTicks; ++t) {
+    world_tick(cached->resources, cached->level, commands[t], cached->world, cached->route_search);
+    world_tick(built->resources, built->level, commands[t], built->world, built->route_search);
+    ASSERT_EQ(test::hash_world_state(cached->world), test::hash_world_state(built->world)) << "tick " << t;
+  }
+  EXPECT_TRUE(cached->world == built->world);
 }
 
 }  // namespace

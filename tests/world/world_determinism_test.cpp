@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "support/world/world_driver.h"
+#include "level/sweep_plane_caches.h"
+#include "world/entity_boxes.h"
 #include "world/world_state_copy.h"
 
 namespace vb {
@@ -64,6 +66,33 @@ TEST(WorldDeterminism, ACopyTicksLikeTheOriginal) {
   test::run_ticks(game, copied, std::span(commands).subspan(60));
   EXPECT_EQ(test::hash_world_state(copied.world), test::hash_world_state(level.world));
   EXPECT_EQ(copied.world, level.world);
+}
+
+// The level's plane caches change nothing: a world whose sweeps take their planes from them and
+// one whose sweeps build them agree after every tick. The player walks, runs, jumps, crouches
+// fully and stands up again; the creatures and the rats move.
+TEST(WorldDeterminism, SweepsOnCachedPlanesTickLikeSweepsThatBuildThem) {
+  test::TestGame game(driver_game());
+  test::TestLevel cached = test::start_test_level(game, 1, 2);
+  test::TestLevel built = test::start_test_level(game, 1, 2);
+  built.level.sweep_planes.reset();
+  const EntitiesDescription& entities = *cached.level.entities;
+  ASSERT_NE(level_plane_cache(cached.level, player_box_relative(entities, 0)), nullptr);
+  ASSERT_NE(level_plane_cache(cached.level, player_box_relative(entities, 1)), nullptr);
+  ASSERT_EQ(level_plane_cache(built.level, player_box_relative(entities, 0)), nullptr);
+  add_effects(cached.world);
+  add_effects(built.world);
+  std::vector<PlayerCommand> commands = test::scripted_commands(240);
+  for (std::size_t t = 100; t < 130; ++t) commands[t].move_down = 1;
+  bool crouched = false;
+  for (std::size_t t = 0; t < commands.size(); ++t) {
+    test::run_ticks(game, cached, std::span(commands).subspan(t, 1));
+    test::run_ticks(game, built, std::span(commands).subspan(t, 1));
+    ASSERT_EQ(test::hash_world_state(cached.world), test::hash_world_state(built.world)) << "tick " << t;
+    crouched = crouched || cached.world.player.crouch == 1;
+  }
+  EXPECT_TRUE(crouched);
+  EXPECT_TRUE(cached.world == built.world);
 }
 
 TEST(WorldStateHash, CoversTheMembersButNotWhatCarriesNoMeaning) {

@@ -13,15 +13,6 @@ inline constexpr std::uint32_t kTileLight = 0xFFB0A080u;
 inline constexpr std::uint32_t kTileDark = 0xFF6080A0u;
 inline constexpr std::uint32_t kBackgroundColour = 0xFF203040u;
 
-// The models the entity descriptions name (the player and the enemy).
-inline constexpr char kHeroModel[] = "HERO.ANI";
-inline constexpr char kEnemyModel[] = "ENEMY.ANI";
-
-// Map 1's exit to map 2: a trigger box across the far end of its second room, from the floor
-// (z 256) up (z grows downward).
-inline constexpr std::array<std::int32_t, 3> kExitToSecondMapMin = {960, 192, 128};
-inline constexpr std::array<std::int32_t, 3> kExitToSecondMapMax = {1016, 320, 256};
-
 // The status bar's icon picture: icon 8 (health) shows a red cross and icon 9 (armour) a blue
 // plate, each with this colour at the icon's centre.
 inline constexpr std::uint32_t kHealthIconCentre = 0xFFFF3030u;
@@ -40,8 +31,9 @@ struct DemoOptions {
 
 // Writes the demo game directory at `directory` (created when missing; files of the same names
 // replaced): one archive with every table, the font, procedural textures and pictures, the
-// status bar's icons, two maps of rooms with a door and a water pool, simple models, and the
-// cut-scene when asked. False, with a message on standard error, when it cannot be written.
+// status bar's icons, the two maps of demo_maps.h with the entities and models of
+// demo_entities.h, and the cut-scene when asked. False, with a message on standard error, when
+// it cannot be written.
 bool write_demo_game(const std::string& directory, const DemoOptions& options = {});
 
 }  // namespace vb::demo

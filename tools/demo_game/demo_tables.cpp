@@ -36,11 +36,19 @@ constexpr std::array<MaterialRow, 7> kMaterials = {{
 
 const MaterialRow& row(Material material) { return kMaterials[static_cast<std::size_t>(material)]; }
 
-// The materials of the textures of each page, quarter by quarter.
-constexpr std::array<std::array<Material, 4>, kTexturePages.size()> kPageMaterials = {{
-    {Material::stone, Material::tile, Material::water, Material::metal},
-    {Material::sky, Material::sky, Material::glass, Material::mirror},
-}};
+// The materials of the textures of each page, quarter by quarter; the pages that only fill the
+// set repeat page 3 with its materials, and the effect pages are never a surface.
+constexpr std::array<std::array<Material, 4>, kTexturePages.size()> kPageMaterials = [] {
+  std::array<std::array<Material, 4>, kTexturePages.size()> pages{{
+      {Material::stone, Material::tile, Material::water, Material::metal},
+      {Material::sky, Material::sky, Material::glass, Material::mirror},
+      {Material::stone, Material::metal, Material::stone, Material::metal},
+      {Material::stone, Material::stone, Material::metal, Material::stone},
+  }};
+  for (std::size_t p = kOwnTexturePages; p < pages.size(); ++p) pages[p] = pages[kOwnTexturePages - 1];
+  for (const std::uint32_t p : {kEffectsPage, kGlowPage, kMarksPage}) pages[p] = {Material::sky, Material::sky, Material::sky, Material::sky};
+  return pages;
+}();
 
 // Colours as red, green, blue; IC.STD writes them the other way round.
 struct Rgb {
@@ -265,21 +273,14 @@ std::string string_table_text() {
 
 std::string billboards_text() {
   std::string text;
-  for (std::uint32_t n = 0; n < kBillboardCount; ++n) {
-    // Half sizes in world units: sparks and blood drops small, flames and smoke puffs large.
-    std::uint32_t half = 8;
-    if (n <= 6 || (n >= 139 && n <= 142)) half = 3;
-    if ((n >= 22 && n <= 70) || (n >= 173 && n <= 212)) half = 12;
-    if (n >= 71 && n <= 136) half = 16;
-    if (n == 95) half = 24;
-    const std::uint32_t x0 = 16 * (n % 16);
-    const std::uint32_t y0 = 16 * (n / 16);
-    const std::uint32_t code = n == 95 ? kGlowSheetCode : kEffectsSheetCode;
-    // The rain streak: 1 unit to each side, 40 units long.
-    const std::array<std::uint32_t, 2> size = n == 213 ? std::array<std::uint32_t, 2>{1, 1} : std::array<std::uint32_t, 2>{half, half};
-    text += "blik " + std::to_string(n) + " " + std::to_string(size[0]) + " " + std::to_string(size[1]) + " " +
-            std::to_string(x0) + " " + std::to_string(y0) + " " + std::to_string(x0 + 16) + " " + std::to_string(y0 + 16) +
-            " 0 " + std::to_string(code) + "\n";
+  const std::array<DemoBillboard, kBillboardCount>& billboards = demo_billboards();
+  for (std::uint32_t n = 0; n < billboards.size(); ++n) {
+    const DemoBillboard& b = billboards[n];
+    text += "blik " + std::to_string(n);
+    for (const std::uint32_t value : {b.half_width, b.half_height, b.x0, b.y0, b.x1, b.y1, 0u, b.code}) {
+      text += " " + std::to_string(value);
+    }
+    text += "\n";
   }
   return text;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "demo_effects.h"
 #include "support/game_directory_builder.h"
 
 // The demo's game-wide tables: IC.STD, TXTAB.STD, TXMAT.STD and GLOS.STD with its sounds. The
@@ -14,7 +16,9 @@ namespace vb::demo {
 inline constexpr std::uint32_t kTextureSet = 1;
 
 // Texture numbers: texture n is quarter n % 4 (left to right, then top to bottom) of the page
-// kTexturePages[n / 4].
+// kTexturePages[n / 4]. The maps' own textures fill pages 0 to 3 (demo_maps.cpp draws them); the
+// renderers take pages 30 to 32 by number (demo_effects.h), so the set holds 35 pages, those
+// between repeating page 3.
 inline constexpr std::uint16_t kBrickTexture = 0;
 inline constexpr std::uint16_t kTileTexture = 1;
 inline constexpr std::uint16_t kWaterTexture = 2;
@@ -23,7 +27,23 @@ inline constexpr std::uint16_t kSkyTexture = 4;
 inline constexpr std::uint16_t kSkyFarTexture = 5;
 inline constexpr std::uint16_t kGlassTexture = 6;
 inline constexpr std::uint16_t kMirrorTexture = 7;
-inline constexpr std::array<const char*, 2> kTexturePages = {"PAGE0.BMP", "PAGE1.BMP"};
+inline constexpr std::uint16_t kConcreteTexture = 8;
+inline constexpr std::uint16_t kGrateTexture = 9;
+inline constexpr std::uint16_t kPlaqueTexture = 10;
+inline constexpr std::uint16_t kHazardTexture = 11;
+inline constexpr std::uint16_t kSnowTexture = 12;
+inline constexpr std::uint16_t kStoneTexture = 13;
+inline constexpr std::uint16_t kDoorTexture = 14;
+inline constexpr std::uint16_t kPlasterTexture = 15;
+inline constexpr std::uint32_t kOwnTexturePages = 4;
+inline constexpr std::array<const char*, kEffectSetPages> kTexturePages = [] {
+  std::array<const char*, kEffectSetPages> pages{"PAGE0.BMP", "PAGE1.BMP", "PAGE2.BMP", "PAGE3.BMP"};
+  for (std::size_t p = kOwnTexturePages; p < pages.size(); ++p) pages[p] = pages[kOwnTexturePages - 1];
+  pages[kEffectsPage] = "EFFECTS.BMP";
+  pages[kGlowPage] = "GLOW.BMP";
+  pages[kMarksPage] = "MARKS.BMP";
+  return pages;
+}();
 
 // Polygons with these texture numbers take the texture the set names for their kind: a water
 // surface draws kWaterTexture, a sky polygon kSkyTexture, a pane kGlassTexture (and breaks), a
@@ -101,13 +121,7 @@ std::string material_table_text();       // TXTAB.STD
 std::string material_properties_text();  // TXMAT.STD
 std::string sound_table_text();          // GLOS.STD
 std::string string_table_text();         // TEXT.STD (the English edition's)
-std::string billboards_text();           // BLIKI.STD
-
-// BLIKI.STD: billboard n is the 16 x 16 cell (n % 16, n / 16) of the effects sheet, texture
-// code 997 (the glow of lights, billboard 95, takes code 998); 213 is the rain streak.
-inline constexpr std::uint32_t kBillboardCount = 232;
-inline constexpr std::uint32_t kEffectsSheetCode = 997;
-inline constexpr std::uint32_t kGlowSheetCode = 998;
+std::string billboards_text();           // BLIKI.STD, the pictures of demo_effects.h
 
 // Adds IC.STD, TXTAB.STD, TXMAT.STD, GLOS.STD with the sounds' WAV files, TEXT.STD and
 // BLIKI.STD to the archive.

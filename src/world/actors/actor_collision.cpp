@@ -7,6 +7,7 @@
 #include "level/box_movement.h"
 #include "level/level_polygons.h"
 #include "level/ray_queries.h"
+#include "level/sweep_plane_caches.h"
 #include "world/actors/actor_targeting.h"
 #include "world/player/player_collision.h"
 #include "world_state/world_random.h"
@@ -43,30 +44,16 @@ std::optional<std::uint16_t> last_entity_contact(const BoxMoveResult& move, std:
   return found;
 }
 
-}  // namespace
+bool turned_sideways(float angle) { return f32_abs(f32_sin(angle)) >= kTurnedSideways; }
 
-bool actor_falls(const ActorDescription& description, const ActorOperation& operation) {
-  if (operation.animation_kind == AnimationKind::krajobraz) return false;
-  const std::uint32_t kind = description.actor_type;
-  if (kind == kKindWithoutRole || kind == kCombatantKind || kind == kPickupItemKind) return true;
-  return kind == kPushableKind && description.param_akt.present != 0 && description.param_akt.values[3] != 0;
-}
-
-std::optional<Box3> actor_collision_box(const ActorOperation& operation, float yaw) {
-  const AnimationPart* part = &operation.animation;
-  float angle = yaw;
-  if (operation.directional_animation.liczba_obr != 0) {
-    part = &operation.directional_animation;
-    angle = static_cast<float>(part->kierunek) * kRadiansPerAngleUnit;
-  } else if (operation.animation.liczba_obr == 0) {
-    return std::nullopt;
-  }
-  std::int32_t hx = part->szer_x;
-  std::int32_t hy = part->szer_y;
-  if (hx != hy && f32_abs(f32_sin(angle)) >= kTurnedSideways) std::swap(hx, hy);
-  const float centre[3] = {static_cast<float>(part->add_x), static_cast<float>(part->add_y),
-                           static_cast<float>(part->add_z)};
-  const float half[3] = {static_cast<float>(hx), static_cast<float>(hy), static_cast<float>(part->szer_z)};
+// The part's box, at least 1 unit in every direction; `turned` exchanges its x and y widths.
+Box3 part_box(const AnimationPart& part, bool turned) {
+  std::int32_t hx = part.szer_x;
+  std::int32_t hy = part.szer_y;
+  if (hx != hy && turned) std::swap(hx, hy);
+  const float centre[3] = {static_cast<float>(part.add_x), static_cast<float>(part.add_y),
+                           static_cast<float>(part.add_z)};
+  const float half[3] = {static_cast<float>(hx), static_cast<float>(hy), static_cast<float>(part.szer_z)};
   float low[3];
   float high[3];
   for (int axis = 0; axis < 3; ++axis) {
@@ -82,6 +69,33 @@ std::optional<Box3> actor_collision_box(const ActorOperation& operation, float y
   }
   if (high[2] - low[2] < 1) low[2] = high[2] - 1;
   return Box3{low[0], low[1], low[2], high[0], high[1], high[2]};
+}
+
+}  // namespace
+
+bool actor_falls(const ActorDescription& description, const ActorOperation& operation) {
+  if (operation.animation_kind == AnimationKind::krajobraz) return false;
+  const std::uint32_t kind = description.actor_type;
+  if (kind == kKindWithoutRole || kind == kCombatantKind || kind == kPickupItemKind) return true;
+  return kind == kPushableKind && description.param_akt.present != 0 && description.param_akt.values[3] != 0;
+}
+
+std::optional<Box3> actor_collision_box(const ActorOperation& operation, float yaw) {
+  if (operation.directional_animation.liczba_obr != 0) {
+    const AnimationPart& part = operation.directional_animation;
+    return part_box(part, turned_sideways(static_cast<float>(part.kierunek) * kRadiansPerAngleUnit));
+  }
+  if (operation.animation.liczba_obr == 0) return std::nullopt;
+  return part_box(operation.animation, turned_sideways(yaw));
+}
+
+std::vector<Box3> actor_collision_boxes(const ActorOperation& operation) {
+  const AnimationPart& part = operation.animation;
+  if (operation.directional_animation.liczba_obr != 0 || part.liczba_obr == 0 || part.szer_x == part.szer_y) {
+    const std::optional<Box3> box = actor_collision_box(operation, 0);
+    return box ? std::vector<Box3>{*box} : std::vector<Box3>{};
+  }
+  return {part_box(part, false), part_box(part, true)};
 }
 
 void apply_gravity_and_collision(ActorUpdate& update, const Vec3& start) {
@@ -101,7 +115,7 @@ void apply_gravity_and_collision(ActorUpdate& update, const Vec3& start) {
   const LoadedLevel& level = update.level;
   WorldState& world = update.world;
   const BoxMoveWorld obstacles{level_polygon_tree(level), level_polygons(level), world.disabled_polygons,
-                               world.moving_object_boxes, world.entity_boxes};
+                               world.moving_object_boxes, world.entity_boxes, level_plane_cache(level, *box)};
   const Vec3 wished = actor.position;
   const BoxMoveResult first = sweep_box_against_level(obstacles, *box, start, wished);
   actor.position = first.position;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "common/box3.h"
 #include "world/actors/actor_update.h"
@@ -15,6 +16,10 @@ bool actor_falls(const ActorDescription& description, const ActorOperation& oper
 // (turned by its own angle) when it has frames, else the main animation's (turned with the
 // yaw); at least 1 unit in every direction. None when neither animation has frames.
 std::optional<Box3> actor_collision_box(const ActorOperation& operation, float yaw);
+
+// Every box actor_collision_box can give for the operation, whatever the yaw: none, one, or
+// the main animation's box both ways round.
+std::vector<Box3> actor_collision_boxes(const ActorOperation& operation);
 
 // Gravity, then the box's move from `start` to the wished position against the level, the
 // moving objects and the other entity boxes: the fall speed that pushes into a surface is

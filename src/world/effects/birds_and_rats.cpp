@@ -6,6 +6,7 @@
 #include "level/bbox_tree_builders.h"
 #include "level/box_movement.h"
 #include "level/level_polygons.h"
+#include "level/sweep_plane_caches.h"
 #include "world/effects/sound_events.h"
 #include "world_state/world_random.h"
 
@@ -24,7 +25,6 @@ constexpr float kRatReach = 2.0f;  // a target this near is reached
 constexpr std::uint32_t kRatWait = 48;
 constexpr std::uint32_t kRatVanish = 68;
 constexpr std::uint8_t kRatPanic = 150;
-constexpr Box3 kRatBox{-2, -2, -4, 2, 2, -0.125f};
 
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kWrapAt = 2.8274333f;
@@ -106,7 +106,7 @@ void meet_plane(Rat& rat, bool fleeing, const Vec3& n) {
 
 void advance_rats(WorldState& world, const LoadedLevel& level) {
   const BoxMoveWorld solid{level_polygon_tree(level), level_polygons(level), world.disabled_polygons,
-                           world.moving_object_boxes, {}};
+                           world.moving_object_boxes, {}, level_plane_cache(level, kRatBox)};
   for_each_live_slot(world.rats, [&](std::uint32_t index, Rat& rat) {
     const bool fleeing = scared(world, rat.group);
     std::array<float, 2> step{0, 0};

@@ -10,6 +10,7 @@
 #include "level/level_polygons.h"
 #include "level/map_box_query.h"
 #include "level/ray_queries.h"
+#include "level/sweep_plane_caches.h"
 #include "world/effects/sound_events.h"
 #include "world/entity_boxes.h"
 #include "world/player/player_movement.h"
@@ -32,9 +33,10 @@ constexpr float kWedgeCosine = -0.70710677f;
 // Where a pushed box waits while it moves, so that it does not stop itself.
 constexpr EntityBox kAsideBox{{10000, 10000, 10000}, {10001, 10001, 10001}, 0};
 
-BoxMoveWorld move_world(const LoadedLevel& level, const WorldState& world) {
+// What a box moves among, with the level's planes for it when it has them.
+BoxMoveWorld move_world(const LoadedLevel& level, const WorldState& world, const Box3& box) {
   return BoxMoveWorld{level_polygon_tree(level), level_polygons(level), world.disabled_polygons,
-                      world.moving_object_boxes, world.entity_boxes};
+                      world.moving_object_boxes, world.entity_boxes, level_plane_cache(level, box)};
 }
 
 Box3 offset_box(const Box3& box, const Vec3& at) {
@@ -80,7 +82,7 @@ void push_actors(const LoadedLevel& level, WorldState& world, const Vec3& old, c
 
     world.entity_boxes[actor.box_index] = kAsideBox;
     const Box3 box = make_box(before.min, before.max);
-    const Vec3 r = slide_box_against_level(move_world(level, world), box, Vec3{}, push).position;
+    const Vec3 r = slide_box_against_level(move_world(level, world, box), box, Vec3{}, push).position;
     actor.position = add(actor.position, r);
     const Box3 moved = offset_box(box, r);
     world.entity_boxes[actor.box_index] =
@@ -243,7 +245,7 @@ void move_player(const GameResources& resources, const LoadedLevel& level, const
   const EntitiesDescription& entities = *level.entities;
   const Box3 box = player_box_relative(entities, player.crouch);
   push_actors(level, world, old, box);
-  const BoxMoveResult sweep = sweep_box_against_level(move_world(level, world), box, old, player.position);
+  const BoxMoveResult sweep = sweep_box_against_level(move_world(level, world, box), box, old, player.position);
   if (sweep.walkable_mask != 0) take_footsteps(resources, level, sweep, old, world);
   if (sweep.step < 0) player.crouch = std::min(player.crouch + (-sweep.step / kCrouchDrop), 1.0f);
 

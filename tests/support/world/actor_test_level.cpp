@@ -9,7 +9,9 @@
 #include "level/level_loading.h"
 #include "level/level_polygons.h"
 #include "level/map_file_loaders.h"
+#include "level/navigation_build.h"
 #include "world/entity_boxes.h"
+#include "world/sweep_boxes.h"
 #include "world/world_tick.h"
 #include "world_state/entity_box.h"
 
@@ -62,6 +64,7 @@ LoadedLevel make_level(const LevelBuilder& geometry, EntitiesDescription entitie
   level.polygon_tree = std::move(polygon_tree);
   level.object_tree = std::move(object_tree);
   level.navigation_graph = std::move(graph);
+  make_sweep_plane_caches(level, navigation_worker_thread_count());
   return level;
 }
 

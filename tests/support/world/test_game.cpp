@@ -4,8 +4,10 @@
 #include <stdexcept>
 
 #include "level/level_loading.h"
+#include "level/navigation_build.h"
 #include "support/capture_output.h"
 #include "support/game_filesystem_setup.h"
+#include "world/sweep_boxes.h"
 
 namespace vb::test {
 
@@ -35,6 +37,7 @@ LoadedLevel TestGame::load(std::uint32_t map) {
   CapturedStdout quiet;
   load_level(*loader_, level, map);
   if (!level) throw std::runtime_error("the test level did not load");
+  make_sweep_plane_caches(*level, navigation_worker_thread_count());
   return std::move(*level);
 }
 

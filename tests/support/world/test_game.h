@@ -37,7 +37,8 @@ class TestGame {
   ConsoleLog& log() { return *loader_->log; }
   const GameResources& resources() const { return resources_; }
 
-  // The level of map `map` as load_level leaves it (without its navigation graph).
+  // The level of map `map` as the level start loads it: as load_level leaves it, with the plane
+  // caches of the world's sweeps (but without its navigation graph).
   LoadedLevel load(std::uint32_t map);
 
   // The lines logged since the last call.

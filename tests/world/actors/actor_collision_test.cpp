@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -91,13 +92,20 @@ TEST(ActorGravity, AnActorWithoutAnimationFallsThroughTheFloor) {
   EXPECT_EQ(level.world.actors[actor].position[2], 250 + 2 + 4 + 6 + 8 + 10);
 }
 
-TEST(ActorCollisionBox, TurnsAQuarterWithinFortyFiveDegreesOfASideAndIsAtLeastOneUnit) {
+// An operation whose main animation's box is 20 wide along x, 60 along y and 40 high above the
+// actor's feet.
+ActorOperation turning_operation() {
   ActorOperation operation;
   operation.animation.liczba_obr = 1;
   operation.animation.add_z = -20;
   operation.animation.szer_x = 10;
   operation.animation.szer_y = 30;
   operation.animation.szer_z = 20;
+  return operation;
+}
+
+TEST(ActorCollisionBox, TurnsAQuarterWithinFortyFiveDegreesOfASideAndIsAtLeastOneUnit) {
+  const ActorOperation operation = turning_operation();
   struct Case {
     float yaw;
     float width_x;
@@ -123,6 +131,42 @@ TEST(ActorCollisionBox, TurnsAQuarterWithinFortyFiveDegreesOfASideAndIsAtLeastOn
   EXPECT_EQ(actor_collision_box(flat, 0), (Box3{4.5f, -0.5f, -1, 5.5f, 0.5f, 0}));
   flat.animation.liczba_obr = 0;
   EXPECT_FALSE(actor_collision_box(flat, 0));
+}
+
+// The boxes made ready when the level starts: every yaw's box is among them, and each of them is
+// some yaw's box.
+TEST(ActorCollisionBox, TheBoxesOfAnOperationAreThoseOfEveryYaw) {
+  const ActorOperation turning = turning_operation();
+  ActorOperation square = turning;
+  square.animation.szer_y = 10;
+  ActorOperation directional = turning;
+  directional.directional_animation = turning.animation;
+  directional.directional_animation.kierunek = 256;
+  ActorOperation flat;
+  flat.animation.liczba_obr = 1;
+  flat.animation.add_x = 5;
+  ActorOperation none;
+  struct Case {
+    const char* what;
+    const ActorOperation& operation;
+    std::size_t boxes;
+  };
+  for (const Case& c : {Case{"turning", turning, 2}, Case{"square", square, 1}, Case{"directional", directional, 1},
+                        Case{"flat", flat, 1}, Case{"no animation", none, 0}}) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Box3> boxes = actor_collision_boxes(c.operation);
+    ASSERT_EQ(boxes.size(), c.boxes);
+    std::vector<bool> met(boxes.size(), false);
+    for (int step = -8; step <= 72; ++step) {
+      const float yaw = static_cast<float>(step) * (kPi / 32) + (step % 3 == 0 ? 0.001f : 0.0f);
+      const std::optional<Box3> box = actor_collision_box(c.operation, yaw);
+      if (!box) continue;
+      const auto found = std::find(boxes.begin(), boxes.end(), *box);
+      ASSERT_NE(found, boxes.end()) << yaw;
+      met[static_cast<std::size_t>(found - boxes.begin())] = true;
+    }
+    EXPECT_EQ(std::count(met.begin(), met.end(), false), 0);
+  }
 }
 
 // A walker going +y at 10 units a tick toward where it saw its target; a crate (kind 5) stands

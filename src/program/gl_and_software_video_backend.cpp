@@ -1,9 +1,9 @@
-#include "opengl/gl_and_software_video_backend.h"
+#include "program/gl_and_software_video_backend.h"
 
-#include "opengl/combined_video_backend.h"
 #include "opengl/gl_system_window.h"
 #include "opengl/gl_video_backend.h"
 #include "software/software_video_backend.h"
+#include "video_api/combined_video_backend.h"
 
 namespace vb {
 

@@ -4,8 +4,8 @@
 
 #include "data/console_log.h"
 #include "data/game_data_loader.h"
-#include "opengl/combined_video_backend.h"
 #include "session/settings.h"
+#include "video_api/combined_video_backend.h"
 #include "video_api/video_backend.h"
 
 namespace vb {

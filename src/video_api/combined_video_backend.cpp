@@ -1,4 +1,4 @@
-#include "opengl/combined_video_backend.h"
+#include "video_api/combined_video_backend.h"
 
 #include <utility>
 

@@ -1,3 +1,5 @@
+#include "program/gl_and_software_video_backend.h"
+
 #include <SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,7 +12,6 @@
 
 #include "data/log_lines.h"
 #include "opengl/display/gl_test_window.h"
-#include "opengl/gl_and_software_video_backend.h"
 #include "opengl/gl_api.h"
 #include "opengl/gl_video_backend.h"
 #include "software/software_video_backend.h"

@@ -1,0 +1,74 @@
+#include "host/save_thumbnail_drawing.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "common/file_io.h"
+#include "host/level_start_sound.h"
+#include "host_rig.h"
+#include "level_start/level_start.h"
+#include "savegame/save_thumbnail.h"
+#include "support/temp_dir.h"
+
+namespace vb {
+namespace {
+
+using ::testing::Contains;
+using ::testing::Not;
+
+RgbaImage ramp(std::uint32_t w, std::uint32_t h) {
+  RgbaImage out{w, h, std::vector<std::uint8_t>(std::size_t{w} * h * 4)};
+  for (std::size_t i = 0; i < out.pixels.size(); ++i) out.pixels[i] = static_cast<std::uint8_t>(i * 7 / 3);
+  return out;
+}
+
+struct ThumbnailRig : test::HostRig {
+  test::TempDir directory;
+  test::ScopedWorkingDirectory here{directory.path()};
+
+  ThumbnailRig() {
+    EXPECT_EQ(::mkdir("saves", 0755), 0);
+    video->screenshot = ramp(800, 600);
+    test::CapturedStdout quiet;
+    console_change_map(session, 3, 2, *level_start_audio_for(audio));
+  }
+
+  std::ptrdiff_t at(const std::string& call) const {
+    return std::find(video->calls.begin(), video->calls.end(), call) - video->calls.begin();
+  }
+};
+
+TEST(SaveThumbnailDrawing, DrawsTheViewThenTheBarThenWritesTheWindowsPictureUnpresented) {
+  ThumbnailRig rig;
+  ASSERT_TRUE(rig.session.game_active());
+  draw_save_thumbnail(rig.session, rig.backend, "game03");
+  EXPECT_LT(rig.at("world_renderer.draw map 3"), rig.at("hud_icons.flush"));
+  EXPECT_LT(rig.at("hud_icons.flush"), rig.at("window.take_screenshot"));
+  EXPECT_LT(rig.at("window.take_screenshot"), std::ssize(rig.video->calls));
+  EXPECT_THAT(rig.video->calls, Not(Contains("window.present")));
+
+  // The file is the save library's thumbnail of exactly the window's picture.
+  ConsoleLog log;
+  write_save_thumbnail(log, ramp(800, 600), "direct");
+  const IoResult<Bytes> drawn = read_whole_file("saves/game03.bmp");
+  const IoResult<Bytes> direct = read_whole_file("saves/direct.bmp");
+  ASSERT_TRUE(drawn.ok());
+  ASSERT_TRUE(direct.ok());
+  EXPECT_EQ(*drawn, *direct);
+}
+
+TEST(SaveThumbnailDrawing, AnInvalidBackEndDrawsAndWritesNothing) {
+  ThumbnailRig rig;
+  rig.video->calls.clear();
+  rig.backend.valid = false;
+  draw_save_thumbnail(rig.session, rig.backend, "game03");
+  EXPECT_TRUE(rig.video->calls.empty());
+  EXPECT_FALSE(read_whole_file("saves/game03.bmp").ok());
+  rig.backend.valid = true;  // the recorders go in their usual order
+}
+
+}  // namespace
+}  // namespace vb
