@@ -19,10 +19,8 @@ RendererTables load_renderer_tables(GameDataLoader& loader, ConsoleLog& log) {
 
 std::unique_ptr<SoftwareMapData> load_frame_map(GameDataLoader& loader, ConsoleLog& log, const RendererTables& tables,
                                                 std::uint32_t map) {
-  std::optional<MapDrawingData> prepared =
-      prepare_map_drawing({loader, log, *tables.game_params, *tables.map_list, *tables.material_table}, map);
-  if (!prepared) return nullptr;
-  return build_software_map_data(std::move(*prepared), *loader.filesystem, log, tables.billboards);
+  return load_software_map_data({loader, log, *tables.game_params, *tables.map_list, *tables.material_table},
+                                tables.billboards, map);
 }
 
 const MaterialBlock* map_texture_set(const RendererTables& tables, std::uint32_t map) {

@@ -98,4 +98,12 @@ std::unique_ptr<SoftwareMapData> build_software_map_data(MapDrawingData prepared
   return data;
 }
 
+std::unique_ptr<SoftwareMapData> load_software_map_data(const MapDrawingInputs& inputs,
+                                                        std::span<const BillboardDescription> billboards,
+                                                        std::uint32_t map) {
+  std::optional<MapDrawingData> prepared = prepare_map_drawing(inputs, map);
+  if (!prepared) return nullptr;
+  return build_software_map_data(std::move(*prepared), *inputs.loader.filesystem, inputs.log, billboards);
+}
+
 }  // namespace vb

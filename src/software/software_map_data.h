@@ -106,6 +106,11 @@ std::unique_ptr<SoftwareMapData> build_software_map_data(MapDrawingData prepared
                                                          ConsoleLog& log,
                                                          std::span<const BillboardDescription> billboards);
 
+// prepare_map_drawing, then build_software_map_data: nothing when the map cannot be prepared.
+std::unique_ptr<SoftwareMapData> load_software_map_data(const MapDrawingInputs& inputs,
+                                                        std::span<const BillboardDescription> billboards,
+                                                        std::uint32_t map);
+
 // Textures 4p .. 4p + 3 become the top-left, top-right, bottom-left and bottom-right quarters of
 // a 256 x 256 page (rows as stored, bottom row first), with their mip levels.
 void cut_texture_page_quarters(const BmpImage& page, std::uint32_t p, std::span<MipTexture128> textures);
