@@ -276,9 +276,11 @@ std::string billboards_text() {
   const std::array<DemoBillboard, kBillboardCount>& billboards = demo_billboards();
   for (std::uint32_t n = 0; n < billboards.size(); ++n) {
     const DemoBillboard& b = billboards[n];
-    text += "blik " + std::to_string(n);
+    text += "blik ";
+    text += std::to_string(n);
     for (const std::uint32_t value : {b.half_width, b.half_height, b.x0, b.y0, b.x1, b.y1, 0u, b.code}) {
-      text += " " + std::to_string(value);
+      text += ' ';
+      text += std::to_string(value);
     }
     text += "\n";
   }
