@@ -9,7 +9,7 @@
 
 #include "demo_maps.h"
 #include "demo_run.h"
-#include "saved_game.h"
+#include "support_program/saved_game.h"
 
 namespace vb::test {
 namespace {

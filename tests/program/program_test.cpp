@@ -15,12 +15,12 @@
 #include "demo_maps.h"
 #include "demo_run.h"
 #include "program/command_line.h"
-#include "saved_game.h"
 #include "support/bmp_writer.h"
 #include "support/game_directory_builder.h"
 #include "support/run_program.h"
 #include "support/software_game.h"
 #include "support/temp_dir.h"
+#include "support_program/saved_game.h"
 
 namespace vb::test {
 namespace {

@@ -15,8 +15,8 @@
 
 #include "common/little_endian.h"
 #include "demo_run.h"
-#include "saved_game.h"
 #include "support/run_command.h"
+#include "support_program/saved_game.h"
 
 namespace vb::test {
 namespace {

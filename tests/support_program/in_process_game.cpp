@@ -21,7 +21,6 @@
 #include <thread>
 #include <utility>
 
-#include "common/file_io.h"
 #include "program/game_main.h"
 
 namespace vb::test {
@@ -215,14 +214,6 @@ std::string describe_program(const GameProgram& program) {
     if (log.next_line > log.first_line) text << ", last log line \"" << log.line(log.next_line - 1) << "\"";
   }
   return text.str();
-}
-
-SaveFileRead read_save_file_at(const std::string& path) {
-  const IoResult<Bytes> bytes = read_whole_file(path);
-  if (bytes) return read_save_file(*bytes);
-  SaveFileRead missing;
-  missing.failure = "cannot read " + path;
-  return missing;
 }
 
 bool PlayResult::logged(std::string_view line) const { return std::find(log.begin(), log.end(), line) != log.end(); }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "program/game_program.h"
-#include "savegame/save_file.h"
+#include "support_program/saved_game.h"
 #include "support/game_process.h"
 #include "support/temp_dir.h"
 #include "world_state/player_state.h"
@@ -167,9 +167,6 @@ const PlayerState* player_of(const GameProgram& program);
 // A level and a game are present and the player plays it (not a spectator).
 bool playing(const GameProgram& program);
 bool menu_closed(const GameProgram& program);
-// The save file at `path` (e.g. work() / "saves/game00.vbg") read by the game's own reader;
-// a missing file reads as a failure too.
-SaveFileRead read_save_file_at(const std::string& path);
 // One line: map, spectator, player position, health, armour, weapon and ammunition, actors
 // (living of all), menu page, console state and its last line.
 std::string describe_program(const GameProgram& program);
