@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,67 @@ void render_software(benchmark::State& state, std::uint32_t width, std::uint32_t
   }
 }
 
+// FNV-1a over the bytes of a picture's rows.
+std::uint64_t pixel_hash(const std::uint8_t* bytes, std::size_t count, std::uint64_t hash = 14695981039346656037u) {
+  for (std::size_t i = 0; i < count; ++i) {
+    hash ^= bytes[i];
+    hash *= 1099511628211u;
+  }
+  return hash;
+}
+
+constexpr int kHashedStep = 100;
+constexpr std::uint32_t kHashWidth = 640;
+constexpr std::uint32_t kHashHeight = 480;
+
+std::uint64_t opengl_frame_hash(Scene scene) {
+  BenchGame& game = bench_game(scene);
+  auto settings = std::make_shared<SharedSettings>();
+  const PixelSize size{kHashWidth, kHashHeight};
+  std::shared_ptr<GlSystemWindow> window = open_gl_system_window(settings, size, false, *game.log);
+  if (!window) return 0;
+  GlWorldRenderer renderer(settings, game.loader, game.log, false, size);
+  glViewport(0, 0, static_cast<GLsizei>(kHashWidth), static_cast<GLsizei>(kHashHeight));
+  renderer.draw(scene_frame(scene, kHashedStep));
+  std::vector<std::uint8_t> pixels(std::size_t{kHashWidth} * kHashHeight * 4);
+  glReadPixels(0, 0, kHashWidth, kHashHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixel_hash(pixels.data(), pixels.size());
+}
+
+std::uint64_t software_frame_hash(Scene scene) {
+  BenchGame& game = bench_game(scene);
+  auto settings = std::make_shared<SharedSettings>();
+  SDL_Window* sdl_window = SDL_CreateWindow("bench", 0, 0, static_cast<int>(kHashWidth),
+                                            static_cast<int>(kHashHeight), SDL_WINDOW_HIDDEN);
+  if (sdl_window == nullptr) return 0;
+  auto window = std::make_shared<SoftwareSystemWindow>(settings, sdl_window);
+  const WorkerTiles tiles = worker_tiles(window->get_size(), kSoftwareWorkers);
+  {
+    SoftwareThreadedWorldRenderer renderer(settings, window, game.loader, game.log,
+                                           load_renderer_tables(*game.loader, *game.log), window->get_size(),
+                                           tiles.tiles);
+    renderer.draw(scene_frame(scene, kHashedStep));
+  }
+  const std::optional<SurfacePixels> surface = window->surface();
+  if (!surface) return 0;
+  std::uint64_t hash = 14695981039346656037u;
+  for (std::uint32_t y = 0; y < surface->height; ++y) {
+    hash = pixel_hash(reinterpret_cast<const std::uint8_t*>(surface->row(y)), std::size_t{surface->width} * 4, hash);
+  }
+  return hash;
+}
+
+// One frame of each scene in both back ends, hashed: a change that must not alter the picture
+// is checked by comparing these lines before and after it.
+void print_frame_hashes() {
+  std::printf("\nframe hashes, step %d of each scene's walk at %ux%u:\n", kHashedStep, kHashWidth, kHashHeight);
+  for (const Scene scene : {Scene::rooms, Scene::models, Scene::effects, Scene::mirror}) {
+    std::printf("%-8s opengl 0x%016llx software 0x%016llx\n", scene_name(scene),
+                static_cast<unsigned long long>(opengl_frame_hash(scene)),
+                static_cast<unsigned long long>(software_frame_hash(scene)));
+  }
+}
+
 void print_table(double load_before) {
   std::printf("\nOpenGL and software back ends, %u x %u rooms (%zu map triangles), %u software workers, load "
               "average %.2f before, %.2f after\n",
@@ -234,6 +296,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   vb::print_table(load_before);
+  vb::print_frame_hashes();
   benchmark::Shutdown();
   SDL_Quit();
   return 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "common/io_result.h"
@@ -78,6 +79,32 @@ struct MapPolygon {
 
   friend bool operator==(const MapPolygon&, const MapPolygon&) = default;
 };
+
+// Polygon kinds: a texture number from 1000 up names what a polygon is, not a texture.
+inline constexpr std::uint16_t kFirstSpecialKind = 1000;
+inline constexpr std::uint16_t kPaneKind = 1002;
+inline constexpr std::uint16_t kPingPongAnimationKind = 1003;  // eight frames, from "set_film_data"
+inline constexpr std::uint16_t kWaterKind = 1011;
+inline constexpr std::uint16_t kSkyKind = 1012;
+inline constexpr std::uint16_t kFourFrameAnimationKinds[2] = {1013, 1014};
+inline constexpr std::uint16_t kSecondSkyKind = 1019;
+inline constexpr std::uint16_t kSlotSevenKind = 1021;
+inline constexpr std::uint16_t kWindowKind = 1025;
+inline constexpr std::uint16_t kAcidKind = 1026;
+inline constexpr std::uint16_t kLavaKind = 1031;
+inline constexpr std::uint16_t kMirrorKind = 1036;
+inline constexpr std::uint16_t kArmouredPaneKind = 1038;
+inline constexpr std::uint16_t kSkyKinds[2] = {kSkyKind, kSecondSkyKind};
+inline constexpr std::uint16_t kPaneKinds[2] = {kPaneKind, kArmouredPaneKind};
+// Water, acid and lava, and the kind drawn with the acid texture.
+inline constexpr std::uint16_t kLiquidKinds[4] = {kWaterKind, kSlotSevenKind, kAcidKind, kLavaKind};
+
+inline constexpr bool is_polygon_kind_of(std::uint16_t kind, std::span<const std::uint16_t> kinds) {
+  for (const std::uint16_t k : kinds) {
+    if (k == kind) return true;
+  }
+  return false;
+}
 
 struct ZmapAnt {
   std::vector<MapPolygon> polygons{};           // array 1

@@ -121,7 +121,7 @@ PolygonTree build_polygon_1011_tree(const ZvoxAnt& zvox, const ZmapAnt& zmap) {
   for (std::size_t i = 0; i < zvox.objects.size(); ++i) {
     const ObjectPolygons range = object_polygon_range(zvox.objects[i], zmap);
     for (std::size_t j = range.first; j < range.end; ++j) {
-      if (zmap.polygons[j].texture == kLiquidSurfaceTexture) {
+      if (zmap.polygons[j].texture == kWaterKind) {
         ids.push_back(make_polygon_id(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)));
       }
     }

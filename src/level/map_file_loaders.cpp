@@ -77,8 +77,8 @@ ShortFileName map_lam_file_name(std::uint32_t map) { return numbered_map_file_na
 ShortFileName map_lem_file_name(std::uint32_t map) { return numbered_map_file_name("ZMAP00.LEM", map); }
 
 bool is_special_surface_texture(std::uint16_t texture) {
-  return texture == kLiquidSurfaceTexture || texture == 1012 || texture == 1019 || texture == 1021 ||
-         texture == 1026;
+  return texture == kWaterKind || is_polygon_kind_of(texture, kSkyKinds) || texture == kSlotSevenKind ||
+         texture == kAcidKind;
 }
 
 std::shared_ptr<const ZvoxAnt> load_map_vox(GameDataLoader& loader, std::uint32_t map) {

@@ -73,6 +73,5 @@ inline ObjectPolygons object_polygon_range(const MapObject& object, const ZmapAn
 
 // Textures of special surfaces that the polygon tree leaves out.
 bool is_special_surface_texture(std::uint16_t texture);
-inline constexpr std::uint16_t kLiquidSurfaceTexture = 1011;
 
 }  // namespace vb

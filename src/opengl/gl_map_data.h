@@ -20,12 +20,12 @@
 #include "opengl/gl_handles.h"
 #include "scene/cluster_visibility.h"
 #include "scene/level_lights.h"
+#include "scene/map_drawing_data.h"
 #include "scene/rain_impact_tree.h"
 #include "scene/room_cluster_bsp.h"
 #include "scene/scene_vertex.h"
 #include "scene/texture_flag_bits.h"
 #include "session/settings.h"
-#include "software/software_map_data.h"
 
 namespace vb {
 
@@ -66,20 +66,8 @@ struct GlSkyMesh {
   std::uint32_t index_count = 0;
 };
 
-// The GPU copy of the current map and the scene records the passes read. The map objects are
-// a copy of the file's with each polygon range cut to the polygon list and each room's
-// follower count cut to the object list, so every walk can index with them unchecked.
-// Released by release_gl_map_resources only.
-struct GlMapData {
-  std::shared_ptr<const ZmapAnt> zmap_ant;
-  std::shared_ptr<const ZvoxAnt> zvox_ant;
-  std::shared_ptr<const ZmapLam> zmap_lam;
-  std::shared_ptr<const ZmapLem> zmap_lem;  // a zero record for every map object lacking one
-  std::shared_ptr<const MapBoxTree> object_tree;
-  std::shared_ptr<const PolygonTree> triangle_tree;
-  std::shared_ptr<const RoomClusterBsp> room_cluster_bsp;
-  std::vector<MapObject> map_objects;
-  std::vector<LevelLight> level_lights;
+// The map's shared preparation and its GPU copy. Released by release_gl_map_resources only.
+struct GlMapData : MapDrawingData {
   GLuint vao = 0;
   GlBuffer vertex_buffer;
   GlBuffer index_buffer{0, GL_ELEMENT_ARRAY_BUFFER};
@@ -94,10 +82,6 @@ struct GlMapData {
   bool two_layer_sky = false;
   bool fog_enabled = false;
   std::array<float, 3> fog_color{};  // red, green, blue in 0..1
-  ParticleTree rain_snow_tree;
-  TextureFlagBits flagged_surfaces;
-  TextureFlagBits flagged_surface_sides;
-  RainImpactTree light_tree;
   std::array<ClusterVisibility, 2> cluster_visibility;  // [0] main view, [1] mirror view
 };
 
@@ -117,34 +101,25 @@ struct GlMapGeometry {
 struct GlMapGeometrySources {
   std::span<const MapObject> map_objects;
   std::span<const MapPolygon> polygons;
-  const ZmapLam* zmap_lam = nullptr;
+  const ZmapLam* lit_meshes = nullptr;
   std::span<const AmbientColourGrid> grids;  // one per map object
   std::span<const LevelLight> level_lights;
   const MapBoxTree* object_tree = nullptr;
-  const TextureFlagBits* flagged_surfaces = nullptr;
+  const TextureFlagBits* detail_textures = nullptr;
   TextureSetNumbers layers;  // the texture set's animation, sky and mirror layers
 };
 GlMapGeometry build_gl_map_geometry(const GlMapGeometrySources& sources);
 
-// The map objects with polygon ranges cut to `polygon_count` and room follower counts cut to
-// the list; `cut` counts the records changed.
-std::vector<MapObject> cut_map_object_ranges(std::span<const MapObject> objects, std::size_t polygon_count,
-                                             std::uint32_t& cut);
-
-// Loads a map's GPU data (GL context current; the caller holds the loader). Nothing after
-// "Can't load map 0!", "Map with index N not found!", a texture set the material table lacks, or
-// a per-map file that does not load.
-struct GlMapLoadInputs {
-  GameDataLoader& loader;
+// Uploads a prepared map (see prepare_map_drawing) and builds what the OpenGL passes read of it;
+// the GL context is current.
+struct GlMapUploadInputs {
+  GameFilesystem& files;
   ConsoleLog& log;
   const Settings& settings;
   bool anisotropy_supported = false;
-  const GameParams& game_params;
-  const MapList& map_list;
-  const MaterialTable& material_table;
   std::span<const BillboardDescription> billboards;
 };
-std::optional<GlMapData> load_gl_map_data(const GlMapLoadInputs& inputs, std::uint32_t map_number);
+GlMapData upload_gl_map_data(const GlMapUploadInputs& inputs, MapDrawingData prepared);
 
 // Deletes the GL objects and drops the shared records; the record is left empty.
 void release_gl_map_resources(GlMapData& map_data);

@@ -240,7 +240,7 @@ ModelLight light_model(const GlModelLightSources& sources, const ModelPlacement&
   return light;
 }
 
-ModelLight apply_light_pair(const ModelLight& light, const GlLightPair& pair) {
+ModelLight apply_light_pair(const ModelLight& light, const LightTransform& pair) {
   ModelLight out;
   const ShChannel* in[3] = {&light.red, &light.green, &light.blue};
   ShChannel* result[3] = {&out.red, &out.green, &out.blue};
@@ -377,7 +377,7 @@ void gl_model_pass(GlWorldRenderer& renderer, const FrameDescription& frame, con
   GlModelLightSources sources;
   sources.level_lights = map.level_lights;
   sources.map_objects = map.map_objects;
-  if (map.zmap_lem) sources.ambient_grids = map.zmap_lem->records;
+  if (map.light_grid) sources.ambient_grids = map.light_grid->records;
   sources.object_tree = map.object_tree.get();
   if (dynamic_lights) sources.dynamic_lights = frame.dynamic_lights;
   if (renderer.game_params) sources.light_colours = &renderer.game_params->light_colours;

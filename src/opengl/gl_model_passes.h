@@ -60,7 +60,7 @@ ModelLight light_model(const GlModelLightSources& sources, const ModelPlacement&
                        bool view_model);
 
 // The colour pair applied: direction terms scaled, constant term scaled and added to.
-ModelLight apply_light_pair(const ModelLight& light, const GlLightPair& pair);
+ModelLight apply_light_pair(const ModelLight& light, const LightTransform& pair);
 
 // What the collection of one view reads.
 struct ModelCollection {
@@ -69,8 +69,8 @@ struct ModelCollection {
   const GlFrustumPlanes& clip_planes;
   ClusterVisibility* visibility = nullptr;  // none: every box passes the room test
   GlModelLightSources light;
-  GlLightPair models_pair;
-  GlLightPair view_models_pair;
+  LightTransform models_pair = kPlainLightTransform;
+  LightTransform view_models_pair = kPlainLightTransform;
 };
 
 // Queues a draw item for each instance whose model is cached and that survives culling (view

@@ -182,7 +182,7 @@ void collect_translucent_geometry(const TranslucentSources& s, SceneVertexList& 
   }
   if (s.water_circles_enabled && s.rain_impact_tree != nullptr && s.triangle_tree != nullptr) {
     build_water_circle_geometry(*s.rain_impact_tree, s.map_objects, s.polygons, s.meshes, s.time, *s.triangle_tree,
-                                s.flagged_surface_sides, s.camera, vertices, indices);
+                                s.water_circle_textures, s.camera, vertices, indices);
   }
   append_sprite_quads(s.particles, vertices, indices);
 }
@@ -243,7 +243,7 @@ void gl_translucent_pass(GlWorldRenderer& renderer, const FrameDescription& fram
   GlMapData& map = *renderer.map_data;
   ClusterVisibility& visibility = map.cluster_visibility[pass.view_index];
   const Vec3& camera_position = pass.camera_position;
-  const ViewLightTransform& light = pass.light;
+  const ViewLightTransforms& light = pass.light;
   bool rain_snow_enabled = false;
   bool water_circles_enabled = false;
   {
@@ -276,19 +276,19 @@ void gl_translucent_pass(GlWorldRenderer& renderer, const FrameDescription& fram
   sources.visible_submodels = visible;
   sources.submodel_ranges = map.submodel_ranges;
   sources.map_objects = map.map_objects;
-  if (map.zmap_ant) {
-    sources.polygons = map.zmap_ant->polygons;
-    sources.grid_records = map.zmap_ant->grid_records;
+  if (map.map_polygons) {
+    sources.polygons = map.map_polygons->polygons;
+    sources.grid_records = map.map_polygons->grid_records;
   }
-  if (map.zmap_lam) sources.meshes = object_mesh_table(*map.zmap_lam);
+  if (map.lit_meshes) sources.meshes = object_mesh_table(*map.lit_meshes);
   sources.object_tree = map.object_tree.get();
   sources.hidden_objects = frame.hidden_objects;
   sources.object_offsets = frame.object_offsets;
   sources.surface_marks = frame.surface_marks;
   sources.water_circles_enabled = water_circles_enabled;
-  sources.rain_impact_tree = &map.light_tree;
+  sources.rain_impact_tree = &map.water_circle_tree;
   sources.triangle_tree = map.triangle_tree.get();
-  sources.flagged_surface_sides = map.flagged_surface_sides.words;
+  sources.water_circle_textures = map.water_circle_textures.words;
   sources.sprites = frame.sprites;
   sources.particles = frame.particles;
 

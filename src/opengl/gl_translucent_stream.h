@@ -85,7 +85,7 @@ struct TranslucentSources {
   bool water_circles_enabled = false;
   const RainImpactTree* rain_impact_tree = nullptr;
   const PolygonTree* triangle_tree = nullptr;
-  std::span<const std::uint32_t> flagged_surface_sides;
+  std::span<const std::uint32_t> water_circle_textures;
 
   std::span<const SpriteInstance> sprites;
   std::span<const ParticleSprite> particles;

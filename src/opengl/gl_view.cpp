@@ -5,23 +5,12 @@
 
 #include "common/f32_convert.h"
 #include "common/f32_math.h"
+#include "scene/camera_axes.h"
 
 namespace vb {
 namespace {
 
 float at(const GlMatrix& m, int row, int column) { return m[static_cast<std::size_t>(4 * row + column)]; }
-
-Vec3 combine(float a, const Vec3& x, float b, const Vec3& y) {
-  return Vec3{a * x[0] + b * y[0], a * x[1] + b * y[1], a * x[2] + b * y[2]};
-}
-
-GlLightPair scaled_pair(GlLightPair pair, const std::array<float, 3>& factor) {
-  for (std::size_t c = 0; c < 3; ++c) {
-    pair.add[c] *= factor[c];
-    pair.scale[c] *= factor[c];
-  }
-  return pair;
-}
 
 }  // namespace
 
@@ -88,43 +77,8 @@ GlMatrix gl_inverse(const GlMatrix& m) {
   return result;
 }
 
-ViewLightTransform view_light_transform(const Settings& settings, const FrameDescription& frame) {
-  if (settings.r_fullbright) {
-    const GlLightPair full{{1, 1, 1}, {0, 0, 0}};
-    return ViewLightTransform{full, full, full};
-  }
-  ViewLightTransform base;
-  switch (static_cast<std::uint8_t>(frame.view_mode)) {
-    case 1: {
-      const GlLightPair green{{0, 0.3f, 0}, {0, 1.3f, 0}};
-      base = ViewLightTransform{green, green, green};
-      break;
-    }
-    case 2: {
-      const GlLightPair red{{0, 0, 0}, {1.5f, 0, 0}};
-      base = ViewLightTransform{red, GlLightPair{{1.0f, 0.4f, 0.1f}, {0, 0, 0}}, red};
-      break;
-    }
-    default:
-      break;
-  }
-  const float b = std::clamp(settings.r_brightness_scale, 0.5f, 2.5f);
-  const std::array<float, 3> factor{b * frame.colour_scale[0], b * frame.colour_scale[1], b * frame.colour_scale[2]};
-  return ViewLightTransform{scaled_pair(base.world, factor), scaled_pair(base.models, factor),
-                            scaled_pair(base.view_models, factor)};
-}
-
 GlMatrix gl_camera_rotation(const FrameDescription& frame) {
-  const float sy = f32_sin(frame.camera_yaw);
-  const float cy = f32_cos(frame.camera_yaw);
-  const float sr = f32_sin(frame.camera_roll);
-  const float cr = f32_cos(frame.camera_roll);
-  const float sigma = f32_sin(1.5707964f - frame.camera_pitch);
-  const float kappa = f32_cos(1.5707964f - frame.camera_pitch);
-  const Vec3 a{cy, sy, 0};
-  const Vec3 b{-kappa * sy, kappa * cy, -sigma};
-  // View axes: x to the right, y up the screen, z the depth.
-  const std::array<Vec3, 3> axes{combine(cr, a, sr, b), combine(-sr, a, cr, b), Vec3{-sigma * sy, sigma * cy, kappa}};
+  const std::array<Vec3, 3> axes = camera_axes(frame);
   GlMatrix m = kGlIdentity;
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {

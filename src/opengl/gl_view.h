@@ -7,6 +7,7 @@
 #include "common/vec3.h"
 #include "scene/frame_description.h"
 #include "scene/mirror_plane.h"
+#include "scene/view_light_transforms.h"
 #include "session/settings.h"
 
 namespace vb {
@@ -25,19 +26,6 @@ std::array<float, 4> gl_transform_point(const Vec3& p, const GlMatrix& m);
 // The inverse of a general matrix; the identity when it is singular.
 GlMatrix gl_inverse(const GlMatrix& m);
 
-// One colour pair: a light becomes add + vertex light x scale per channel (red, green, blue).
-struct GlLightPair {
-  std::array<float, 3> add{};
-  std::array<float, 3> scale{1, 1, 1};
-};
-
-// The colour transforms of a frame: map geometry and sky, ordinary models, view models.
-struct ViewLightTransform {
-  GlLightPair world;
-  GlLightPair models;
-  GlLightPair view_models;
-};
-ViewLightTransform view_light_transform(const Settings& settings, const FrameDescription& frame);
 
 // The matrices of one view.
 struct GlViewMatrices {

@@ -13,8 +13,6 @@
 namespace vb {
 namespace {
 
-constexpr std::uint16_t kMirrorKind = 1036;
-
 void follow_map_change(GlWorldRenderer& renderer, const FrameDescription& frame, const Settings& settings) {
   if (frame.map_number == renderer.current_map_number) return;
   refresh_model_cache(renderer.model_cache, frame.level_models, *renderer.game_data->filesystem, *renderer.console_log,
@@ -24,10 +22,13 @@ void follow_map_change(GlWorldRenderer& renderer, const FrameDescription& frame,
     release_gl_map_resources(*renderer.map_data);
     renderer.map_data.reset();
   }
-  const GlMapLoadInputs inputs{*renderer.game_data,    *renderer.console_log, settings,
-                               renderer.anisotropy_supported, *renderer.game_params, *renderer.map_list,
-                               *renderer.material_table, renderer.billboards};
-  renderer.map_data = load_gl_map_data(inputs, frame.map_number);
+  std::optional<MapDrawingData> prepared = prepare_map_drawing(
+      {*renderer.game_data, *renderer.console_log, *renderer.game_params, *renderer.map_list, *renderer.material_table},
+      frame.map_number);
+  if (!prepared) return;
+  const GlMapUploadInputs inputs{*renderer.game_data->filesystem, *renderer.console_log, settings,
+                                 renderer.anisotropy_supported, renderer.billboards};
+  renderer.map_data = upload_gl_map_data(inputs, std::move(*prepared));
 }
 
 // The mirror polygons of the rooms the main view sees.
@@ -36,12 +37,8 @@ void collect_mirror_geometry(GlWorldRenderer& renderer) {
   mesh.vertices.clear();
   mesh.indices.clear();
   const GlMapData& map = *renderer.map_data;
-  const MapRecord* record = find_map(*renderer.map_list, renderer.current_map_number);
-  const MaterialBlock* texture_set =
-      record == nullptr ? nullptr : renderer.material_table->find_block(static_cast<std::uint32_t>(record->material_block));
-  if (texture_set == nullptr) return;
-  const auto layer = static_cast<float>(texture_set_numbers(*texture_set).mirror);
-  const ObjectMeshTable meshes = object_mesh_table(*map.zmap_lam);
+  const auto layer = static_cast<float>(map.texture_numbers.mirror);
+  const ObjectMeshTable meshes = object_mesh_table(*map.lit_meshes);
   for_each_map_room(map.map_objects, [&](std::uint32_t head, std::uint32_t end) {
     if (!gl_room_visible(map.cluster_visibility[0], head)) return;
     for (std::uint32_t m = head; m < end; ++m) {
@@ -49,7 +46,7 @@ void collect_mirror_geometry(GlWorldRenderer& renderer) {
       if ((object.kind != 0 && object.kind != kMapObjectKindRoom) || !map.submodel_ranges[m].has_mirror) continue;
       for (std::int32_t i = 0; i < object.polygon_count; ++i) {
         const std::uint32_t k = object.first_polygon + static_cast<std::uint32_t>(i);
-        if (map.zmap_ant->polygons[k].texture != kMirrorKind) continue;
+        if (map.map_polygons->polygons[k].texture != kMirrorKind) continue;
         const std::optional<ObjectMesh> polygon_mesh = find_object_mesh(meshes, k);
         if (!polygon_mesh || !vertex_budget_allows(mesh.vertices, polygon_mesh->vertex_count())) continue;
         append_object_mesh(*polygon_mesh, object, static_cast<std::uint32_t>(mesh.vertices.size()), mesh.vertices,
@@ -206,7 +203,7 @@ FrameStatistics gl_world_draw(GlWorldRenderer& renderer, const FrameDescription&
   main.view_index = 0;
   main.viewport = renderer.viewport_size;
   main.camera_position = frame.camera_position;
-  main.light = view_light_transform(settings, frame);
+  main.light = view_light_transforms(settings, frame);
   const float aspect =
       static_cast<float>(renderer.viewport_size.width) / static_cast<float>(std::max(1u, renderer.viewport_size.height));
   const GlMatrix rotation = gl_camera_rotation(frame);

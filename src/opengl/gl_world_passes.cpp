@@ -33,7 +33,7 @@ void set_texture_unit(GLenum unit, const GlTexture& texture) {
   texture.bind();
 }
 
-void set_world_uniforms(const GlProgram& program, const GlMatrix& matrix, const GlLightPair& light) {
+void set_world_uniforms(const GlProgram& program, const GlMatrix& matrix, const LightTransform& light) {
   glUseProgram(program.program);
   gl_set_matrix(program, "vu_matrix", matrix);
   glUniform1i(gl_uniform_location(program, "fu_texture"), 0);
@@ -60,14 +60,14 @@ void collect_breakable(GlWorldRenderer& renderer, const FrameDescription& frame,
   const GlMapData& map = *renderer.map_data;
   const MaterialBlock* texture_set = frame_texture_set(renderer);
   if (texture_set != nullptr) {
-    const ObjectMeshTable meshes = object_mesh_table(*map.zmap_lam);
+    const ObjectMeshTable meshes = object_mesh_table(*map.lit_meshes);
     const ClusterVisibility& visibility = map.cluster_visibility[pass.view_index];
     for_each_map_room(map.map_objects, [&](std::uint32_t head, std::uint32_t end) {
       if (!gl_room_visible(visibility, head)) return;
       for (std::uint32_t m = head; m < end; ++m) {
         if (!drawn_kind(map.map_objects[m]) || !map.submodel_ranges[m].has_breakable) continue;
-        append_kruchosc_polygons(map.map_objects[m], map.zmap_ant->polygons, frame.hidden_objects, meshes,
-                                 *texture_set, map.flagged_surfaces.words, mesh.vertices, mesh.indices);
+        append_kruchosc_polygons(map.map_objects[m], map.map_polygons->polygons, frame.hidden_objects, meshes,
+                                 *texture_set, map.detail_textures.words, mesh.vertices, mesh.indices);
       }
     });
   }
@@ -83,8 +83,8 @@ void build_decals(GlWorldRenderer& renderer, const FrameDescription& frame, cons
   mesh.indices.clear();
   if (settings.r_decals_enabled) {
     const GlMapData& map = *renderer.map_data;
-    build_decal_geometry(frame.decals, frame.object_offsets, map.map_objects, map.zmap_ant->polygons,
-                         frame.hidden_objects, object_mesh_table(*map.zmap_lam), *map.triangle_tree,
+    build_decal_geometry(frame.decals, frame.object_offsets, map.map_objects, map.map_polygons->polygons,
+                         frame.hidden_objects, object_mesh_table(*map.lit_meshes), *map.triangle_tree,
                          pass.camera_position, mesh.vertices, mesh.indices);
     statistics.decals += static_cast<std::uint32_t>(frame.decals.size());
   }
@@ -220,7 +220,7 @@ void draw_debug(GlWorldRenderer& renderer, const FrameDescription& frame, const 
 void collect_fog_volumes(GlWorldRenderer& renderer, const GlViewPass& pass, FrameStatistics& statistics) {
   renderer.fog_volume_boxes.clear();
   GlMapData& map = *renderer.map_data;
-  for (const RecordBytes<40>& record : map.zvox_ant->fog_records) {
+  for (const RecordBytes<40>& record : map.map_geometry->fog_records) {
     MapObject box;
     box.box = decode_map_int_box(record.data());
     Vec3 min, max;
@@ -240,7 +240,7 @@ void copy_depth(GlWorldRenderer& renderer, const GlViewPass& pass) {
                    static_cast<GLsizei>(pass.viewport.height), 0);
 }
 
-std::array<float, 3> lit_fog_colour(const GlMapData& map, const GlLightPair& world, bool lit) {
+std::array<float, 3> lit_fog_colour(const GlMapData& map, const LightTransform& world, bool lit) {
   std::array<float, 3> colour{};
   for (std::size_t c = 0; c < 3; ++c) colour[c] = map.fog_color[c] * world.scale[c] + (lit ? world.add[c] : 0.0f);
   return colour;

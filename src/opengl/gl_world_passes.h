@@ -22,7 +22,7 @@ struct GlViewPass {
   GlFrustumPlanes clip_planes{};
   bool draw_view_models = false;
   bool fog_enabled = false;
-  ViewLightTransform light;
+  ViewLightTransforms light{kPlainLightTransform, kPlainLightTransform, kPlainLightTransform};
   bool mirrored = false;
 };
 

@@ -7,6 +7,7 @@
 #include "common/vec3.h"
 #include "raster/raster_target.h"
 #include "raster/simd_level.h"
+#include "scene/light_transform.h"
 #include "scene/scene_vertex.h"
 
 // The three per-vertex stages that prepare a batch for clipping. They read the position and the
@@ -15,12 +16,6 @@
 // channel 0 (blue), light_green channel 1, light_blue channel 2. Each stage processes the first
 // min(input count, output count) entries and leaves the rest of the longer array alone.
 namespace vb {
-
-// Stored vertex light becomes add_i + scale_i · byte_i / 255 for channel i.
-struct LightTransform {
-  std::array<float, 3> add{};
-  std::array<float, 3> scale{};
-};
 
 // A dynamic point light. `reach` (2·√power, where its contribution ends) is only for the caller
 // to select lights; the lighting never reads it.

@@ -10,15 +10,6 @@
 
 namespace vb {
 
-// Polygon kinds appended every frame instead of with the static map geometry.
-inline constexpr std::uint16_t kPaneKind = 1002;
-inline constexpr std::uint16_t kArmouredPaneKind = 1038;
-inline constexpr std::uint16_t kWindowKind = 1025;
-inline constexpr std::uint16_t kWaterKind = 1011;
-inline constexpr std::uint16_t kSlotSevenKind = 1021;
-inline constexpr std::uint16_t kAcidKind = 1026;
-inline constexpr std::uint16_t kLavaKind = 1031;
-
 // The three per-frame appenders of one box's special polygons. Each visits the box's polygon
 // range (cut to the polygon array) in order and appends at the end of the lists, with indices
 // counted from the start of the vertex list. `hidden` is the frame's hidden-polygon mask; bits

@@ -4,12 +4,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "data/map_geometry.h"
 #include "data/material_table.h"
 
 namespace vb {
-
-// Texture numbers below this name textures; from here on a polygon kind is a special surface.
-inline constexpr std::uint32_t kFirstSpecialKind = 1000;
 
 // The texture layer of a texture number, or nothing when the number names no texture (a
 // special kind, or a texture-set slot left unset at 0xFFFFFFFF): the renderers index their

@@ -58,9 +58,9 @@ void build_decal_lists(MeshLists& decals, const WorldFrameInputs& inputs, const 
   const SoftwareMapData& map = inputs.map_data;
   const FrameDescription& frame = inputs.frame;
   decals.clear();
-  if (map.map_polygons && map.polygon_meshes && map.triangle_tree) {
+  if (map.map_polygons && map.lit_meshes && map.triangle_tree) {
     build_decal_geometry(frame.decals, frame.object_offsets, map.map_objects, map.map_polygons->polygons,
-                         frame.hidden_objects, object_mesh_table(*map.polygon_meshes), *map.triangle_tree, eye,
+                         frame.hidden_objects, object_mesh_table(*map.lit_meshes), *map.triangle_tree, eye,
                          decals.vertices, decals.indices);
   }
   normalise_texture_coords(decals.vertices, 0);
@@ -71,30 +71,30 @@ void append_translucent_effects(MeshLists& lists, const WorldFrameInputs& inputs
   const Settings& settings = inputs.settings;
   const SoftwareMapData& map = inputs.map_data;
   const FrameDescription& frame = inputs.frame;
-  if (map.map_polygons && map.polygon_meshes && map.object_tree) {
+  if (map.map_polygons && map.lit_meshes && map.object_tree) {
     collect(lists, eye, Orient::yes, [&](SceneVertexList& vertices, SceneIndexList& indices) {
       build_surface_debris(map.map_objects, map.map_polygons->polygons, *map.object_tree,
-                           object_mesh_table(*map.polygon_meshes), inputs.material_record, frame.surface_marks,
+                           object_mesh_table(*map.lit_meshes), inputs.material_record, frame.surface_marks,
                            vertices, indices);
     });
   }
 
   if (settings.r_rain_snow_enabled && !map.rain_snow_tree.items.empty()) {
     collect(lists, eye, Orient::no, [&](SceneVertexList& vertices, SceneIndexList& indices) {
-      if (map.precipitation == 1) {
+      if (map.record.precipitation == 1) {
         emit_snow_quads(map.rain_snow_tree, 0, precipitation_query_box(eye), snow_parameters(eye, frame.time),
                         vertices, indices);
-      } else if (map.precipitation == 2) {
+      } else if (map.record.precipitation == 2) {
         emit_rain_streaks(map.rain_snow_tree, inputs.billboards, eye, vertices, indices, frame.time);
       }
     });
   }
 
-  if (settings.r_water_circle_decals_enabled && map.map_polygons && map.polygon_meshes && map.triangle_tree) {
+  if (settings.r_water_circle_decals_enabled && map.map_polygons && map.lit_meshes && map.triangle_tree) {
     collect(lists, eye, Orient::no, [&](SceneVertexList& vertices, SceneIndexList& indices) {
       build_water_circle_geometry(map.water_circle_tree, map.map_objects, map.map_polygons->polygons,
-                                  object_mesh_table(*map.polygon_meshes), frame.time, *map.triangle_tree,
-                                  map.water_circle_bits.words, eye, vertices, indices);
+                                  object_mesh_table(*map.lit_meshes), frame.time, *map.triangle_tree,
+                                  map.water_circle_textures.words, eye, vertices, indices);
     });
   }
 

@@ -36,9 +36,9 @@ ViewMatrix reflect_matrix(const ViewMatrix& matrix, const Matrix3& l, const Vec3
 // `shown` accepts (given the cluster's head), cluster by cluster, until visit returns false.
 template <class Shown, class Visit>
 void for_each_mirror_mesh(const SoftwareMapData& map, Shown&& shown, Visit&& visit) {
-  if (!map.map_polygons || !map.polygon_meshes) return;
+  if (!map.map_polygons || !map.lit_meshes) return;
   const std::span<const MapPolygon> polygons = map.map_polygons->polygons;
-  const ObjectMeshTable meshes = object_mesh_table(*map.polygon_meshes);
+  const ObjectMeshTable meshes = object_mesh_table(*map.lit_meshes);
   const std::size_t count = std::min(map.map_objects.size(), map.object_draws.size());
   std::size_t i = 0;
   while (i < count) {

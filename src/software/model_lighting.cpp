@@ -78,7 +78,7 @@ ModelLight compute_model_light(const ModelLightSources& sources, const PreparedM
   std::span<const AmbientColourGrid> grids;
   if (map.light_grid) grids = map.light_grid->records;
   static const MapBoxTree kNoTree;
-  ModelLight light = light_at_point(map.static_lights, map.map_objects, grids, radius,
+  ModelLight light = light_at_point(map.level_lights, map.map_objects, grids, radius,
                                     map.object_tree ? *map.object_tree : kNoTree, centre, to_model);
 
   ModelLight dynamic;

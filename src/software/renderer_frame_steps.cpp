@@ -19,11 +19,7 @@ RendererTables load_renderer_tables(GameDataLoader& loader, ConsoleLog& log) {
 
 std::unique_ptr<SoftwareMapData> load_frame_map(GameDataLoader& loader, ConsoleLog& log, const RendererTables& tables,
                                                 std::uint32_t map) {
-  if (map == 0) {
-    console_log_line(log, "Can't load map 0!");
-    return nullptr;
-  }
-  return load_software_map_data(loader, log, *tables.game_params, *tables.map_list, *tables.material_table,
+  return load_software_map_data({loader, log, *tables.game_params, *tables.map_list, *tables.material_table},
                                 tables.billboards, map);
 }
 

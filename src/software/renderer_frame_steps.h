@@ -26,7 +26,7 @@ struct RendererTables {
 // IC.STD, ICE.STD and TXTAB.STD through the loader, then BLIKI.STD.
 RendererTables load_renderer_tables(GameDataLoader& loader, ConsoleLog& log);
 
-// The map's drawing data when it loads; for map 0 "Can't load map 0!" and nothing.
+// The map's drawing data when it loads (see prepare_map_drawing for what is logged otherwise).
 std::unique_ptr<SoftwareMapData> load_frame_map(GameDataLoader& loader, ConsoleLog& log, const RendererTables& tables,
                                                 std::uint32_t map);
 

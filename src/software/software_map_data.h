@@ -19,6 +19,7 @@
 #include "level/bbox_tree_builders.h"
 #include "raster/mip_texture.h"
 #include "scene/level_lights.h"
+#include "scene/map_drawing_data.h"
 #include "scene/rain_impact_tree.h"
 #include "scene/room_cluster_bsp.h"
 #include "scene/scene_vertex.h"
@@ -54,15 +55,6 @@ struct MapObjectDraw {
   bool has_sky = false;               // kinds 1012, 1019
 };
 
-// Map polygon kinds with a meaning to the software renderer.
-inline constexpr std::uint16_t kFirstSpecialPolygonKind = 1000;
-inline constexpr std::uint16_t kPingPongAnimationKind = 1003;
-inline constexpr std::uint16_t kFourFrameAnimationKinds[2] = {1013, 1014};
-inline constexpr std::uint16_t kSkyPolygonKinds[2] = {1012, 1019};
-inline constexpr std::uint16_t kBillboardKinds[2] = {1002, 1038};
-inline constexpr std::uint16_t kDetailMeshKind = 1025;
-inline constexpr std::uint16_t kMirrorKind = 1036;
-
 // Water lit by caustics: map objects of this area kind head such clusters.
 inline constexpr std::uint32_t kCausticsAreaKind = 1;
 
@@ -80,20 +72,8 @@ struct CausticsTextures {
   }
 };
 
-struct SoftwareMapData {
-  std::uint32_t map_number = 0;
-  // The loader's records, shared.
-  std::shared_ptr<const ZmapAnt> map_polygons;
-  std::shared_ptr<const ZvoxAnt> map_geometry;
-  std::shared_ptr<const ZmapLam> polygon_meshes;
-  std::shared_ptr<const ZmapLem> light_grid;  // one record per map object (zero records added)
-  std::shared_ptr<const MapBoxTree> object_tree;
-  std::shared_ptr<const PolygonTree> triangle_tree;
-  std::shared_ptr<const RoomClusterBsp> room_cluster_bsp;
-  // The map objects with each cluster cut to the list and each polygon range to the polygons:
-  // every walk of the passes can index with them unchecked.
-  std::vector<MapObject> map_objects;
-  std::vector<LevelLight> static_lights;
+// The map's shared preparation and what the software renderer builds from it.
+struct SoftwareMapData : MapDrawingData {
   std::vector<MapObjectDraw> object_draws;  // one per map object
   // Colour bytes in pixel channel order (blue, green, red, alpha); u, v in texels of a
   // 128 x 128 texture; every layer below texture_count or equal to it (the zero substitute).
@@ -109,12 +89,7 @@ struct SoftwareMapData {
   bool two_layer_sky = false;
   bool fog_enabled = false;
   std::array<float, 4> fog_colour{};  // the stored bytes as 0..255, then 0
-  ParticleTree rain_snow_tree;
-  std::uint32_t precipitation = 0;  // 1 snow, 2 rain
-  TextureFlagBits detail_textures;
-  TextureFlagBits water_circle_bits;
   std::uint64_t mirror_texture_index = 0;
-  RainImpactTree water_circle_tree;
   std::vector<std::uint8_t> mark_mask;  // one byte per map object, set from the frame's marks
   CausticsTextures caustics;
   std::vector<FogBox> fog_volumes;  // the local fog volumes, each with positive half extents
@@ -125,21 +100,14 @@ struct SoftwareMapData {
   }
 };
 
-// Texture numbers of the texture set that the software renderer reads.
-struct TextureSetNumbers {
-  std::uint32_t ping_pong_base = 0;  // the 8-frame animation's first texture ("set_film_data")
-  std::uint32_t sky = 0;             // "set_niebo_data"
-  std::uint32_t four_frame = 0;      // "set_wentyl_data"
-  std::uint32_t mirror = 0;          // "set_lustro_data"
-};
-TextureSetNumbers texture_set_numbers(const MaterialBlock& texture_set);
+// Builds the software renderer's data of a prepared map (see prepare_map_drawing); the caller
+// holds the loader for the call.
+std::unique_ptr<SoftwareMapData> build_software_map_data(MapDrawingData prepared, GameFilesystem& files,
+                                                         ConsoleLog& log,
+                                                         std::span<const BillboardDescription> billboards);
 
-// Builds the map's drawing data; the caller holds the loader for the call. Nothing (after
-// "Map with index N not found!" for a number past the map list) when the map has no record, its
-// texture set is missing or one of its files cannot be loaded.
-std::unique_ptr<SoftwareMapData> load_software_map_data(GameDataLoader& loader, ConsoleLog& log,
-                                                        const GameParams& game_params, const MapList& map_list,
-                                                        const MaterialTable& material_table,
+// prepare_map_drawing, then build_software_map_data: nothing when the map cannot be prepared.
+std::unique_ptr<SoftwareMapData> load_software_map_data(const MapDrawingInputs& inputs,
                                                         std::span<const BillboardDescription> billboards,
                                                         std::uint32_t map);
 

@@ -4,44 +4,17 @@
 #include <memory>
 
 #include "common/f32_math.h"
+#include "scene/camera_axes.h"
 #include "scene/screen_octagon.h"
+#include "scene/view_light_transforms.h"
 #include "software/mirror_pass.h"
 
 namespace vb {
 namespace {
 
-using Rgb = std::array<float, 3>;
-
-struct StartTransform {
-  Rgb add;
-  Rgb scale;
-};
-
-// The start values of a view mode, red, green, blue: world, models, first-person model.
-std::array<StartTransform, 3> start_transforms(ViewMode mode) {
-  const StartTransform plain{{0, 0, 0}, {1, 1, 1}};
-  switch (static_cast<std::uint8_t>(mode)) {
-    case 1: {
-      const StartTransform green{{0, 0.3f, 0}, {0, 1.3f, 0}};
-      return {green, green, green};
-    }
-    case 2: {
-      const StartTransform warm{{0, 0, 0}, {1.5f, 0, 0}};
-      return {warm, StartTransform{{1, 0.4f, 0.1f}, {0, 0, 0}}, warm};
-    }
-    default:
-      return {plain, plain, plain};
-  }
-}
-
-ColourTransform to_pixel_order(const StartTransform& t, const Rgb& factor) {
-  ColourTransform result;
-  for (int c = 0; c < 3; ++c) {
-    // Channel c of the pixel order (blue, green, red) is red-first channel 2 - c.
-    result.add[c] = t.add[2 - c] * factor[2 - c];
-    result.scale[c] = t.scale[2 - c] * factor[2 - c];
-  }
-  return result;
+// Channel c of the pixel order (blue, green, red) is red-first channel 2 - c.
+ColourTransform to_pixel_order(const LightTransform& t) {
+  return ColourTransform{{t.add[2], t.add[1], t.add[0]}, {t.scale[2], t.scale[1], t.scale[0]}};
 }
 
 Vec3 combine(float a, const Vec3& x, float b, const Vec3& y) {
@@ -82,32 +55,14 @@ PreparedLight prepare_light(const DynamicLight& light, const GameParams& game_pa
 }
 
 PassColourTransforms frame_colour_transforms(const Settings& settings, const FrameDescription& frame) {
-  if (settings.r_fullbright) {
-    const ColourTransform full{{1, 1, 1}, {0, 0, 0}};
-    return PassColourTransforms{full, full, full};
-  }
-  const float brightness = std::max(settings.r_brightness_scale < 2.5f ? settings.r_brightness_scale : 2.5f, 0.5f);
-  const Rgb factor{brightness * frame.colour_scale[0], brightness * frame.colour_scale[1],
-                   brightness * frame.colour_scale[2]};
-  const std::array<StartTransform, 3> start = start_transforms(frame.view_mode);
-  return PassColourTransforms{to_pixel_order(start[0], factor), to_pixel_order(start[1], factor),
-                              to_pixel_order(start[2], factor)};
+  const ViewLightTransforms view = view_light_transforms(settings, frame);
+  return PassColourTransforms{to_pixel_order(view.world), to_pixel_order(view.models),
+                              to_pixel_order(view.view_models)};
 }
 
 SubRectCamera subrect_camera(const FrameDescription& frame, const SubRectPlacement& placement, std::uint32_t width,
                              std::uint32_t height) {
-  const float sy = f32_sin(frame.camera_yaw);
-  const float cy = f32_cos(frame.camera_yaw);
-  const float sr = f32_sin(frame.camera_roll);
-  const float cr = f32_cos(frame.camera_roll);
-  // Both come from one angle, so that they stay a consistent pair.
-  const float sigma = f32_sin(1.5707964f - frame.camera_pitch);
-  const float kappa = f32_cos(1.5707964f - frame.camera_pitch);
-  const Vec3 a{cy, sy, 0};
-  const Vec3 b{-kappa * sy, kappa * cy, -sigma};
-  const Vec3 r0 = combine(cr, a, sr, b);
-  const Vec3 r1 = combine(-sr, a, cr, b);
-  const Vec3 r2{-sigma * sy, sigma * cy, kappa};
+  const auto [r0, r1, r2] = camera_axes(frame);
 
   const float t = f32_tan(0.5f * frame.field_of_view);
   const float f = 1.0f / t;

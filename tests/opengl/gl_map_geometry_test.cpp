@@ -28,10 +28,10 @@ struct GeometryScene {
     flagged.words = {1u << 7};  // texture 7 is breakable
     sources.map_objects = map.boxes;
     sources.polygons = map.polygons;
-    sources.zmap_lam = &map.lam;
+    sources.lit_meshes = &map.lam;
     sources.grids = grids;
     sources.object_tree = &map.box_tree;
-    sources.flagged_surfaces = &flagged;
+    sources.detail_textures = &flagged;
     sources.layers = TextureSetNumbers{.ping_pong_base = 60, .sky = 70, .four_frame = 40, .mirror = 80};
   }
 };
@@ -113,10 +113,10 @@ TEST(GlMapGeometry, ARangePastWhatSixteenBitIndicesReachIsSplitNeverWrapped) {
   GlMapGeometrySources sources;
   sources.map_objects = map.boxes;
   sources.polygons = map.polygons;
-  sources.zmap_lam = &map.lam;
+  sources.lit_meshes = &map.lam;
   sources.grids = grids;
   sources.object_tree = &map.box_tree;
-  sources.flagged_surfaces = &flagged;
+  sources.detail_textures = &flagged;
   const GlMapGeometry g = build_gl_map_geometry(sources);
   const GlPieceRun& run = g.submodel_ranges[0].run;
   ASSERT_EQ(run.piece_count, 2u);
@@ -133,27 +133,6 @@ TEST(GlMapGeometry, ARangePastWhatSixteenBitIndicesReachIsSplitNeverWrapped) {
     }
   }
   EXPECT_EQ(sum, run.index_count);
-}
-
-TEST(GlMapGeometry, MapObjectRangesAreCutToTheLists) {
-  std::vector<MapObject> objects(3);
-  objects[0].first_polygon = 2;
-  objects[0].polygon_count = 5;  // reaches past 4 polygons
-  objects[0].group_count = 7;    // more followers than exist
-  objects[1].first_polygon = 9;  // starts past the list
-  objects[1].polygon_count = 1;
-  objects[1].group_count = -1;
-  objects[2].first_polygon = 1;
-  objects[2].polygon_count = 3;
-  std::uint32_t cut = 0;
-  const std::vector<MapObject> result = cut_map_object_ranges(objects, 4, cut);
-  EXPECT_EQ(cut, 2u);
-  EXPECT_EQ(result[0].first_polygon, 2u);
-  EXPECT_EQ(result[0].polygon_count, 2);
-  EXPECT_EQ(result[0].group_count, 2);
-  EXPECT_EQ(result[1].first_polygon, 4u);
-  EXPECT_EQ(result[1].polygon_count, 0);
-  EXPECT_EQ(result[2].polygon_count, 3);
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(ModelLightTest, ViewModelsKeepALeastConstantTerm) {
 
 TEST(ModelLightPairTest, ScalesEveryTermAndAddsToTheConstant) {
   const ModelLight light{{1, 2, 3, 4}, {1, 1, 1, 1}, {0, 0, 0, 2}};
-  const GlLightPair pair{{0.5f, 0, 1}, {2, 3, 0.5f}};
+  const LightTransform pair{{0.5f, 0, 1}, {2, 3, 0.5f}};
   const ModelLight out = apply_light_pair(light, pair);
   expect_near_channel(out.red, {2, 4, 6, 8.5f});
   expect_near_channel(out.green, {3, 3, 3, 3});
@@ -210,7 +210,7 @@ TEST_F(ModelCollectionTest, UnlitInstancesGetTheConstantLightThroughTheirPair) {
   ModelInstance unlit = instance_at({0, 0, 0});
   unlit.uniform_light = 1;
   ModelCollection c = collection();
-  c.models_pair = GlLightPair{{0.1f, 0.2f, 0.3f}, {1, 1, 1}};
+  c.models_pair = LightTransform{{0.1f, 0.2f, 0.3f}, {1, 1, 1}};
   collect_model_draw_items(c, std::vector<ModelInstance>{unlit}, items, view_items);
   ASSERT_EQ(items.size(), 1u);
   expect_near_channel(items[0].sh_red, {0, 0, 0, 1.1f});

@@ -319,7 +319,7 @@ TEST_F(DemoEffects, RainAndSnowAreDrawn) {
   map.data->rain_snow_tree = build_rain_snow_tree(paths);
   for (const std::uint32_t kind : {2u, 1u}) {
     SCOPED_TRACE(kind == 2 ? "rain" : "snow");
-    map.data->precipitation = kind;
+    map.data->record.precipitation = kind;
     Settings settings;
     settings.r_rain_snow_enabled = false;
     const test::DrawnPicture dry = test::draw_picture(map, frame, settings, kWidth, kHeight);

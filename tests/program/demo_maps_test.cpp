@@ -219,8 +219,9 @@ TEST(DemoMaps, EachStartsWithoutAFailureOrWarningAndItsRoomsDoNotOverlap) {
     EXPECT_FALSE(tree.nodes.empty());
     ConsoleLog log;
     const std::unique_ptr<SoftwareMapData> data = load_software_map_data(
-        *demo.session.loader, log, *demo.session.resources.game_params, *demo.session.resources.map_list,
-        *demo.session.resources.material_table, {}, map);
+        {*demo.session.loader, log, *demo.session.resources.game_params, *demo.session.resources.map_list,
+         *demo.session.resources.material_table},
+        {}, map);
     ASSERT_NE(data, nullptr);
     std::vector<std::string> lines;
     for (std::uint64_t n = log.first_line; n < log.next_line; ++n) lines.emplace_back(log.line(n));
@@ -237,8 +238,8 @@ TEST(DemoMaps, TheRendererFindsTheMirrorTheSkyTheSnowAndTheMist) {
   ConsoleLog log;
   const GameResources& resources = demo.session.resources;
   const auto map_data = [&](std::uint32_t map) {
-    return load_software_map_data(*demo.session.loader, log, *resources.game_params, *resources.map_list,
-                                  *resources.material_table, {}, map);
+    return load_software_map_data(
+        {*demo.session.loader, log, *resources.game_params, *resources.map_list, *resources.material_table}, {}, map);
   };
   const std::unique_ptr<SoftwareMapData> first = map_data(kFirstMap);
   ASSERT_NE(first, nullptr);
@@ -262,7 +263,7 @@ TEST(DemoMaps, TheRendererFindsTheMirrorTheSkyTheSnowAndTheMist) {
   EXPECT_TRUE(any(*first, holder(*first, kMirror), &MapObjectDraw::has_mirror));
   EXPECT_TRUE(any(*first, holder(*first, {{kYard.min[0], kYard.min[1], 0}, {kYard.max[0], kYard.max[1], 0}}),
                   &MapObjectDraw::has_sky));
-  EXPECT_EQ(first->precipitation, 1u);  // snow
+  EXPECT_EQ(first->record.precipitation, 1u);  // snow
   EXPECT_FALSE(first->rain_snow_tree.items.empty());
   ASSERT_EQ(first->fog_volumes.size(), 1u);
   EXPECT_EQ(first->fog_volumes[0].min_x, static_cast<float>(kFogVolume.min[0]));

@@ -44,7 +44,7 @@ TEST(Effects, ParticlesAreCollectedInTexelsAndFacingTheEye) {
 
 TEST(Effects, NoSnowFromAnEmptyParticleTree) {
   test::PhaseHarness harness;
-  harness.map.precipitation = 1;
+  harness.map.record.precipitation = 1;
   harness.run(detail::draw_effects);
   EXPECT_TRUE(harness.scratch.lists.translucent_lists.vertices.empty());
 }

@@ -5,7 +5,7 @@
 #include "common/little_endian.h"
 #include "render_support.h"
 #include "room_scene.h"
-#include "software_fixture.h"
+#include "support/software_fixture.h"
 #include "support/level_builder.h"
 #include "support/software_game.h"
 

@@ -9,7 +9,7 @@
 #include "software/renderer_frame_steps.h"
 #include "software/software_model.h"
 #include "software/world_subrect.h"
-#include "software_fixture.h"
+#include "support/software_fixture.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "scene/frame_description.h"
-#include "software_fixture.h"
+#include "support/software_fixture.h"
 #include "support/level_builder.h"
 #include "support/software_game.h"
 

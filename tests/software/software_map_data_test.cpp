@@ -5,7 +5,7 @@
 #include "software/detail/map_build.h"
 #include "software/renderer_frame_steps.h"
 #include "software/software_map_data.h"
-#include "software_fixture.h"
+#include "support/software_fixture.h"
 #include "support/lit_mesh_builder.h"
 
 namespace vb {
@@ -39,8 +39,7 @@ struct MapDataGame {
     game.add_map(1, with_block);
     game.finish();
     const RendererTables tables = load_renderer_tables(*game.loader, *game.log);
-    data = load_software_map_data(*game.loader, *game.log, *tables.game_params, *tables.map_list,
-                                  *tables.material_table, tables.billboards, map_number);
+    data = load_frame_map(*game.loader, *game.log, tables, map_number);
   }
 };
 
@@ -60,23 +59,6 @@ MapFileSet kinds_map(const std::vector<std::uint16_t>& kinds, const std::vector<
     }
   }
   return map;
-}
-
-TEST(SoftwareMapData, MapNumberPastTheListIsReported) {
-  MapDataGame game;
-  for (int n = 2; n < 20; ++n) game.game.ice_std += "etap " + std::to_string(n) + "\n";
-  game.load(kinds_map({1}), {"PAGE.BMP"}, {}, 20);
-  EXPECT_EQ(game.data, nullptr);
-  EXPECT_EQ(game.game.count("Map with index 20 not found!"), 1u);
-}
-
-TEST(SoftwareMapData, MissingTextureSetGivesNothingSilently) {
-  MapDataGame game;
-  MapFileSet map = kinds_map({1});
-  map.ice_lines = "tekstury = 99\n";  // read after the block line, so it wins
-  game.load(map, {"PAGE.BMP"});
-  EXPECT_EQ(game.data, nullptr);
-  for (const std::string& line : game.game.lines()) EXPECT_EQ(line.find("Map"), std::string::npos) << line;
 }
 
 TEST(SoftwareMapData, StaticRangesHoldOrdinaryPolygonsWithColoursInPixelOrder) {
@@ -289,42 +271,19 @@ TEST(SoftwareMapData, CausticsTableTakesTheWaterClustersTexturesOfTypeZeroObject
   EXPECT_EQ(caustics.find(100000), nullptr);
 }
 
-TEST(SoftwareMapData, MissingLightGridIsZeroForEveryObject) {
-  LevelBuilder level;
-  level.begin_object({0, 0, 0}, {64, 64, 64});
-  level.begin_object({64, 0, 0}, {128, 64, 64});
-  MapFileSet map = test::map_file_set(level);
-  map.write_light_grid = false;
-  MapDataGame game;
-  game.load(map, {"A.BMP"});
-  ASSERT_NE(game.data, nullptr);
-  EXPECT_EQ(game.game.count("Failed to read ZMAP.LEM map file! Error: not_found"), 1u);
-  ASSERT_EQ(game.data->light_grid->records.size(), 2u);
-  for (const auto& record : game.data->light_grid->records) {
-    EXPECT_TRUE(std::all_of(record.begin(), record.end(), [](std::uint8_t b) { return b == 0; }));
-  }
-}
-
-TEST(SoftwareMapData, FaultsAreRepairedAndReportedOncePerKind) {
+TEST(SoftwareMapData, VerticesNamingAMissingTextureAreRedirectedAndReportedOnce) {
   LevelBuilder level;
   level.begin_object({0, 0, 0}, {256, 256, 256});
   level.add_rectangle({8, 0, 0}, {8, 64, 64}, test::Facing::minus_x, 500);  // no such texture
   level.add_rectangle({16, 0, 0}, {16, 64, 64}, test::Facing::minus_x, 600);
-  level.begin_object({0, 0, 0}, {128, 128, 128});
   MapFileSet map = test::map_file_set(level);
-  map.zvox.objects[0].group_count = 5;  // reaches past the two objects
-  map.zvox.objects[1].group_count = 0;
-  map.lem.records.resize(1);             // one grid record for two objects (the loader pads it)
   MapDataGame game;
   game.load(map, {"A.BMP"});
   ASSERT_NE(game.data, nullptr);
   const SoftwareMapData& data = *game.data;
-  EXPECT_EQ(data.map_objects[0].group_count, 1);
-  EXPECT_EQ(data.light_grid->records.size(), 2u);
   for (const SceneVertex& v : data.map_vertices) EXPECT_EQ(v.layer, static_cast<float>(data.texture_count));
   const auto& substitute = data.map_textures.back().texels;
   EXPECT_TRUE(std::all_of(substitute.begin(), substitute.end(), [](std::uint32_t x) { return x == 0; }));
-  EXPECT_EQ(game.game.count("Map 1: 1 cluster follower counts cut to the map object list."), 1u);
   EXPECT_EQ(game.game.count("Map 1: 8 vertices naming a missing texture drawn with an empty one."), 1u);
 }
 

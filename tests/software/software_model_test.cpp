@@ -5,7 +5,7 @@
 
 #include "software/model_skin.h"
 #include "software/software_model.h"
-#include "software_fixture.h"
+#include "support/software_fixture.h"
 #include "support/model_writer.h"
 
 namespace vb {

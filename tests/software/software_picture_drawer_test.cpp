@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "software/software_picture_drawer.h"
-#include "software_fixture.h"
+#include "support/software_fixture.h"
 #include "video_driver.h"
 
 namespace vb {

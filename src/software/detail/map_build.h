@@ -10,21 +10,14 @@
 #include "scene/object_mesh.h"
 #include "software/software_map_data.h"
 
-// The steps of load_software_map_data, apart so that each can be read on its own.
+// The steps of build_software_map_data, apart so that each can be read on its own.
 namespace vb::detail {
 
 // Faults of a map's data that the build repairs; each kind is reported once per map.
 struct MapDataFaults {
-  std::uint32_t clusters_cut = 0;         // follower counts reaching past the object list
-  std::uint32_t polygon_ranges_cut = 0;   // polygon ranges reaching past the polygon list
-  std::uint32_t grid_records_added = 0;   // light grid records missing for map objects
   std::uint32_t textures_redirected = 0;  // vertices naming a texture the map lacks
   std::uint32_t ranges_full = 0;          // ranges that reached the 65,536 vertices of u16 indices
 };
-
-// The map objects with every cluster and polygon range cut to the lists.
-std::vector<MapObject> validated_map_objects(std::span<const MapObject> objects, std::size_t polygon_count,
-                                             MapDataFaults& faults);
 
 // Everything the static and animated ranges need.
 struct RangeSources {

@@ -3,7 +3,7 @@
 
 #include "common/f32_math.h"
 #include "level/bbox_tree_builders.h"
-#include "scene/polygon_texture_fields.h"
+#include "scene/lit_quad.h"
 #include "software/detail/map_build.h"
 
 namespace vb::detail {
@@ -11,10 +11,6 @@ namespace {
 
 // Indices of a range are 16 bits wide and count from the range's first vertex.
 constexpr std::uint64_t kRangeVertexLimit = 65536;
-
-bool kind_in(std::uint16_t kind, std::span<const std::uint16_t> kinds) {
-  return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
-}
 
 struct RangeBuilder {
   SoftwareMapData& data;
@@ -44,36 +40,12 @@ struct RangeBuilder {
   }
 };
 
-// The quad of a polygon without a mesh: corners lit from the static lights and the light grid,
-// texture coordinates from the polygon's texture axes and offsets.
 void append_lit_quad(const RangeSources& sources, const MapObject& object, const MapPolygon& polygon,
                      RangeBuilder& builder) {
-  const bool rotate = object.kind == 0 || object.kind == kMapObjectKindRoom;
-  const TextureAxes axes = object_texture_axes(polygon, rotate);
-  const PolygonTextureFields fields = polygon_texture_fields(polygon);
-  const auto o0 = static_cast<float>(fields.offset_u);
-  const auto o1 = static_cast<float>(fields.offset_v);
   const std::uint32_t first = builder.base();
-  for (std::size_t c = 0; c < 4; ++c) {
-    const Vec3 position = polygon_world_vertex(object, polygon, c);
-    const PointLighting lighting = light_at_point(sources.lights, sources.objects, sources.grids, 1.0f,
-                                                  *sources.object_tree, position, kIdentityLightMatrix);
-    const std::array<std::uint8_t, 3> light = static_light_bytes(lighting);
-    const auto dx = static_cast<float>(std::int32_t{polygon.vertices[c][0]} - polygon.vertices[0][0]);
-    const auto dy = static_cast<float>(std::int32_t{polygon.vertices[c][1]} - polygon.vertices[0][1]);
-    const auto dz = static_cast<float>(std::int32_t{polygon.vertices[c][2]} - polygon.vertices[0][2]);
-    SceneVertex vertex;
-    vertex.x = position[0];
-    vertex.y = position[1];
-    vertex.z = position[2];
-    vertex.light_red = light[0];
-    vertex.light_green = light[1];
-    vertex.light_blue = light[2];
-    vertex.light_alpha = 255;
-    vertex.u = (axes.u[0] * dx + axes.u[1] * dy + axes.u[2] * dz + o0) / 128.0f;
-    vertex.v = (axes.v[0] * dx + axes.v[1] * dy + axes.v[2] * dz + o1) / 128.0f;
-    vertex.layer = static_cast<float>(polygon.texture);
-    builder.data.map_vertices.push_back(vertex);
+  const StaticLightSources lighting{sources.lights, sources.objects, sources.grids, sources.object_tree};
+  for (const SceneVertex& corner : lit_quad_corners(lighting, object, polygon)) {
+    builder.data.map_vertices.push_back(corner);
   }
   append_quad_indices(builder.data.map_indices, first);
 }
@@ -84,7 +56,7 @@ DrawRange static_range(const RangeSources& sources, std::uint32_t m, SoftwareMap
   for (std::int32_t i = 0; i < object.polygon_count; ++i) {
     const std::uint32_t k = object.first_polygon + static_cast<std::uint32_t>(i);
     const MapPolygon& polygon = sources.polygons[k];
-    if (polygon.texture >= kFirstSpecialPolygonKind || sources.detail_textures->test(polygon.texture)) continue;
+    if (polygon.texture >= kFirstSpecialKind || sources.detail_textures->test(polygon.texture)) continue;
     const std::size_t first = data.map_vertices.size();
     if (const std::optional<ObjectMesh> mesh = find_object_mesh(sources.meshes, k)) {
       if (!builder.fits(mesh->vertex_count())) break;
@@ -126,11 +98,11 @@ DrawRange animation_range(const RangeSources& sources, std::uint32_t m, IsKind&&
 void set_flags(const RangeSources& sources, const MapObject& object, MapObjectDraw& draw) {
   for (std::int32_t i = 0; i < object.polygon_count; ++i) {
     const std::uint16_t kind = sources.polygons[object.first_polygon + static_cast<std::uint32_t>(i)].texture;
-    if (kind_in(kind, kBillboardKinds)) draw.has_billboards = true;
-    if (kind == 1011 || kind == 1021 || kind == 1026 || kind == 1031) draw.has_animated_objects = true;
-    if (kind == kDetailMeshKind || sources.detail_textures->test(kind)) draw.has_detail_meshes = true;
+    if (is_polygon_kind_of(kind, kPaneKinds)) draw.has_billboards = true;
+    if (is_polygon_kind_of(kind, kLiquidKinds)) draw.has_animated_objects = true;
+    if (kind == kWindowKind || sources.detail_textures->test(kind)) draw.has_detail_meshes = true;
     if (kind == kMirrorKind) draw.has_mirror = true;
-    if (kind_in(kind, kSkyPolygonKinds)) draw.has_sky = true;
+    if (is_polygon_kind_of(kind, kSkyKinds)) draw.has_sky = true;
   }
 }
 
@@ -144,7 +116,7 @@ void build_map_ranges(const RangeSources& sources, std::uint32_t texture_count, 
     data.object_draws[m].static_range = static_range(sources, m, data, faults);
     set_flags(sources, sources.objects[m], data.object_draws[m]);
   }
-  const auto four_frame = [](std::uint16_t kind) { return kind_in(kind, kFourFrameAnimationKinds); };
+  const auto four_frame = [](std::uint16_t kind) { return is_polygon_kind_of(kind, kFourFrameAnimationKinds); };
   for (std::uint32_t m = 0; m < count; ++m) {
     for (std::uint32_t k = 0; k < 4; ++k) {
       data.object_draws[m].four_frame[k] =

@@ -108,7 +108,7 @@ CausticsTextures build_caustics_textures(std::span<const MapObject> objects, std
         for (std::int32_t i = 0; i < object.polygon_count; ++i) {
           const std::uint16_t kind = polygons[object.first_polygon + static_cast<std::uint32_t>(i)].texture;
           // Only the textures the map has can be copied; the others draw the zero substitute.
-          if (kind >= kFirstSpecialPolygonKind || kind >= texture_count || caustics.slot_of_texture[kind] >= 0) continue;
+          if (kind >= kFirstSpecialKind || kind >= texture_count || caustics.slot_of_texture[kind] >= 0) continue;
           caustics.slot_of_texture[kind] = static_cast<std::int32_t>(caustics.texture_numbers.size());
           caustics.texture_numbers.push_back(kind);
         }

@@ -14,8 +14,8 @@ std::span<const MapPolygon> map_polygons(const SoftwareMapData& map) {
 }
 
 ObjectMeshTable mesh_table(const SoftwareMapData& map) {
-  if (!map.polygon_meshes) return {};
-  return object_mesh_table(*map.polygon_meshes);
+  if (!map.lit_meshes) return {};
+  return object_mesh_table(*map.lit_meshes);
 }
 
 // The eight corners of a box, corner k taking the maximum on x for bit 0, y for bit 1, z for bit 2.

@@ -44,8 +44,8 @@ bool mark_object_sky(PassContext& context, std::uint32_t m) {
     const std::uint32_t p = object.first_polygon + static_cast<std::uint32_t>(i);
     const MapPolygon& polygon = polygons[p];
     const std::uint16_t kind = polygon.texture;
-    if (kind == kBillboardKinds[0] || kind == kBillboardKinds[1]) continue;
-    const bool sky_kind = kind == kSkyPolygonKinds[0] || kind == kSkyPolygonKinds[1];
+    if (is_polygon_kind_of(kind, kPaneKinds)) continue;
+    const bool sky_kind = is_polygon_kind_of(kind, kSkyKinds);
     if (!sky_kind && !hidden(context.inputs.frame.hidden_objects, p)) continue;
     PointClipScratch& clip = context.scratch.point_clip;
     for (int c = 0; c < 4; ++c) {
