@@ -103,6 +103,14 @@ void append_translucent_effects(MeshLists& lists, const WorldFrameInputs& inputs
   });
 }
 
+void reserve_frame_effects(FrameEffects& effects) {
+  reserve_to_vertex_limit(effects.decal_lists);
+  effects.decal_colours.reserve(kSceneVertexLimit);
+  reserve_to_vertex_limit(effects.translucent_lists);
+  effects.translucent_colours.reserve(kSceneVertexLimit);
+  effects.translucent_order.reserve(kSceneVertexLimit);
+}
+
 void prepare_frame_effects(FrameEffects& effects, const WorldFrameInputs& inputs) {
   const Settings& settings = inputs.settings;
   const SoftwareMapData& map = inputs.map_data;

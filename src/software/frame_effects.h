@@ -38,6 +38,9 @@ struct FrameEffects {
 inline constexpr std::size_t kLargestEffectAppend = kDecalClipCapacity;
 static_assert(kLargestEffectAppend >= 4);
 
+// Reserves the effect arrays up to the vertex limit, so that no frame grows them.
+void reserve_frame_effects(FrameEffects& effects);
+
 // Builds the frame's effects for its camera; inputs.effects is not read. Every array only grows.
 void prepare_frame_effects(FrameEffects& effects, const WorldFrameInputs& inputs);
 

@@ -8,6 +8,7 @@
 #include "raster/mip_texture.h"
 #include "scene/scene_vertex.h"
 #include "scene/translucent_order.h"
+#include "scene/vertex_budget.h"
 
 // The lists that the later phases of a world view pass fill and draw: detail meshes and decals
 // drawn at once, what is blended at the end of the pass, the fog volumes and the mirror.
@@ -23,6 +24,14 @@ struct MeshLists {
     indices.clear();
   }
 };
+
+// Room for a list filled up to the vertex limit, so that no frame grows it; three indices a
+// vertex are more than the builders' quads and fans take. Pages that no frame writes stay
+// unbacked by memory.
+inline void reserve_to_vertex_limit(MeshLists& lists) {
+  lists.vertices.reserve(kSceneVertexLimit);
+  lists.indices.reserve(3 * kSceneVertexLimit);
+}
 
 // A local fog volume's box, or a merged one of the current pass.
 using FogBox = Box3;

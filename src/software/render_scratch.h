@@ -29,6 +29,19 @@ struct RenderThreadScratch {
   PassLists lists;
 };
 
+// Reserves the arrays whose size follows what the frame shows up to the vertex limit, so that
+// a thread allocates nothing when its rectangle first meets a crowded part of a level.
+inline void reserve_render_thread_scratch(RenderThreadScratch& scratch) {
+  scratch.batch.points.reserve(kSceneVertexLimit);
+  scratch.batch.colours.reserve(kSceneVertexLimit);
+  scratch.frame_points.reserve(kSceneVertexLimit);
+  scratch.frame_outcodes.reserve(kSceneVertexLimit);
+  reserve_to_vertex_limit(scratch.lists.detail_lists);
+  reserve_to_vertex_limit(scratch.lists.translucent_lists);
+  reserve_to_vertex_limit(scratch.lists.mirror_lists);
+  scratch.lists.sort_keys.reserve(kSceneVertexLimit);
+}
+
 // Grows an array to `count` entries (new ones zero): the capacity only grows, starting at
 // max(4, count) and doubling until it suffices.
 template <class T>

@@ -14,7 +14,10 @@ SoftwareSingleThreadWorldRenderer::SoftwareSingleThreadWorldRenderer(std::shared
       loader_(std::move(loader)),
       log_(std::move(log)),
       tables_(std::move(tables)),
-      caustics_frames_(make_caustics_frames()) {}
+      caustics_frames_(make_caustics_frames()) {
+  reserve_render_thread_scratch(scratch_);
+  reserve_frame_effects(effects_);
+}
 
 FrameStatistics SoftwareSingleThreadWorldRenderer::draw(const FrameDescription& frame) {
   if (frame.map_number != current_map_number_) {

@@ -38,6 +38,7 @@ WorldFrameInputs frame_inputs(const SoftwareRenderSharedState& shared) {
 void render_thread_main(std::shared_ptr<SoftwareRenderSharedState> shared, std::shared_ptr<RenderThreadRecord> record,
                         std::shared_ptr<RenderBarrier> start_barrier, std::shared_ptr<RenderBarrier> end_barrier) {
   RenderThreadScratch scratch;
+  reserve_render_thread_scratch(scratch);
   for (;;) {
     start_barrier->arrive_and_wait();
     const std::uint64_t wall_start = wall_clock_ns();
@@ -80,6 +81,7 @@ SoftwareThreadedWorldRenderer::SoftwareThreadedWorldRenderer(std::shared_ptr<Sha
     shared_->tables = std::move(tables);
     shared_->renderer_size = renderer_size;
     shared_->caustics_frames = make_caustics_frames();
+    reserve_frame_effects(shared_->effects);
   }
   const auto participants = static_cast<std::ptrdiff_t>(tiles.size() + 1);
   start_barrier_ = std::make_shared<RenderBarrier>(participants);

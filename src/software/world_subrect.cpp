@@ -168,9 +168,9 @@ FrameStatistics draw_world_subrect(RenderThreadScratch& scratch, const WorldFram
   const PreparedLights lights(frame.dynamic_lights, inputs.game_params);
 
   const std::uint64_t pixels = std::uint64_t{target.pitch} * target.height;
+  // Emptied, the array grows back zeroed: one pass over the memory, not two.
   scratch.depth_buffer.clear();
   grow_scratch(scratch.depth_buffer, pixels);
-  std::fill(scratch.depth_buffer.begin(), scratch.depth_buffer.end(), 0.0f);
 
   const PassColourTransforms colours = frame_colour_transforms(inputs.settings, frame);
   const SubRectCamera camera = subrect_camera(frame, placement, target.width, target.height);
