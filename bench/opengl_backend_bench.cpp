@@ -28,6 +28,7 @@
 #include "software/renderer_frame_steps.h"
 #include "software/screen_split.h"
 #include "software/threaded_world_renderer.h"
+#include "video_api/world_map_handover.h"
 
 namespace vb {
 namespace {
@@ -122,10 +123,12 @@ const std::vector<FrameDescription>& walk() {
   return frames;
 }
 
-void measure(benchmark::State& state, Result& result, WorldRenderer& renderer, bool gl) {
+void measure(benchmark::State& state, Result& result, BenchGame& game, WorldRenderer& renderer, bool gl) {
   const std::vector<FrameDescription>& frames = walk();
   std::size_t step = 0;
   const double load_start = now_ms();
+  std::uint32_t held_map = 0;
+  hand_over_frame_map(renderer, held_map, *game.loader, *game.log, frames[step]);
   renderer.draw(frames[step++]);
   if (gl) wait_for_gl();
   result.map_load_ms = now_ms() - load_start;
@@ -159,7 +162,7 @@ void render_opengl(benchmark::State& state, std::uint32_t width, std::uint32_t h
   {
     GlWorldRenderer renderer(settings, game.loader, game.log, false, PixelSize{width, height});
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    measure(state, result, renderer, true);
+    measure(state, result, game, renderer, true);
   }
 }
 
@@ -180,7 +183,7 @@ void render_software(benchmark::State& state, std::uint32_t width, std::uint32_t
     SoftwareThreadedWorldRenderer renderer(settings, window, game.loader, game.log,
                                            load_renderer_tables(*game.loader, *game.log), window->get_size(),
                                            tiles.tiles);
-    measure(state, result, renderer, false);
+    measure(state, result, game, renderer, false);
   }
 }
 
@@ -205,6 +208,8 @@ std::uint64_t opengl_frame_hash(Scene scene) {
   if (!window) return 0;
   GlWorldRenderer renderer(settings, game.loader, game.log, false, size);
   glViewport(0, 0, static_cast<GLsizei>(kHashWidth), static_cast<GLsizei>(kHashHeight));
+  std::uint32_t held_map = 0;
+  hand_over_frame_map(renderer, held_map, *game.loader, *game.log, scene_frame(scene, kHashedStep));
   renderer.draw(scene_frame(scene, kHashedStep));
   std::vector<std::uint8_t> pixels(std::size_t{kHashWidth} * kHashHeight * 4);
   glReadPixels(0, 0, kHashWidth, kHashHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -223,6 +228,8 @@ std::uint64_t software_frame_hash(Scene scene) {
     SoftwareThreadedWorldRenderer renderer(settings, window, game.loader, game.log,
                                            load_renderer_tables(*game.loader, *game.log), window->get_size(),
                                            tiles.tiles);
+    std::uint32_t held_map = 0;
+    hand_over_frame_map(renderer, held_map, *game.loader, *game.log, scene_frame(scene, kHashedStep));
     renderer.draw(scene_frame(scene, kHashedStep));
   }
   const std::optional<SurfacePixels> surface = window->surface();

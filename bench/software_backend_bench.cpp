@@ -37,6 +37,7 @@
 #include "software/screen_split.h"
 #include "software/single_thread_world_renderer.h"
 #include "software/threaded_world_renderer.h"
+#include "video_api/world_map_handover.h"
 
 namespace vb {
 namespace {
@@ -133,6 +134,8 @@ void render(benchmark::State& state, Config config) {
   std::vector<FrameDescription> frames;
   for (int step = 0; step < 256; ++step) frames.push_back(scene_frame(config.scene, step));
   int step = 0;
+  std::uint32_t held_map = 0;
+  hand_over_frame_map(*renderer, held_map, *game.loader, *game.log, frames[0]);
   for (int k = 0; k < kWarmUpFrames; ++k) renderer->draw(frames[static_cast<std::size_t>(step++ % 256)]);
   for (auto _ : state) {
     const FrameDescription& frame = frames[static_cast<std::size_t>(step++ % 256)];

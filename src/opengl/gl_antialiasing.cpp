@@ -98,6 +98,11 @@ GlFilteredWorldRenderer::~GlFilteredWorldRenderer() {
   inner_.reset();
 }
 
+void GlFilteredWorldRenderer::load_map(std::shared_ptr<const MapDrawingData> map,
+                                       std::span<const LevelModelEntry> level_models) {
+  inner_->load_map(std::move(map), level_models);
+}
+
 FrameStatistics GlFilteredWorldRenderer::draw(const FrameDescription& frame) {
   glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
   const bool resized = target_.size != window_size_;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "data/console_log.h"
 #include "data/game_data_loader.h"
@@ -37,6 +38,8 @@ class GlFilteredWorldRenderer : public WorldRenderer {
   GlFilteredWorldRenderer& operator=(const GlFilteredWorldRenderer&) = delete;
   ~GlFilteredWorldRenderer() override;
 
+  // The map goes to the inner renderer as it is.
+  void load_map(std::shared_ptr<const MapDrawingData> map, std::span<const LevelModelEntry> level_models) override;
   FrameStatistics draw(const FrameDescription& frame) override;
 
   const WorldRenderer& inner() const { return *inner_; }

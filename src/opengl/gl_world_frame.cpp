@@ -13,24 +13,6 @@
 namespace vb {
 namespace {
 
-void follow_map_change(GlWorldRenderer& renderer, const FrameDescription& frame, const Settings& settings) {
-  if (frame.map_number == renderer.current_map_number) return;
-  refresh_model_cache(renderer.model_cache, frame.level_models, *renderer.game_data->filesystem, *renderer.console_log,
-                      settings, renderer.anisotropy_supported);
-  renderer.current_map_number = frame.map_number;
-  if (renderer.map_data) {
-    release_gl_map_resources(*renderer.map_data);
-    renderer.map_data.reset();
-  }
-  std::optional<MapDrawingData> prepared = prepare_map_drawing(
-      {*renderer.game_data, *renderer.console_log, *renderer.game_params, *renderer.map_list, *renderer.material_table},
-      frame.map_number);
-  if (!prepared) return;
-  const GlMapUploadInputs inputs{*renderer.game_data->filesystem, *renderer.console_log, settings,
-                                 renderer.anisotropy_supported, renderer.billboards};
-  renderer.map_data = upload_gl_map_data(inputs, std::move(*prepared));
-}
-
 // The mirror polygons of the rooms the main view sees.
 void collect_mirror_geometry(GlWorldRenderer& renderer) {
   GlStreamMesh& mesh = renderer.mirror_mesh;
@@ -186,10 +168,25 @@ void draw_blend_overlay(GlWorldRenderer& renderer, const FrameDescription& frame
 
 }  // namespace
 
+void gl_world_load_map(GlWorldRenderer& renderer, const MapDrawingData* map,
+                       std::span<const LevelModelEntry> level_models) {
+  const Settings settings = *renderer.settings->borrow();
+  refresh_model_cache(renderer.model_cache, level_models, *renderer.game_data->filesystem, *renderer.console_log,
+                      settings, renderer.anisotropy_supported);
+  renderer.current_map_number = map != nullptr ? map->map_number : 0;
+  if (renderer.map_data) {
+    release_gl_map_resources(*renderer.map_data);
+    renderer.map_data.reset();
+  }
+  if (map == nullptr) return;
+  const GlMapUploadInputs inputs{*renderer.game_data->filesystem, *renderer.console_log, settings,
+                                 renderer.anisotropy_supported, renderer.billboards};
+  renderer.map_data = upload_gl_map_data(inputs, *map);
+}
+
 FrameStatistics gl_world_draw(GlWorldRenderer& renderer, const FrameDescription& frame) {
   FrameStatistics statistics;
   const Settings settings = *renderer.settings->borrow();
-  follow_map_change(renderer, frame, settings);
   glViewport(0, 0, static_cast<GLsizei>(renderer.viewport_size.width),
              static_cast<GLsizei>(renderer.viewport_size.height));
   apply_gl_state(gl_state_clear);

@@ -114,6 +114,11 @@ GlWorldRenderer::~GlWorldRenderer() {
   for (auto& [name, model] : model_cache) release_gl_model(model);
 }
 
+void GlWorldRenderer::load_map(std::shared_ptr<const MapDrawingData> map,
+                               std::span<const LevelModelEntry> level_models) {
+  gl_world_load_map(*this, map.get(), level_models);
+}
+
 FrameStatistics GlWorldRenderer::draw(const FrameDescription& frame) { return gl_world_draw(*this, frame); }
 
 }  // namespace vb

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "data/billboards_description.h"
@@ -68,6 +69,7 @@ class GlWorldRenderer final : public WorldRenderer {
   GlWorldRenderer& operator=(const GlWorldRenderer&) = delete;
   ~GlWorldRenderer() override;
 
+  void load_map(std::shared_ptr<const MapDrawingData> map, std::span<const LevelModelEntry> level_models) override;
   FrameStatistics draw(const FrameDescription& frame) override;
 
   PixelSize viewport_size;
@@ -99,6 +101,11 @@ class GlWorldRenderer final : public WorldRenderer {
   StreamBatchScratch translucent_batches;  // the translucent stream's draws past its buffers
   GlModelCache model_cache;  // the models the current map's frames name
 };
+
+// Uploads a prepared map (null: none) in place of the current one and loads the models the
+// level names.
+void gl_world_load_map(GlWorldRenderer& renderer, const MapDrawingData* map,
+                       std::span<const LevelModelEntry> level_models);
 
 // The world view of one frame into the bound framebuffer, with its statistics.
 FrameStatistics gl_world_draw(GlWorldRenderer& renderer, const FrameDescription& frame);

@@ -16,6 +16,7 @@
 #include "host/menu/menu_actions.h"
 #include "host/menu/menu_drawing.h"
 #include "host/menu/menu_input.h"
+#include "host/world_view_drawing.h"
 #include "level_start/level_start.h"
 #include "level_start/spectator_camera.h"
 #include "program/end_of_game_cutscene.h"
@@ -201,7 +202,7 @@ class MainLoop final : private FrameTickActions {
     prepare_frame_view(session_, frame_, scratch_);
     Settings settings = *p_.settings->borrow();
     if (frame_.map_number != 0) {
-      const FrameStatistics statistics = video_.world_renderer->draw(frame_);
+      const FrameStatistics statistics = draw_world_view(session_, video_, frame_);
       if (settings.r_show_stats) {
         text_.clear();
         const std::uint32_t values[] = {statistics.room_visible_clusters, statistics.total_visible_clusters,

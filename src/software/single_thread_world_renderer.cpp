@@ -19,21 +19,20 @@ SoftwareSingleThreadWorldRenderer::SoftwareSingleThreadWorldRenderer(std::shared
   reserve_frame_effects(effects_);
 }
 
+void SoftwareSingleThreadWorldRenderer::load_map(std::shared_ptr<const MapDrawingData> map,
+                                                 std::span<const LevelModelEntry> level_models) {
+  map_.reset();
+  if (map == nullptr) return;
+  std::unique_ptr<SoftwareMapData> data =
+      build_software_map_data(*map, *loader_->filesystem, *log_, tables_.billboards);
+  VisibilityPair visibility{init_cluster_visibility(data->room_cluster_bsp),
+                            init_cluster_visibility(data->room_cluster_bsp)};
+  map_.emplace(MapBlock{std::move(data), std::move(visibility)});
+  build_software_models_and_textures(level_models, *loader_->filesystem, *log_, map_->data->textures(), model_map_);
+}
+
 FrameStatistics SoftwareSingleThreadWorldRenderer::draw(const FrameDescription& frame) {
-  if (frame.map_number != current_map_number_) {
-    // The number is taken first: a map that fails is not tried again until another is named.
-    current_map_number_ = frame.map_number;
-    map_.reset();
-    if (std::unique_ptr<SoftwareMapData> data = load_frame_map(*loader_, *log_, tables_, frame.map_number)) {
-      VisibilityPair visibility{init_cluster_visibility(data->room_cluster_bsp),
-                                init_cluster_visibility(data->room_cluster_bsp)};
-      const MaterialBlock* texture_set = map_texture_set(tables_, frame.map_number);
-      map_.emplace(MapBlock{std::move(data), std::move(visibility), texture_set});
-      build_software_models_and_textures(frame.level_models, *loader_->filesystem, *log_, map_->data->textures(),
-                                         model_map_);
-    }
-  }
-  if (!map_ || map_->texture_set == nullptr) return FrameStatistics{};
+  if (!map_) return FrameStatistics{};
   SoftwareMapData& data = *map_->data;
   mark_level_marks(data, frame.level_marks);
   const auto settings = settings_->borrow();
@@ -45,7 +44,7 @@ FrameStatistics SoftwareSingleThreadWorldRenderer::draw(const FrameDescription& 
   const ColourView view{surface->width, surface->height, surface->stride, surface->pixels, surface->length};
   const SubRectPlacement placement{0, 0, surface->width, surface->height};
   const WorldFrameInputs inputs{*settings, *tables_.game_params, tables_.billboards, caustics_frames_,
-                                *map_->texture_set, data, model_map_, frame, &effects_};
+                                data.texture_set, data, model_map_, frame, &effects_};
   prepare_frame_effects(effects_, inputs);
   return draw_world_subrect(scratch_, inputs, view, placement, map_->visibility);
 }

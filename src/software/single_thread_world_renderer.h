@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "data/console_log.h"
@@ -28,8 +29,9 @@ class SoftwareSingleThreadWorldRenderer final : public WorldRenderer {
                                     std::shared_ptr<GameDataLoader> loader, std::shared_ptr<ConsoleLog> log,
                                     RendererTables tables);
 
-  // A frame naming a new map loads it first (map 0, or a map that fails, draws nothing until
-  // another map is named). Without map data nothing is drawn and the statistics are zero.
+  // Builds the textures, ranges and models of a prepared map; null leaves no map data.
+  void load_map(std::shared_ptr<const MapDrawingData> map, std::span<const LevelModelEntry> level_models) override;
+  // Without map data nothing is drawn and the statistics are zero.
   FrameStatistics draw(const FrameDescription& frame) override;
 
   const SoftwareMapData* map_data() const { return map_ ? map_->data.get() : nullptr; }
@@ -39,7 +41,6 @@ class SoftwareSingleThreadWorldRenderer final : public WorldRenderer {
   struct MapBlock {
     std::unique_ptr<SoftwareMapData> data;
     VisibilityPair visibility;
-    const MaterialBlock* texture_set = nullptr;
   };
 
   std::shared_ptr<SharedSettings> settings_;
@@ -49,7 +50,6 @@ class SoftwareSingleThreadWorldRenderer final : public WorldRenderer {
   RendererTables tables_;
   RenderThreadScratch scratch_;
   FrameEffects effects_;
-  std::uint32_t current_map_number_ = 0;
   std::vector<std::uint8_t> caustics_frames_;
   std::optional<MapBlock> map_;
   SoftwareModelMap model_map_;

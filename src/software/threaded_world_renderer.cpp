@@ -26,10 +26,10 @@ std::uint64_t thread_cpu_ns() {
   return static_cast<std::uint64_t>(time.tv_sec) * 1000000000u + static_cast<std::uint64_t>(time.tv_nsec);
 }
 
-// What the workers draw from; only with map data, its texture set and a frame.
+// What the workers draw from; only with map data and a frame.
 WorldFrameInputs frame_inputs(const SoftwareRenderSharedState& shared) {
   return WorldFrameInputs{shared.settings_copy, *shared.tables.game_params, shared.tables.billboards,
-                          shared.caustics_frames, *shared.texture_set,      *shared.map_data,
+                          shared.caustics_frames, shared.map_data->texture_set, *shared.map_data,
                           shared.model_map,       *shared.frame,            &shared.effects};
 }
 
@@ -48,8 +48,7 @@ void render_thread_main(std::shared_ptr<SoftwareRenderSharedState> shared, std::
       // Quitting never touches the end barrier: the renderer waits for nobody there.
       if (shared->quit_requested) return;
       std::unique_lock record_lock(record->lock);
-      if (shared->map_data != nullptr && shared->frame != nullptr && shared->texture_set != nullptr &&
-          record->visibility.has_value()) {
+      if (shared->map_data != nullptr && shared->frame != nullptr && record->visibility.has_value()) {
         const ColourView view{record->width, record->height, record->width, record->colour.data(),
                               record->colour.size()};
         const SubRectPlacement placement{record->x, record->y, shared->renderer_size.width,
@@ -130,26 +129,23 @@ std::vector<WorkerFrameTimes> SoftwareThreadedWorldRenderer::last_worker_times()
   return times;
 }
 
-void SoftwareThreadedWorldRenderer::follow_map_change(const FrameDescription& frame) {
+void SoftwareThreadedWorldRenderer::load_map(std::shared_ptr<const MapDrawingData> map,
+                                             std::span<const LevelModelEntry> level_models) {
+  std::unique_lock shared_lock(shared_->lock);
   SoftwareRenderSharedState& shared = *shared_;
-  if (frame.map_number == shared.current_map_number) return;
-  // The number is taken first: a map that fails is not tried again until another is named.
-  shared.current_map_number = frame.map_number;
   shared.map_data.reset();
-  shared.texture_set = nullptr;
   for (WorkerHandle& worker : workers_) {
     std::unique_lock lock(worker.record->lock);
     worker.record->visibility.reset();
   }
-  shared.map_data = load_frame_map(*loader_, *log_, shared.tables, frame.map_number);
-  if (shared.map_data == nullptr) return;
-  shared.texture_set = map_texture_set(shared.tables, frame.map_number);
+  if (map == nullptr) return;
+  shared.map_data = build_software_map_data(*map, *loader_->filesystem, *log_, shared.tables.billboards);
   for (WorkerHandle& worker : workers_) {
     std::unique_lock lock(worker.record->lock);
     worker.record->visibility.emplace(VisibilityPair{init_cluster_visibility(shared.map_data->room_cluster_bsp),
                                                      init_cluster_visibility(shared.map_data->room_cluster_bsp)});
   }
-  build_software_models_and_textures(frame.level_models, *loader_->filesystem, *log_, shared.map_data->textures(),
+  build_software_models_and_textures(level_models, *loader_->filesystem, *log_, shared.map_data->textures(),
                                      shared.model_map);
 }
 
@@ -158,7 +154,6 @@ FrameStatistics SoftwareThreadedWorldRenderer::draw(const FrameDescription& fram
   times_ = DrawingThreadTimes{};
   {
     std::unique_lock lock(shared_->lock);
-    follow_map_change(frame);
     SoftwareRenderSharedState& shared = *shared_;
     if (shared.map_data == nullptr) return FrameStatistics{};
     mark_level_marks(*shared.map_data, frame.level_marks);
@@ -173,7 +168,7 @@ FrameStatistics SoftwareThreadedWorldRenderer::draw(const FrameDescription& fram
       shared.settings_copy = *settings;
     }
     shared.frame = &frame;
-    if (shared.texture_set != nullptr) prepare_frame_effects(shared.effects, frame_inputs(shared));
+    prepare_frame_effects(shared.effects, frame_inputs(shared));
   }
   const std::uint64_t released = wall_clock_ns();
   start_barrier_->arrive_and_wait();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <shared_mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -32,11 +33,9 @@ struct SoftwareRenderSharedState {
   // Guarded by `lock`:
   RendererTables tables;
   PixelSize renderer_size;  // the window size at construction; the workers draw at this size
-  std::uint32_t current_map_number = 0;
   bool quit_requested = false;
   std::vector<std::uint8_t> caustics_frames;  // the 32 frames, then the current blend
   std::unique_ptr<SoftwareMapData> map_data;
-  const MaterialBlock* texture_set = nullptr;  // the current map's, within tables.material_table
   SoftwareModelMap model_map;
   Settings settings_copy;  // the live settings as they were when the frame began
   // The frame being drawn: set before the start barrier, cleared after the end barrier, so
@@ -70,7 +69,7 @@ struct RenderThreadRecord {
 
 // What the main thread does for one frame besides waiting for the workers.
 struct DrawingThreadTimes {
-  std::uint64_t prepare_ns = 0;  // map change, marks, caustics, settings copy, the frame's effects
+  std::uint64_t prepare_ns = 0;  // marks, caustics, settings copy, the frame's effects
   std::uint64_t wait_ns = 0;     // from releasing the workers to the last one finishing
   std::uint64_t copy_ns = 0;     // rectangles into the window surface
 };
@@ -90,8 +89,10 @@ class SoftwareThreadedWorldRenderer final : public WorldRenderer {
   SoftwareThreadedWorldRenderer(const SoftwareThreadedWorldRenderer&) = delete;
   SoftwareThreadedWorldRenderer& operator=(const SoftwareThreadedWorldRenderer&) = delete;
 
-  // A frame naming a new map loads it first; without map data the workers are not released and
-  // the statistics are zero. A window surface whose size is no longer the renderer's shows
+  // Builds the textures, ranges and models of a prepared map while the workers wait; null
+  // leaves no map data.
+  void load_map(std::shared_ptr<const MapDrawingData> map, std::span<const LevelModelEntry> level_models) override;
+  // Without map data the workers are not released and the statistics are zero. A window surface whose size is no longer the renderer's shows
   // nothing of the frame and gives zero statistics. Otherwise the statistics are the sum of the
   // workers'.
   FrameStatistics draw(const FrameDescription& frame) override;
@@ -110,7 +111,6 @@ class SoftwareThreadedWorldRenderer final : public WorldRenderer {
     std::thread thread;
   };
 
-  void follow_map_change(const FrameDescription& frame);
   void copy_to_window(FrameStatistics& result);
 
   std::shared_ptr<SharedSettings> settings_;

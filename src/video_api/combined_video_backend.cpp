@@ -132,6 +132,11 @@ class DualWorldRenderer final : public WorldRenderer, Halves<WorldRenderer> {
                     std::unique_ptr<WorldRenderer> second)
       : Halves(std::move(activate_first), std::move(first), std::move(second)) {}
 
+  // Renderers only read the map record, so both halves are handed the one prepared.
+  void load_map(std::shared_ptr<const MapDrawingData> map, std::span<const LevelModelEntry> level_models) override {
+    first().load_map(map, level_models);
+    second().load_map(std::move(map), level_models);
+  }
   // Renderers only read the description, so both halves draw the one given.
   FrameStatistics draw(const FrameDescription& frame) override {
     const FrameStatistics statistics = first().draw(frame);

@@ -15,9 +15,10 @@ using HalfActivation = std::function<void()>;
 // One back end whose six members forward every call to `first`'s member and then to
 // `second`'s, so that both draw the same frames. The window's screenshot and size, and a
 // picture's size, come from `first` (a picture it lacks is asked of `second`); the world
-// statistics are the two halves' sum; the HUD data is `first`'s. `activate_first` runs before
-// every call that reaches `first`, before each member of `first` is destroyed (first's member
-// goes before second's), and once when the pair is built. Both records must be valid; their
+// statistics are the two halves' sum; both world halves are handed the same map record; the HUD
+// data is `first`'s. `activate_first` runs before every call that reaches `first`, before each
+// member of `first` is destroyed (first's member goes before second's), and once when the pair
+// is built. Both records must be valid; their
 // members move into the pairs and both records are left empty and invalid.
 VideoBackend combine_video_backends(VideoBackend& first, VideoBackend& second, HalfActivation activate_first = {});
 

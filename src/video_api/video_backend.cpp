@@ -13,6 +13,7 @@ void destroy_video_backend(VideoBackend& backend) {
   backend.text_printer.reset();
   backend.world_renderer.reset();
   backend.video_frames.reset();
+  backend.world_map = 0;
 }
 
 }  // namespace vb

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "video_api/hud_icon_drawer.h"
@@ -22,6 +23,8 @@ struct VideoBackend {
   std::unique_ptr<TextPrinter> text_printer;
   std::unique_ptr<WorldRenderer> world_renderer;
   std::unique_ptr<VideoFrameDrawer> video_frames;
+  // The map last handed to world_renderer (see hand_over_frame_map); 0 before the first.
+  std::uint32_t world_map = 0;
 
   VideoBackend() = default;
   VideoBackend(VideoBackend&&) = default;

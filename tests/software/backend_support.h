@@ -8,6 +8,7 @@
 #include "software/single_thread_world_renderer.h"
 #include "software/software_video_backend.h"
 #include "software/threaded_world_renderer.h"
+#include "support_video/world_frame_drawing.h"
 #include "video_api/video_backend.h"
 #include "video_driver.h"
 
@@ -44,7 +45,10 @@ struct Backend {
   bool single() const {
     return dynamic_cast<SoftwareSingleThreadWorldRenderer*>(backend.world_renderer.get()) != nullptr;
   }
-  FrameStatistics draw(const FrameDescription& frame) { return backend.world_renderer->draw(frame); }
+  // As the host draws: the frame's map is handed over first when the renderer does not hold it.
+  FrameStatistics draw(const FrameDescription& frame) {
+    return draw_world_frame(backend, *game.loader, *game.log, frame);
+  }
   RgbaImage screenshot() { return backend.window->take_screenshot(); }
 };
 

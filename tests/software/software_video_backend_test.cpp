@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 #include "backend_support.h"
 
 namespace vb {
@@ -91,24 +95,30 @@ TEST(SoftwareBackend, TilesOfAnOddWindowEndAtItsEdge) {
   EXPECT_NE(surface->row(100)[700], 0x8000FF00u);
 }
 
-TEST(SoftwareBackend, MapZeroIsReportedOnceAndFailedMapsAreNotRetried) {
+TEST(SoftwareBackend, NoMapDrawsNothingAndAMapHandedOverAgainDrawsAsBefore) {
   for (const std::uint32_t threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
     test::Backend backend(test::add_flat_room_scene, 320, 200, threads, 4);
-    FrameDescription frame = test::flat_room_frame();
-    EXPECT_GT(backend.draw(frame).visible_map_triangles, 0u);
-    frame.map_number = 0;
-    EXPECT_EQ(backend.draw(frame), FrameStatistics{});
-    EXPECT_EQ(backend.draw(frame), FrameStatistics{});
-    EXPECT_EQ(backend.game.count("Can't load map 0!"), 1u);
-    frame.map_number = 9;
-    backend.draw(frame);
-    backend.draw(frame);
-    EXPECT_EQ(backend.game.count("Map with index 9 not found!"), 1u);
-    frame.map_number = 1;
-    EXPECT_GT(backend.draw(frame).visible_map_triangles, 0u);
-    frame.map_number = 9;
-    backend.draw(frame);
-    EXPECT_EQ(backend.game.count("Map with index 9 not found!"), 2u);
+    const FrameDescription frame = test::flat_room_frame();
+    const std::shared_ptr<const GameParams> params = load_game_params(*backend.game.loader);
+    const std::shared_ptr<const MapList> maps = load_map_list(*backend.game.loader);
+    const std::shared_ptr<const MaterialTable> materials = load_material_table(*backend.game.loader);
+    std::optional<MapDrawingData> prepared =
+        prepare_map_drawing({*backend.game.loader, *backend.game.log, *params, *maps, *materials}, 1);
+    ASSERT_TRUE(prepared.has_value());
+    const auto map = std::make_shared<const MapDrawingData>(std::move(*prepared));
+    WorldRenderer& renderer = *backend.backend.world_renderer;
+
+    EXPECT_EQ(renderer.draw(frame), FrameStatistics{});  // nothing handed over yet
+    renderer.load_map(map, {});
+    const FrameStatistics first = renderer.draw(frame);
+    EXPECT_GT(first.visible_map_triangles, 0u);
+    const std::vector<std::uint8_t> picture = backend.screenshot().pixels;
+    renderer.load_map(nullptr, {});
+    EXPECT_EQ(renderer.draw(frame), FrameStatistics{});
+    renderer.load_map(map, {});
+    EXPECT_EQ(renderer.draw(frame), first);
+    EXPECT_EQ(backend.screenshot().pixels, picture);
   }
 }
 

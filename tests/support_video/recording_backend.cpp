@@ -124,6 +124,12 @@ class RecordingWorldRenderer final : public WorldRenderer, Recorder {
  public:
   using Recorder::Recorder;
   ~RecordingWorldRenderer() override { record("world_renderer.destroy"); }
+  void load_map(std::shared_ptr<const MapDrawingData> map, std::span<const LevelModelEntry> level_models) override {
+    record(line("world_renderer.load_map", "map", map != nullptr ? number(map->map_number) : std::string("none"),
+                "models", number(static_cast<std::uint32_t>(level_models.size()))));
+    state().loaded_map = std::move(map);
+    state().loaded_models.assign(level_models.begin(), level_models.end());
+  }
   FrameStatistics draw(const FrameDescription& frame) override {
     record(line("world_renderer.draw", "map", number(frame.map_number)));
     state().last_frame = frame;

@@ -16,7 +16,8 @@ namespace vb::test {
 // Each call of an interface appends one line "<member>.<operation>" followed by its arguments
 // separated by spaces, members named as in VideoBackend (window, pictures, hud_icons,
 // text_printer, world_renderer, video_frames); floats in their shortest exact form, texts in
-// double quotes, picture names as their text. Destruction is recorded as "<member>.destroy".
+// double quotes, picture names as their text; a map handed over as "world_renderer.load_map map
+// <number> models <count>" (map "none" for no map). Destruction is recorded as "<member>.destroy".
 struct RecordingState {
   std::vector<std::string> calls;
 
@@ -31,6 +32,9 @@ struct RecordingState {
   std::map<std::string, std::optional<PixelSize>> picture_cache;
   // A copy of the last frame drawn.
   std::optional<FrameDescription> last_frame;
+  // The last map handed over and the models that came with it.
+  std::shared_ptr<const MapDrawingData> loaded_map;
+  std::vector<LevelModelEntry> loaded_models;
   // The last cut-scene frame set: size and bytes.
   PixelSize video_frame_size;
   std::vector<std::uint8_t> video_frame_pixels;

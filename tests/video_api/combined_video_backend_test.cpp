@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "support_video/recording_backend.h"
@@ -56,6 +57,11 @@ TEST(CombinedVideoBackend, EveryDrawingCallReachesBothHalvesUnchanged) {
   backend.hud_icons->flush();
   backend.text_printer->queue_text(7, 8, "Hi", TextStyle{2, {255, 0, 0, 255}, {0, 0, 0, 128}, 1});
   backend.text_printer->flush();
+  MapDrawingData prepared;
+  prepared.map_number = 3;
+  const auto map = std::make_shared<const MapDrawingData>(std::move(prepared));
+  const std::vector<LevelModelEntry> models{LevelModelEntry{copy_upper_file_name("BOX.3DO"), 1}};
+  backend.world_renderer->load_map(map, models);
   FrameDescription frame;
   frame.map_number = 3;
   frame.decals.resize(2);
@@ -77,6 +83,7 @@ TEST(CombinedVideoBackend, EveryDrawingCallReachesBothHalvesUnchanged) {
       "hud_icons.flush",
       "text_printer.queue_text 7 8 \"Hi\" 2 255 0 0 255 0 0 0 128 1",
       "text_printer.flush",
+      "world_renderer.load_map map 3 models 1",
       "world_renderer.draw map 3",
       "video_frames.set_frame 2x1 8",
       "video_frames.draw",
@@ -86,6 +93,8 @@ TEST(CombinedVideoBackend, EveryDrawingCallReachesBothHalvesUnchanged) {
   EXPECT_EQ(halves.second->calls, expected);
   for (const auto& half : {halves.first, halves.second}) {
     EXPECT_EQ(half->last_frame, frame);
+    EXPECT_EQ(half->loaded_map, map);  // the one record, not a copy
+    EXPECT_EQ(half->loaded_models, models);
     EXPECT_EQ(half->video_frame_pixels, std::vector<std::uint8_t>(frame_pixels.begin(), frame_pixels.end()));
   }
 }
@@ -202,6 +211,7 @@ TEST(CombinedVideoBackend, TheFirstHalfIsActivatedBeforeEachCallThatReachesItAnd
       {"text_printer.queue_text 1 2 \"a\" 1 0 0 0 0 0 0 0 0 0", true,
        [&] { backend.text_printer->queue_text(1, 2, "a", TextStyle{1, {0, 0, 0, 0}, {0, 0, 0, 0}, 0}); }},
       {"text_printer.flush", true, [&] { backend.text_printer->flush(); }},
+      {"world_renderer.load_map map none models 0", true, [&] { backend.world_renderer->load_map(nullptr, {}); }},
       {"world_renderer.draw map 0", true, [&] { backend.world_renderer->draw(FrameDescription{}); }},
       {"video_frames.set_frame 1x1 4", true, [&] { backend.video_frames->set_frame(PixelSize{1, 1}, pixels); }},
       {"video_frames.draw", true, [&] { backend.video_frames->draw(); }},

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include "data/log_lines.h"
 #include "opengl/display/gl_test_window.h"
@@ -31,6 +34,10 @@ class PatternRenderer final : public WorldRenderer {
     delete_gl_program(program_);
     delete_gl_vertex_array(vertex_array_);
   }
+  void load_map(std::shared_ptr<const MapDrawingData> map, std::span<const LevelModelEntry> level_models) override {
+    loaded_map = std::move(map);
+    loaded_models = level_models.size();
+  }
   FrameStatistics draw(const FrameDescription&) override {
     apply_gl_state(gl_state_full_screen);
     glUseProgram(program_.program);
@@ -38,6 +45,9 @@ class PatternRenderer final : public WorldRenderer {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     return FrameStatistics{.visible_map_triangles = 12, .decals = 3};
   }
+
+  std::shared_ptr<const MapDrawingData> loaded_map;
+  std::size_t loaded_models = 0;
 
  private:
   GlProgram program_;
@@ -74,6 +84,21 @@ TEST(Supersampling, EachWindowPixelIsTheExactMeanOfItsTwoByTwoBlock) {
   for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{63u, 31u}, std::pair{17u, 9u}}) {
     EXPECT_EQ(rgb_of(pixel_at(shot, x, y)), (Rgba{85, 50, 50, 0})) << x << "," << y;
   }
+}
+
+TEST(Supersampling, TheInnerRendererIsHandedTheMapAsItIs) {
+  VB_OPEN_GL_TEST_WINDOW(window, PixelSize{64, 32});
+  std::optional<GlOffscreenTarget> target = create_gl_offscreen_target(PixelSize{128, 64}, GL_NEAREST);
+  ASSERT_TRUE(target.has_value());
+  GlSsaaWorldRenderer renderer(PixelSize{64, 32}, *target, std::make_unique<PatternRenderer>(kCheckerboardSource));
+  const auto map = std::make_shared<const MapDrawingData>();
+  const std::vector<LevelModelEntry> models(2);
+  renderer.load_map(map, models);
+  const auto& inner = dynamic_cast<const PatternRenderer&>(renderer.inner());
+  EXPECT_EQ(inner.loaded_map, map);
+  EXPECT_EQ(inner.loaded_models, 2u);
+  renderer.load_map(nullptr, {});
+  EXPECT_EQ(inner.loaded_map, nullptr);
 }
 
 TEST(Fxaa, AFlatImagePassesUnchangedAndAnEdgeIsSoftened) {

@@ -10,6 +10,7 @@
 #include "opengl/gl_world_renderer.h"
 #include "software/room_scene.h"
 #include "support/model_writer.h"
+#include "support_video/world_frame_drawing.h"
 
 namespace vb {
 namespace {
@@ -218,6 +219,7 @@ TEST(ModelPassesFrameTest, ATwoFrameModelAndParticlesInAFrameOfTheRoomScene) {
     renderer = std::make_unique<GlWorldRenderer>(settings, game.loader, game.log, false, PixelSize{160, 100});
   }
 
+  std::uint32_t held_map = 0;
   const auto draw = [&](float mix, RgbaImage& shot) {
     FrameDescription frame = test::room_scene_frame();
     frame.level_models = {LevelModelEntry{copy_upper_file_name("SQUARE.MOD"), 0}};
@@ -232,7 +234,7 @@ TEST(ModelPassesFrameTest, ATwoFrameModelAndParticlesInAFrameOfTheRoomScene) {
     FrameStatistics statistics;
     {
       test::CapturedStdout quiet;
-      statistics = renderer->draw(frame);
+      statistics = test::draw_world_frame(*renderer, held_map, *game.loader, *game.log, frame);
     }
     shot = window->take_screenshot();
     return statistics;

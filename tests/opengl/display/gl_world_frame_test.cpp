@@ -9,6 +9,7 @@
 #include "software/render_support.h"
 #include "software/room_scene.h"
 #include "support/model_writer.h"
+#include "support_video/world_frame_drawing.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 
@@ -155,8 +156,14 @@ struct GlWorldFrameFixture : ::testing::Test {
   SceneCounts counts;
   std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();
 
+  std::uint32_t held_map = 0;
+
   // Tests add their own files, then finish the game.
   void SetUp() override { add_mirror_scene(game, counts); }
+  // As the host draws: the frame's map is handed over first when the renderer does not hold it.
+  FrameStatistics draw_frame(GlWorldRenderer& renderer, const FrameDescription& frame) {
+    return test::draw_world_frame(renderer, held_map, *game.loader, *game.log, frame);
+  }
 };
 
 TEST_F(GlWorldFrameFixture, MirrorSceneMatchesTheReviewedPictureTheSoftwareFrameAndItsStatistics) {
@@ -168,7 +175,7 @@ TEST_F(GlWorldFrameFixture, MirrorSceneMatchesTheReviewedPictureTheSoftwareFrame
   {
     test::CapturedStdout quiet;
     renderer = std::make_unique<GlWorldRenderer>(settings, game.loader, game.log, false, PixelSize{kWidth, kHeight});
-    statistics = renderer->draw(frame);
+    statistics = draw_frame(*renderer, frame);
   }
   ASSERT_TRUE(renderer->map_data.has_value());
   const std::string ppm = screenshot_ppm(window->take_screenshot());
@@ -252,7 +259,7 @@ TEST_F(GlWorldFrameFixture, MapChangesLoadOnceAndKeepTheModelsTheNextMapNames) {
     frame.level_models = std::move(models);
     test::CapturedStdout quiet;
     if (!renderer) renderer = std::make_unique<GlWorldRenderer>(settings, game.loader, game.log, false, PixelSize{64, 40});
-    return renderer->draw(frame);
+    return draw_frame(*renderer, frame);
   };
   draw(1, {entry("GOOD.MOD"), entry("NONE.MOD"), entry("HUGE.MOD")});
   ASSERT_TRUE(renderer->map_data.has_value());
@@ -304,7 +311,7 @@ TEST_F(GlWorldFrameFixture, MirrorsAndFogOffAndAnOpaqueBlendColour) {
   {
     test::CapturedStdout quiet;
     renderer = std::make_unique<GlWorldRenderer>(settings, game.loader, game.log, false, PixelSize{kWidth, kHeight});
-    statistics = renderer->draw(frame);
+    statistics = draw_frame(*renderer, frame);
   }
   // Without the reflection each room is counted once, the mirror is drawn opaque but no
   // reflection counts its triangles, and no fog volume is collected.
@@ -337,7 +344,7 @@ TEST_F(GlWorldFrameFixture, MovingObjectsAreDrawnWhereTheyCanBeSeenAndBadIndices
   {
     test::CapturedStdout quiet;
     renderer = std::make_unique<GlWorldRenderer>(settings, game.loader, game.log, false, PixelSize{160, 100});
-    renderer->draw(mirror_scene_frame());  // loads the map, with its log lines kept quiet
+    draw_frame(*renderer, mirror_scene_frame());  // loads the map, with its log lines kept quiet
   }
   const std::uint32_t rooms = counts.room_a_triangles + counts.room_b_triangles;
   const std::uint32_t crate = counts.object_triangles[1];
@@ -358,7 +365,7 @@ TEST_F(GlWorldFrameFixture, MovingObjectsAreDrawnWhereTheyCanBeSeenAndBadIndices
     FrameDescription frame = mirror_scene_frame();
     frame.object_offsets = c.offsets;
     frame.level_marks = c.marks;
-    EXPECT_EQ(renderer->draw(frame).visible_map_triangles, c.triangles) << c.what;
+    EXPECT_EQ(draw_frame(*renderer, frame).visible_map_triangles, c.triangles) << c.what;
   }
 }
 

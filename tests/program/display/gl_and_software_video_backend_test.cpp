@@ -16,7 +16,9 @@
 #include "opengl/gl_video_backend.h"
 #include "software/software_video_backend.h"
 #include "support/bmp_writer.h"
+#include "software/room_scene.h"
 #include "support/font_writer.h"
+#include "support_video/world_frame_drawing.h"
 
 namespace vb {
 namespace {
@@ -201,6 +203,37 @@ TEST_F(GlAndSoftwareBackend, APictureLoadedAfterTheBuildDrawsInBothWindows) {
         << "OpenGL window";
     EXPECT_EQ(surface_pixel(software_window, e.x, e.y), e.colour) << "software window";
   }
+}
+
+// A damaged map in the pair: it is prepared once for both halves, so each repair is logged once,
+// and both halves draw it.
+TEST_F(GlAndSoftwareBackend, ADamagedMapIsPreparedOnceAndBothHalvesDrawIt) {
+  test::SoftwareGame room;
+  room.game.loose("MENU_W.BMP", test::as_text(test::rgba_bmp_file(8, 8, test::solid_pixels(8, 8, {0, 200, 0, 255}))));
+  room.game.loose("ZFONT.DAT", test::as_text(test::font_glyph_records({{0, 0, 0, 0, 0, 0, 0, 4}})));
+  test::add_changed_room_scene(room, [](test::MapFileSet& map) {
+    map.zvox.objects.back().group_count = 5;  // followers past the end of the list
+    map.zvox.objects.back().polygon_count = -2;
+  });
+  room.finish();
+  const std::vector<Uint32> before = open_window_ids();
+  {
+    test::CapturedStderr notes;
+    backend = create_gl_and_software_video_backend(settings, room.loader, room.log);
+  }
+  ASSERT_TRUE(backend.valid);
+  const std::vector<Uint32> opened = ids_opened_since(before);
+  ASSERT_EQ(opened.size(), 2u);
+  backend.window->clear(RgbaColour{0, 0, 255, 255});
+  {
+    test::CapturedStderr notes;
+    test::draw_world_frame(backend, *room.loader, *room.log, test::room_scene_frame());
+  }
+  EXPECT_EQ(room.count("Map 1: 1 cluster follower counts cut to the map object list."), 1u);
+  EXPECT_EQ(room.count("Map 1: 1 polygon ranges cut to the polygon list."), 1u);
+  // Neither window keeps the clear: the OpenGL one shows the room, and so does the software one.
+  EXPECT_NE(rgb_of(pixel_at(backend.window->take_screenshot(), 320, 240)), kBlue);
+  EXPECT_NE(surface_pixel(SDL_GetWindowFromID(opened[1]), 320, 240), kBlue);
 }
 
 }  // namespace
