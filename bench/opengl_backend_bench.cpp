@@ -181,7 +181,7 @@ void render_software(benchmark::State& state, std::uint32_t width, std::uint32_t
   result = Result{};
   {
     SoftwareThreadedWorldRenderer renderer(settings, window, game.loader, game.log,
-                                           load_renderer_tables(*game.loader, *game.log), window->get_size(),
+                                           load_renderer_tables(*game.loader), window->get_size(),
                                            tiles.tiles);
     measure(state, result, game, renderer, false);
   }
@@ -226,7 +226,7 @@ std::uint64_t software_frame_hash(Scene scene) {
   const WorkerTiles tiles = worker_tiles(window->get_size(), kSoftwareWorkers);
   {
     SoftwareThreadedWorldRenderer renderer(settings, window, game.loader, game.log,
-                                           load_renderer_tables(*game.loader, *game.log), window->get_size(),
+                                           load_renderer_tables(*game.loader), window->get_size(),
                                            tiles.tiles);
     std::uint32_t held_map = 0;
     hand_over_frame_map(renderer, held_map, *game.loader, *game.log, scene_frame(scene, kHashedStep));

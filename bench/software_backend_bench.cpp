@@ -119,11 +119,11 @@ void render(benchmark::State& state, Config config) {
   SoftwareThreadedWorldRenderer* threaded = nullptr;
   if (config.workers == 0) {
     renderer = std::make_unique<SoftwareSingleThreadWorldRenderer>(settings, window, game.loader, game.log,
-                                                                   load_renderer_tables(*game.loader, *game.log));
+                                                                   load_renderer_tables(*game.loader));
   } else {
     const WorkerTiles tiles = worker_tiles(window->get_size(), config.workers);
     auto made = std::make_unique<SoftwareThreadedWorldRenderer>(settings, window, game.loader, game.log,
-                                                                load_renderer_tables(*game.loader, *game.log),
+                                                                load_renderer_tables(*game.loader),
                                                                 window->get_size(), tiles.tiles);
     threaded = made.get();
     renderer = std::move(made);

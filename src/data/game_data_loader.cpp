@@ -48,4 +48,11 @@ std::shared_ptr<const StringTable> load_string_table(GameDataLoader& loader) {
                                     [] { return StringTable{}; });
 }
 
+std::shared_ptr<const std::vector<BillboardDescription>> load_billboards(GameDataLoader& loader) {
+  return detail::fetch_shared_table(loader, loader.billboards, "BLIKI.STD",
+                                    "Failed to read billboards description file! Error: ",
+                                    parse_billboards_description, [] { return std::vector<BillboardDescription>{}; },
+                                    "!");
+}
+
 }  // namespace vb

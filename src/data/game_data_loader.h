@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
+#include "data/billboards_description.h"
 #include "data/console_log.h"
 #include "data/game_filesystem.h"
 #include "data/game_params.h"
@@ -46,6 +48,7 @@ struct GameDataLoader {
   std::shared_ptr<const MaterialProperties> material_properties;   // TXMAT.STD
   std::shared_ptr<const SoundDescriptions> sound_descriptions;     // GLOS.STD
   std::shared_ptr<const StringTable> string_table;                 // TEXT.STD
+  std::shared_ptr<const std::vector<BillboardDescription>> billboards;  // BLIKI.STD
 
   // The per-map loaders' caches, one map each.
   MapFileCache<ZmapAnt> map_ant;
@@ -72,5 +75,7 @@ std::shared_ptr<const MaterialTable> load_material_table(GameDataLoader& loader)
 std::shared_ptr<const MaterialProperties> load_material_properties(GameDataLoader& loader);
 std::shared_ptr<const SoundDescriptions> load_sound_descriptions(GameDataLoader& loader);
 std::shared_ptr<const StringTable> load_string_table(GameDataLoader& loader);
+// Empty after "Failed to read billboards description file! Error: <kind>!".
+std::shared_ptr<const std::vector<BillboardDescription>> load_billboards(GameDataLoader& loader);
 
 }  // namespace vb

@@ -4,7 +4,6 @@
 
 #include "opengl/gl_map_textures.h"
 #include "opengl/gl_world_renderer.h"
-#include "scene/sky_decoration.h"
 
 namespace vb {
 namespace {
@@ -36,8 +35,7 @@ GlSkyMesh upload_sky_dome(const MapRecord& record) {
   return mesh;
 }
 
-GlSkyMesh upload_sky_decoration(const MapRecord& record, std::span<const BillboardDescription> billboards) {
-  const SkyDecorationMesh decoration = build_sky_decoration_mesh(record, billboards);
+GlSkyMesh upload_sky_decoration(const SkyDecorationMesh& decoration) {
   GlSkyMesh mesh = upload_mesh(decoration.vertices, decoration.indices);
   set_gl_vertex_attribute(0, 3, GL_FLOAT, false, sizeof(SceneVertex), offsetof(SceneVertex, x));
   set_gl_vertex_attribute(1, 3, GL_FLOAT, false, sizeof(SceneVertex), offsetof(SceneVertex, u));
@@ -88,7 +86,7 @@ GlMapData upload_gl_map_data(const GlMapUploadInputs& in, MapDrawingData prepare
   data.texture_array = upload_gl_texture_array(in.files, in.log, data.texture_set, in.settings, in.anisotropy_supported);
   data.sky_layer = data.texture_numbers.sky;
   data.sky_dome = upload_sky_dome(record);
-  data.sky_decoration = upload_sky_decoration(record, in.billboards);
+  data.sky_decoration_buffers = upload_sky_decoration(data.sky_decoration);
   data.two_layer_sky = record.sky_model == 3;
   data.fog_enabled = record.linear_fog_allowed;
   // Stored blue, green, red.
@@ -104,7 +102,7 @@ void release_gl_map_resources(GlMapData& data) {
   delete_gl_buffer(data.index_buffer);
   delete_gl_texture(data.texture_array);
   delete_mesh(data.sky_dome);
-  delete_mesh(data.sky_decoration);
+  delete_mesh(data.sky_decoration_buffers);
   data = GlMapData{};
 }
 

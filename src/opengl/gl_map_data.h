@@ -78,7 +78,7 @@ struct GlMapData : MapDrawingData {
   std::array<AnimatedRange, 4> animated_4{};
   std::array<AnimatedRange, 8> animated_8{};
   GlSkyMesh sky_dome;
-  GlSkyMesh sky_decoration;
+  GlSkyMesh sky_decoration_buffers;  // of MapDrawingData::sky_decoration
   bool two_layer_sky = false;
   bool fog_enabled = false;
   std::array<float, 3> fog_color{};  // red, green, blue in 0..1
@@ -117,7 +117,6 @@ struct GlMapUploadInputs {
   ConsoleLog& log;
   const Settings& settings;
   bool anisotropy_supported = false;
-  std::span<const BillboardDescription> billboards;
 };
 GlMapData upload_gl_map_data(const GlMapUploadInputs& inputs, MapDrawingData prepared);
 

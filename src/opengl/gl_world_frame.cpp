@@ -180,7 +180,7 @@ void gl_world_load_map(GlWorldRenderer& renderer, const MapDrawingData* map,
   }
   if (map == nullptr) return;
   const GlMapUploadInputs inputs{*renderer.game_data->filesystem, *renderer.console_log, settings,
-                                 renderer.anisotropy_supported, renderer.billboards};
+                                 renderer.anisotropy_supported};
   renderer.map_data = upload_gl_map_data(inputs, *map);
 }
 

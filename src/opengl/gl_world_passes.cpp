@@ -288,8 +288,9 @@ void draw_sky(GlWorldRenderer& renderer, const FrameDescription& frame, const Gl
   std::array<float, 3> scale = pass.light.world.scale;
   for (float& s : scale) s *= 0.7f;
   gl_set_vec3(decoration, "fu_light_scale", scale);
-  glBindVertexArray(map.sky_decoration.vao);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(map.sky_decoration.index_count), GL_UNSIGNED_SHORT, nullptr);
+  glBindVertexArray(map.sky_decoration_buffers.vao);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(map.sky_decoration_buffers.index_count), GL_UNSIGNED_SHORT,
+                 nullptr);
 }
 
 // Pass 14.

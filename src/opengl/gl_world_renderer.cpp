@@ -1,11 +1,7 @@
 #include "opengl/gl_world_renderer.h"
 
 #include <array>
-#include <string>
-#include <string_view>
 
-#include "common/io_error.h"
-#include "data/game_filesystem.h"
 #include "scene/caustics_texture.h"
 
 namespace vb {
@@ -33,16 +29,6 @@ void delete_stream_mesh(GlStreamMesh& mesh) {
   delete_gl_vertex_array(mesh.vao);
 }
 
-std::vector<BillboardDescription> read_billboards(GameDataLoader& loader, ConsoleLog& log) {
-  IoResult<Bytes> bytes = read_resource(*loader.filesystem, copy_upper_file_name("BLIKI.STD"));
-  if (!bytes) {
-    console_log_line(
-        log, "Failed to read billboards description file! Error: " + std::string(io_error_name(bytes.error())) + "!");
-    return {};
-  }
-  return parse_billboards_description(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-}
-
 }  // namespace
 
 void describe_scene_vertex_attributes() {
@@ -62,7 +48,7 @@ GlWorldRenderer::GlWorldRenderer(std::shared_ptr<SharedSettings> settings_in,
       console_log(std::move(console_log_in)),
       anisotropy_supported(anisotropy) {
   glGenVertexArrays(1, &lines_vao);
-  billboards = read_billboards(*game_data, *console_log);
+  billboards = *load_billboards(*game_data);
   game_params = load_game_params(*game_data);
   map_list = load_map_list(*game_data);
   material_table = load_material_table(*game_data);

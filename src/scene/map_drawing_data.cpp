@@ -120,6 +120,7 @@ std::optional<MapDrawingData> prepare_map_drawing(const MapDrawingInputs& in, st
   if (record->precipitation == 1 || record->precipitation == 2) {
     data.rain_snow_tree = build_rain_snow_tree(data.lit_meshes->surface_points);
   }
+  data.sky_decoration = build_sky_decoration_mesh(*record, *load_billboards(in.loader));
   if (record->precipitation == 2) {
     data.water_circle_tree = build_rain_impact_tree(data.lit_meshes->surface_points, data.map_polygons->polygons,
                                                     data.water_circle_textures.words);

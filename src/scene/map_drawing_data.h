@@ -18,6 +18,7 @@
 #include "scene/level_lights.h"
 #include "scene/rain_impact_tree.h"
 #include "scene/room_cluster_bsp.h"
+#include "scene/sky_decoration.h"
 #include "scene/texture_flag_bits.h"
 
 // What both world renderers read of a map, prepared once per map change: its files checked
@@ -55,6 +56,7 @@ struct MapDrawingData {
   TextureFlagBits water_circle_textures;  // where rain leaves circles
   ParticleTree rain_snow_tree;            // built for snow (1) and rain (2)
   RainImpactTree water_circle_tree;       // built for rain
+  SkyDecorationMesh sky_decoration;       // of the map's sky kind, with the loader's billboards
 };
 
 struct MapDrawingInputs {

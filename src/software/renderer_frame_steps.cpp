@@ -8,19 +8,18 @@
 
 namespace vb {
 
-RendererTables load_renderer_tables(GameDataLoader& loader, ConsoleLog& log) {
+RendererTables load_renderer_tables(GameDataLoader& loader) {
   RendererTables tables;
   tables.game_params = load_game_params(loader);
   tables.map_list = load_map_list(loader);
   tables.material_table = load_material_table(loader);
-  tables.billboards = load_billboards_description(*loader.filesystem, log);
+  tables.billboards = *load_billboards(loader);
   return tables;
 }
 
 std::unique_ptr<SoftwareMapData> load_frame_map(GameDataLoader& loader, ConsoleLog& log, const RendererTables& tables,
                                                 std::uint32_t map) {
-  return load_software_map_data({loader, log, *tables.game_params, *tables.map_list, *tables.material_table},
-                                tables.billboards, map);
+  return load_software_map_data({loader, log, *tables.game_params, *tables.map_list, *tables.material_table}, map);
 }
 
 const MaterialBlock* map_texture_set(const RendererTables& tables, std::uint32_t map) {

@@ -23,8 +23,8 @@ struct RendererTables {
   std::vector<BillboardDescription> billboards;
 };
 
-// IC.STD, ICE.STD and TXTAB.STD through the loader, then BLIKI.STD.
-RendererTables load_renderer_tables(GameDataLoader& loader, ConsoleLog& log);
+// IC.STD, ICE.STD, TXTAB.STD and BLIKI.STD through the loader.
+RendererTables load_renderer_tables(GameDataLoader& loader);
 
 // The map's drawing data when it loads (see prepare_map_drawing for what is logged otherwise).
 std::unique_ptr<SoftwareMapData> load_frame_map(GameDataLoader& loader, ConsoleLog& log, const RendererTables& tables,

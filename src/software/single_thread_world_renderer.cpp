@@ -23,8 +23,7 @@ void SoftwareSingleThreadWorldRenderer::load_map(std::shared_ptr<const MapDrawin
                                                  std::span<const LevelModelEntry> level_models) {
   map_.reset();
   if (map == nullptr) return;
-  std::unique_ptr<SoftwareMapData> data =
-      build_software_map_data(*map, *loader_->filesystem, *log_, tables_.billboards);
+  std::unique_ptr<SoftwareMapData> data = build_software_map_data(*map, *loader_->filesystem, *log_);
   VisibilityPair visibility{init_cluster_visibility(data->room_cluster_bsp),
                             init_cluster_visibility(data->room_cluster_bsp)};
   map_.emplace(MapBlock{std::move(data), std::move(visibility)});

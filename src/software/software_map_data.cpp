@@ -8,7 +8,6 @@
 #include "common/number_format.h"
 #include "level/map_file_loaders.h"
 #include "scene/rain_snow.h"
-#include "scene/sky_decoration.h"
 #include "software/detail/map_build.h"
 #include "software/fog_volumes.h"
 
@@ -39,22 +38,8 @@ void normalise_texture_coords(SceneVertexList& vertices, std::size_t first) {
   }
 }
 
-std::vector<BillboardDescription> load_billboards_description(GameFilesystem& files, ConsoleLog& log) {
-  IoResult<Bytes> bytes = read_resource(files, copy_upper_file_name("BLIKI.STD"));
-  if (!bytes) {
-    std::string line = "Failed to read billboards description file! Error: ";
-    line.append(io_error_name(bytes.error()));
-    line += '!';
-    console_log_line(log, std::move(line));
-    return {};
-  }
-  return parse_billboards_description(
-      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-}
-
 std::unique_ptr<SoftwareMapData> build_software_map_data(MapDrawingData prepared, GameFilesystem& files,
-                                                         ConsoleLog& log,
-                                                         std::span<const BillboardDescription> billboards) {
+                                                         ConsoleLog& log) {
   auto data = std::make_unique<SoftwareMapData>();
   static_cast<MapDrawingData&>(*data) = std::move(prepared);
   const MapRecord& record = data->record;
@@ -74,9 +59,8 @@ std::unique_ptr<SoftwareMapData> build_software_map_data(MapDrawingData prepared
   sources.numbers = data->texture_numbers;
   detail::build_map_ranges(sources, texture_count, *data, faults);
 
-  SkyDecorationMesh sky = build_sky_decoration_mesh(record, billboards);
-  data->sky_decoration_vertices = std::move(sky.vertices);
-  data->sky_decoration_indices = std::move(sky.indices);
+  data->sky_decoration_vertices = data->sky_decoration.vertices;
+  data->sky_decoration_indices = data->sky_decoration.indices;
   normalise_texture_coords(data->sky_decoration_vertices, 0);
   data->fog_volumes = decode_local_fog_volumes(data->map_geometry->fog_records);
   detail::load_map_textures(files, log, texture_set, *data);
@@ -98,12 +82,10 @@ std::unique_ptr<SoftwareMapData> build_software_map_data(MapDrawingData prepared
   return data;
 }
 
-std::unique_ptr<SoftwareMapData> load_software_map_data(const MapDrawingInputs& inputs,
-                                                        std::span<const BillboardDescription> billboards,
-                                                        std::uint32_t map) {
+std::unique_ptr<SoftwareMapData> load_software_map_data(const MapDrawingInputs& inputs, std::uint32_t map) {
   std::optional<MapDrawingData> prepared = prepare_map_drawing(inputs, map);
   if (!prepared) return nullptr;
-  return build_software_map_data(std::move(*prepared), *inputs.loader.filesystem, inputs.log, billboards);
+  return build_software_map_data(std::move(*prepared), *inputs.loader.filesystem, inputs.log);
 }
 
 }  // namespace vb

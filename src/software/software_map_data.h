@@ -82,7 +82,7 @@ struct SoftwareMapData : MapDrawingData {
   // 4 x pages + 16 textures, then one all-zero substitute for texture numbers the map lacks.
   std::vector<MipTexture128> map_textures;
   std::uint32_t texture_count = 0;
-  SceneVertexList sky_decoration_vertices;  // u, v in texels
+  SceneVertexList sky_decoration_vertices;  // MapDrawingData::sky_decoration with u, v in texels
   SceneIndexList sky_decoration_indices;
   std::uint32_t sky_texture = 0;
   std::array<float, 6> sky_colours{};  // two triples, each stored byte / 255
@@ -103,21 +103,14 @@ struct SoftwareMapData : MapDrawingData {
 // Builds the software renderer's data of a prepared map (see prepare_map_drawing); the caller
 // holds the loader for the call.
 std::unique_ptr<SoftwareMapData> build_software_map_data(MapDrawingData prepared, GameFilesystem& files,
-                                                         ConsoleLog& log,
-                                                         std::span<const BillboardDescription> billboards);
+                                                         ConsoleLog& log);
 
 // prepare_map_drawing, then build_software_map_data: nothing when the map cannot be prepared.
-std::unique_ptr<SoftwareMapData> load_software_map_data(const MapDrawingInputs& inputs,
-                                                        std::span<const BillboardDescription> billboards,
-                                                        std::uint32_t map);
+std::unique_ptr<SoftwareMapData> load_software_map_data(const MapDrawingInputs& inputs, std::uint32_t map);
 
 // Textures 4p .. 4p + 3 become the top-left, top-right, bottom-left and bottom-right quarters of
 // a 256 x 256 page (rows as stored, bottom row first), with their mip levels.
 void cut_texture_page_quarters(const BmpImage& page, std::uint32_t p, std::span<MipTexture128> textures);
-
-// BLIKI.STD, read once per renderer; empty after "Failed to read billboards description file!
-// Error: <kind>!".
-std::vector<BillboardDescription> load_billboards_description(GameFilesystem& files, ConsoleLog& log);
 
 // The texture coordinates of vertices [first, end): u = 128 u - 128 floor(min u), and v alike.
 void normalise_texture_coords(SceneVertexList& vertices, std::size_t first);

@@ -84,13 +84,13 @@ std::unique_ptr<WorldRenderer> create_world_renderer(const std::shared_ptr<Share
   if (requested <= 1 || tiles.workers <= 1) {
     console_log_line(*log, "Use single world drawing thread.");
     return std::make_unique<SoftwareSingleThreadWorldRenderer>(settings, window, loader, log,
-                                                               load_renderer_tables(*loader, *log));
+                                                               load_renderer_tables(*loader));
   }
   std::string use = "Use ";
   append_u32_text(use, tiles.workers);
   use += " world drawing threads.";
   console_log_line(*log, std::move(use));
-  RendererTables tables = load_renderer_tables(*loader, *log);
+  RendererTables tables = load_renderer_tables(*loader);
   const PixelSize size = window->get_size();
   return std::make_unique<SoftwareThreadedWorldRenderer>(settings, window, loader, log, std::move(tables), size,
                                                          tiles.tiles);

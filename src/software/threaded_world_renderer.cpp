@@ -139,7 +139,7 @@ void SoftwareThreadedWorldRenderer::load_map(std::shared_ptr<const MapDrawingDat
     worker.record->visibility.reset();
   }
   if (map == nullptr) return;
-  shared.map_data = build_software_map_data(*map, *loader_->filesystem, *log_, shared.tables.billboards);
+  shared.map_data = build_software_map_data(*map, *loader_->filesystem, *log_);
   for (WorkerHandle& worker : workers_) {
     std::unique_lock lock(worker.record->lock);
     worker.record->visibility.emplace(VisibilityPair{init_cluster_visibility(shared.map_data->room_cluster_bsp),

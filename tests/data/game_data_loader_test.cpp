@@ -57,6 +57,24 @@ TEST(GameDataLoader, MissingFileLogsOnceAndKeepsTheDefault) {
   EXPECT_EQ(out.take(), "Failed to read maps description file! Error: not_found\n");
 }
 
+TEST(GameDataLoader, BillboardsComeFromBlikiOrAreEmptyAfterOneLine) {
+  test::GameDirectoryBuilder game;
+  game.loose("BLIKI.STD", "blik 2 1 2 3 4 5 6 7 8\n");
+  auto loader = loader_for(game);
+  const std::shared_ptr<const std::vector<BillboardDescription>> billboards = load_billboards(*loader);
+  ASSERT_EQ(billboards->size(), 3u);
+  EXPECT_EQ((*billboards)[2].values[7], 8u);
+  EXPECT_EQ(load_billboards(*loader), billboards);
+
+  test::GameDirectoryBuilder without;
+  auto empty_loader = loader_for(without);
+  test::CapturedStdout quiet;
+  EXPECT_THAT(*load_billboards(*empty_loader), IsEmpty());
+  EXPECT_THAT(*load_billboards(*empty_loader), IsEmpty());
+  EXPECT_THAT(test::kept_lines(*empty_loader->log),
+              ElementsAre("Failed to read billboards description file! Error: not_found!"));
+}
+
 TEST(GameDataLoader, TablesOutliveTheLoader) {
   test::GameDirectoryBuilder game("");
   game.archived("ICE.STD", "etap 0\nopad = 1\n");

@@ -221,7 +221,7 @@ TEST(DemoMaps, EachStartsWithoutAFailureOrWarningAndItsRoomsDoNotOverlap) {
     const std::unique_ptr<SoftwareMapData> data = load_software_map_data(
         {*demo.session.loader, log, *demo.session.resources.game_params, *demo.session.resources.map_list,
          *demo.session.resources.material_table},
-        {}, map);
+        map);
     ASSERT_NE(data, nullptr);
     std::vector<std::string> lines;
     for (std::uint64_t n = log.first_line; n < log.next_line; ++n) lines.emplace_back(log.line(n));
@@ -239,7 +239,7 @@ TEST(DemoMaps, TheRendererFindsTheMirrorTheSkyTheSnowAndTheMist) {
   const GameResources& resources = demo.session.resources;
   const auto map_data = [&](std::uint32_t map) {
     return load_software_map_data(
-        {*demo.session.loader, log, *resources.game_params, *resources.map_list, *resources.material_table}, {}, map);
+        {*demo.session.loader, log, *resources.game_params, *resources.map_list, *resources.material_table}, map);
   };
   const std::unique_ptr<SoftwareMapData> first = map_data(kFirstMap);
   ASSERT_NE(first, nullptr);

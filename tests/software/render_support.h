@@ -27,7 +27,7 @@ struct LoadedSoftwareMap {
 
 inline LoadedSoftwareMap load_software_map(GameDataLoader& loader, ConsoleLog& log, const FrameDescription& frame) {
   LoadedSoftwareMap map;
-  map.tables = load_renderer_tables(loader, log);
+  map.tables = load_renderer_tables(loader);
   map.data = load_frame_map(loader, log, map.tables, frame.map_number);
   if (map.data) {
     map.texture_set = map_texture_set(map.tables, frame.map_number);

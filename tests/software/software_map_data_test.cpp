@@ -38,7 +38,7 @@ struct MapDataGame {
     with_block.ice_lines = "tekstury = " + std::to_string(kBlock) + "\n" + map.ice_lines;
     game.add_map(1, with_block);
     game.finish();
-    const RendererTables tables = load_renderer_tables(*game.loader, *game.log);
+    const RendererTables tables = load_renderer_tables(*game.loader);
     data = load_frame_map(*game.loader, *game.log, tables, map_number);
   }
 };
@@ -300,20 +300,6 @@ TEST(SoftwareMapData, RangesStopAtTheLimitOfSixteenBitIndices) {
   ASSERT_NE(game.data, nullptr);
   EXPECT_EQ(game.data->object_draws[0].static_range.vertex_count, 40000u);
   EXPECT_EQ(game.game.count("Map 1: 1 drawing ranges stopped at 65536 vertices."), 1u);
-}
-
-TEST(SoftwareMapData, BillboardsComeFromBliki) {
-  test::SoftwareGame game;
-  game.add_file("BLIKI.STD", std::string("blik 2 1 2 3 4 5 6 7 8\n"));
-  game.finish();
-  const std::vector<BillboardDescription> billboards = load_billboards_description(*game.loader->filesystem, *game.log);
-  ASSERT_EQ(billboards.size(), 3u);
-  EXPECT_EQ(billboards[2].values[7], 8u);
-
-  test::SoftwareGame without;
-  without.finish();
-  EXPECT_TRUE(load_billboards_description(*without.loader->filesystem, *without.log).empty());
-  EXPECT_EQ(without.count("Failed to read billboards description file! Error: not_found!"), 1u);
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ TEST(ThreadedRendererEffects, EveryCountOfWorkersDrawsTheEffectsHallAsOneThreadD
     auto window = std::dynamic_pointer_cast<SoftwareSystemWindow>(one.backend.window);
     ASSERT_NE(window, nullptr);
     one.backend.world_renderer = std::make_unique<SoftwareThreadedWorldRenderer>(
-        one.settings, window, one.game.loader, one.game.log, load_renderer_tables(*one.game.loader, *one.game.log),
+        one.settings, window, one.game.loader, one.game.log, load_renderer_tables(*one.game.loader),
         window->get_size(), worker_tiles(window->get_size(), 1).tiles);
   }
   test::Backend two(hall, 320, 200, 2, 2);

@@ -12,13 +12,14 @@
 namespace vb::detail {
 
 // The fetch every shared table shares: the cached table when the slot holds one; otherwise
-// the file parsed, or on a failed read the failure message with the error's name logged and
-// the default table built. Either way the result is kept in the slot, so a table's file is
+// the file parsed, or on a failed read the failure message with the error's name (and
+// `message_end`) logged and the default table built. Either way the result is kept in the slot, so a table's file is
 // read (and its failure logged) at most once per run.
 template <class Table, class Parse, class MakeDefault>
 std::shared_ptr<const Table> fetch_shared_table(GameDataLoader& loader, std::shared_ptr<const Table>& slot,
                                                 std::string_view file_name, std::string_view failure_message,
-                                                Parse parse, MakeDefault make_default) {
+                                                Parse parse, MakeDefault make_default,
+                                                std::string_view message_end = {}) {
   if (slot) return slot;
   IoResult<Bytes> bytes = read_resource(*loader.filesystem, copy_upper_file_name(file_name));
   if (bytes) {
@@ -27,6 +28,7 @@ std::shared_ptr<const Table> fetch_shared_table(GameDataLoader& loader, std::sha
   } else {
     std::string line(failure_message);
     line.append(io_error_name(bytes.error()));
+    line.append(message_end);
     console_log_line(*loader.log, std::move(line));
     slot = std::make_shared<Table>(make_default());
   }
