@@ -186,7 +186,7 @@ TEST(GameProgramUnderX, TheOpenGlAndSoftwarePairShowsTheLevelInBothWindowsAndKee
   // Waits until the check holds in both windows and their shares agree (the marked room's
   // pulse changes them between two screenshots); each window's shares are kept in `shares`.
   const auto both_windows = [&](const std::function<bool(const Shares&)>& check) {
-    const auto end = std::chrono::steady_clock::now() + 30s;
+    const auto end = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < end && run.game->running()) {
       shares.clear();
       for (const std::string& window : windows) {
@@ -211,11 +211,14 @@ TEST(GameProgramUnderX, TheOpenGlAndSoftwarePairShowsTheLevelInBothWindowsAndKee
   const Shares first = shares.empty() ? Shares{} : shares[0];
 
   // W held moves the player (read back from a save), and both windows show the new view alike.
+  // W stays down until they do: a loaded machine draws few frames a second.
   run.display.xdotool("windowfocus --sync " + windows[0]);
-  run.walk_forward(1500ms);
-  EXPECT_TRUE(both_windows([&](const Shares& s) {
+  run.display.xdotool("keydown w");
+  const bool views_followed = both_windows([&](const Shares& s) {
     return std::abs(s.bricks - first.bricks) > 0.1 || std::abs(s.tiles - first.tiles) > 0.1;
-  })) << trace();
+  });
+  run.display.xdotool("keyup w");
+  EXPECT_TRUE(views_followed) << trace();
   ASSERT_TRUE(run.run_console_lines({"save pair"}, "Successfully saved game into \"saves/pair.vbg\".", 60s))
       << run.game->output();
   const std::optional<SaveFile> walked = read_save(run.work / "saves/pair.vbg");
