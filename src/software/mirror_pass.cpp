@@ -120,7 +120,7 @@ void draw_mirror_surface(RenderThreadScratch& scratch, const WorldFrameInputs& i
 
   std::vector<PointLight>& lights = scratch.object_lights;
   lights.clear();
-  const ColourTransform& world = main_pass.colours.world;
+  const LightTransform& world = main_pass.light.world;
   if (!main_pass.lights.empty() && settings.r_dynamic_lights_enabled) {
     for (const PreparedLight& light : main_pass.lights) {
       const float r = light.reach;
@@ -259,7 +259,7 @@ void draw_mirrors(RenderThreadScratch& scratch, const WorldFrameInputs& inputs, 
                                    box, software_screen_octagon(view.width, view.height));
     const WorldViewPass pass{visibility.mirror_view, main_pass.lights,     reflected.eye,
                              reflected.view,         reflected.box_planes, reflected.clip_planes,
-                             main_pass.colours,      false,                true};
+                             main_pass.light,      false,                true};
     draw_world_view_software(scratch, inputs, view, pass, statistics);
     std::fill(scratch.depth_buffer.begin(), scratch.depth_buffer.end(), 0.0f);
   }

@@ -39,7 +39,7 @@ void draw_sky_phases(PassContext& context);
 void draw_level_geometry(PassContext& context);
 // Within the level geometry's walk: map object m's detail meshes, drawn with its colour
 // transform and lights, and its billboards and animated objects, collected.
-void draw_object_special_polygons(PassContext& context, std::uint32_t m, const ColourTransform& transform);
+void draw_object_special_polygons(PassContext& context, std::uint32_t m, const LightTransform& transform);
 // After the walk: the moved map objects and the grid boxes of the visible clusters.
 void draw_moved_objects_and_grid_boxes(PassContext& context);
 void draw_effects(PassContext& context);
@@ -80,9 +80,9 @@ void for_each_clipped_triangle(PassContext& context, std::span<const SceneVertex
 }
 
 // A batch of the pass: its winding, fog point, matrix, planes and the map's textures, with
-// these vertices, indices, colour transform and lights.
+// these vertices, indices, light transform and lights.
 inline PolygonBatch pass_batch(const PassContext& context, std::span<const SceneVertex> vertices,
-                               std::span<const std::uint16_t> indices, const ColourTransform& transform,
+                               std::span<const std::uint16_t> indices, const LightTransform& transform,
                                std::span<const PointLight> lights) {
   PolygonBatch batch;
   batch.mirrored = context.pass.mirrored;
