@@ -5,6 +5,7 @@
 #include "level/bbox_tree_build.h"
 #include "raster/polygon_clip.h"
 #include "raster/triangle_setup.h"
+#include "scene/map_rooms.h"
 #include "scene/object_mesh.h"
 #include "scene/vertex_budget.h"
 #include "software/mip_textures.h"
@@ -40,29 +41,21 @@ void for_each_mirror_mesh(const SoftwareMapData& map, Shown&& shown, Visit&& vis
   const std::span<const MapPolygon> polygons = map.map_polygons->polygons;
   const ObjectMeshTable meshes = object_mesh_table(*map.lit_meshes);
   const std::size_t count = std::min(map.map_objects.size(), map.object_draws.size());
-  std::size_t i = 0;
-  while (i < count) {
-    const std::int32_t followers = map.map_objects[i].group_count;
-    if (followers < 0) {
-      ++i;
-      continue;
-    }
-    const std::size_t end = std::min(count, i + static_cast<std::size_t>(followers) + 1);
-    if (shown(i)) {
-      for (std::size_t m = i; m < end; ++m) {
-        if (!map.object_draws[m].has_mirror) continue;
-        const MapObject& object = map.map_objects[m];
-        for (std::int32_t k = 0; k < object.polygon_count; ++k) {
-          const std::uint32_t p = object.first_polygon + static_cast<std::uint32_t>(k);
-          if (p >= polygons.size() || polygons[p].texture != kMirrorKind) continue;
-          const std::optional<ObjectMesh> mesh = find_object_mesh(meshes, p);
-          if (!mesh || mesh->vertex_count() == 0) continue;
-          if (!visit(object, *mesh)) return;
-        }
+  for_each_map_room(std::span(map.map_objects).first(count), [&](std::uint32_t head, std::uint32_t end) {
+    if (!shown(head)) return true;
+    for (std::uint32_t m = head; m < end; ++m) {
+      if (!map.object_draws[m].has_mirror) continue;
+      const MapObject& object = map.map_objects[m];
+      for (std::int32_t k = 0; k < object.polygon_count; ++k) {
+        const std::uint32_t p = object.first_polygon + static_cast<std::uint32_t>(k);
+        if (p >= polygons.size() || polygons[p].texture != kMirrorKind) continue;
+        const std::optional<ObjectMesh> mesh = find_object_mesh(meshes, p);
+        if (!mesh || mesh->vertex_count() == 0) continue;
+        if (!visit(object, *mesh)) return false;
       }
     }
-    i += static_cast<std::size_t>(followers) + 1;
-  }
+    return true;
+  });
 }
 
 std::size_t mesh_index_count(const ObjectMesh& mesh) {

@@ -6,6 +6,7 @@
 #include "raster/polygon_clip.h"
 #include "raster/raster_target.h"
 #include "raster/sky_fill.h"
+#include "scene/map_rooms.h"
 #include "software/world_view_pass.h"
 
 namespace vb {
@@ -112,20 +113,11 @@ void walk_visible_clusters(const PassContext& context, Visit&& visit, After&& af
   const SoftwareMapData& map = context.inputs.map_data;
   const std::vector<std::uint8_t>& visible = context.pass.visibility.cluster_visible;
   const std::size_t count = std::min(map.map_objects.size(), map.object_draws.size());
-  std::size_t k = 0;
-  while (k < count) {
-    const std::int32_t followers = map.map_objects[k].group_count;
-    if (followers < 0) {
-      ++k;
-      continue;
-    }
-    const std::size_t end = k + static_cast<std::size_t>(followers) + 1;
-    if (k < visible.size() && visible[k] == 1) {
-      for (std::size_t m = k; m < end; ++m) visit(static_cast<std::uint32_t>(m), static_cast<std::uint32_t>(k));
-      after(static_cast<std::uint32_t>(k));
-    }
-    k = end;
-  }
+  for_each_map_room(std::span(map.map_objects).first(count), [&](std::uint32_t head, std::uint32_t end) {
+    if (head >= visible.size() || visible[head] != 1) return;
+    for (std::uint32_t m = head; m < end; ++m) visit(m, head);
+    after(head);
+  });
 }
 
 }  // namespace vb::detail
