@@ -7,6 +7,11 @@ target_compile_options(vb_options INTERFACE
   $<$<BOOL:${VB_WERROR}>:-Werror>)
 target_include_directories(vb_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
+# The instrumented builds keep line tables only: enough for every sanitizer report and a
+# backtrace, and a fraction of the disk that full debug information takes in each test program.
+if(VB_SANITIZE OR VB_TSAN OR VB_FUZZ)
+  add_compile_options(-g1)
+endif()
 if(VB_SANITIZE)
   set(vb_san_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_compile_options(${vb_san_flags})

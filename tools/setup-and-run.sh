@@ -38,13 +38,21 @@ r_screen_width 640
 r_screen_height 480
 r_startup_cinematics_enabled 0
 CFG
-Xvfb :73 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display number and writes it once it accepts clients.
+display_file="$run_dir/display-number"
+rm -f "$display_file"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
-sleep 1
+for _ in $(seq 1 300); do
+  [ -s "$display_file" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start." >&2; exit 1; }
+  sleep 0.1
+done
+display=":$(head -n 1 "$display_file")"
 # With job control the background game keeps SIGINT (a script's background jobs ignore it).
 set -m
-DISPLAY=:73 SDL_AUDIODRIVER=dummy "$game" --game-directory "$game_directory" --config headless.cfg \
+DISPLAY="$display" SDL_AUDIODRIVER=dummy "$game" --game-directory "$game_directory" --config headless.cfg \
   > game-output.txt 2>&1 &
 game_pid=$!
 # The level has started (its navigation graph built) once its map line is logged; its first
@@ -55,7 +63,7 @@ for _ in $(seq 1 600); do
   sleep 0.2
 done
 sleep 3
-DISPLAY=:73 import -window root "$run_dir/screenshot.png"
+DISPLAY="$display" import -window root "$run_dir/screenshot.png"
 kill -INT "$game_pid"
 status=0
 wait "$game_pid" || status=$?

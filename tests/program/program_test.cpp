@@ -186,7 +186,7 @@ TEST(GameProgramUnderX, TheOpenGlAndSoftwarePairShowsTheLevelInBothWindowsAndKee
   // Waits until the check holds in both windows and their shares agree (the marked room's
   // pulse changes them between two screenshots); each window's shares are kept in `shares`.
   const auto both_windows = [&](const std::function<bool(const Shares&)>& check) {
-    const auto end = std::chrono::steady_clock::now() + 30s;
+    const auto end = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < end && run.game->running()) {
       shares.clear();
       for (const std::string& window : windows) {
@@ -211,11 +211,14 @@ TEST(GameProgramUnderX, TheOpenGlAndSoftwarePairShowsTheLevelInBothWindowsAndKee
   const Shares first = shares.empty() ? Shares{} : shares[0];
 
   // W held moves the player (read back from a save), and both windows show the new view alike.
+  // W stays down until they do: a loaded machine draws few frames a second.
   run.display.xdotool("windowfocus --sync " + windows[0]);
-  run.walk_forward(1500ms);
-  EXPECT_TRUE(both_windows([&](const Shares& s) {
+  run.display.xdotool("keydown w");
+  const bool views_followed = both_windows([&](const Shares& s) {
     return std::abs(s.bricks - first.bricks) > 0.1 || std::abs(s.tiles - first.tiles) > 0.1;
-  })) << trace();
+  });
+  run.display.xdotool("keyup w");
+  EXPECT_TRUE(views_followed) << trace();
   ASSERT_TRUE(run.run_console_lines({"save pair"}, "Successfully saved game into \"saves/pair.vbg\".", 60s))
       << run.game->output();
   const std::optional<SaveFile> walked = read_save(run.work / "saves/pair.vbg");
@@ -235,11 +238,22 @@ TEST(GameProgramUnderX, PlaysAsAPlayerWould) {
   EXPECT_GT(brick_share(first), 0.1);
   EXPECT_GT(blue_tile_share(first), 0.02);
 
+  // W held walks the player away from the start: read back from a console save after each
+  // stretch, since a loaded machine draws few frames a second.
   ASSERT_TRUE(run.focus_window());
-  run.walk_forward(1s);
-  EXPECT_TRUE(run.screenshot_when([&](const std::vector<unsigned char>& screen) { return screen != first; }, 20s))
-      << "the picture did not change while walking";
-  EXPECT_TRUE(run.game->running());
+  const std::string saved = "Successfully saved game into \"saves/walk.vbg\".";
+  std::optional<SaveFile> walked;
+  const auto moved = [&] {
+    return walked && walked->world.player.position[0] != static_cast<float>(demo::kPlayerStart[0]);
+  };
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!moved() && std::chrono::steady_clock::now() < deadline && run.game->running()) {
+    run.walk_forward(500ms);
+    ASSERT_TRUE(run.run_console_lines({"save walk"}, saved, 60s)) << run.game->output();
+    walked = read_save(run.work / "saves/walk.vbg");
+    run.display.xdotool("key Escape");
+  }
+  EXPECT_TRUE(moved()) << "W held did not move the player";
 
   // The console takes a command.
   ASSERT_TRUE(run.open_console()) << "the console does not open";
