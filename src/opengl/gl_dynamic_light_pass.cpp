@@ -1,6 +1,7 @@
 #include "opengl/gl_dynamic_light_pass.h"
 
 #include "common/f32_math.h"
+#include "scene/map_rooms.h"
 
 namespace vb {
 namespace {

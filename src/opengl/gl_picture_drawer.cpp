@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "data/bmp_picture.h"
 #include "opengl/gl_shader_parts.h"
 #include "opengl/gl_state.h"
 
@@ -38,17 +37,6 @@ bool drawable_scale(float scale) { return std::isfinite(scale) && scale > 0.0f; 
 
 }  // namespace
 
-void apply_picture_colour_key(RgbaImage& image, const std::optional<ColourBytes>& color_key) {
-  for (std::size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
-    std::uint8_t* p = image.pixels.data() + i;
-    if (color_key && p[0] == (*color_key)[0] && p[1] == (*color_key)[1] && p[2] == (*color_key)[2]) {
-      p[0] = p[1] = p[2] = p[3] = 0;
-    } else {
-      p[3] = 255;
-    }
-  }
-}
-
 GlPictureDrawer::GlPictureDrawer(std::shared_ptr<GameFilesystem> files, std::shared_ptr<ConsoleLog> log, bool nearest,
                                  PixelSize window)
     : files_(std::move(files)), log_(std::move(log)), nearest_(nearest), window_(window) {
@@ -61,35 +49,22 @@ GlPictureDrawer::GlPictureDrawer(std::shared_ptr<GameFilesystem> files, std::sha
 GlPictureDrawer::~GlPictureDrawer() {
   delete_gl_vertex_array(vertex_array_);
   delete_gl_program(program_);
-  for (auto& [name, picture] : cache_) {
-    if (picture.loaded) delete_gl_texture(picture.texture);
-  }
+  cache_.for_each([](GlCachedPicture& picture) { delete_gl_texture(picture.texture); });
   delete_gl_texture(scratch_texture_);
 }
 
 std::optional<PixelSize> GlPictureDrawer::get_picture_size(const ShortFileName& name) const {
-  const auto found = cache_.find(name);
-  if (found == cache_.end() || !found->second.loaded) return std::nullopt;
-  return PixelSize{found->second.width, found->second.height};
+  return cache_.size(name);
 }
 
 void GlPictureDrawer::load_picture(const ShortFileName& name, const std::optional<ColourBytes>& color_key) {
-  if (cache_.contains(name)) return;
-  IoResult<RgbaImage> image = [&]() -> IoResult<RgbaImage> {
-    IoResult<GameFileStream> stream = open_game_file_stream(*files_, name);
-    if (!stream) return stream.error();
-    return read_bmp(stream->source(), *log_);
-  }();
-  if (!image) {
-    cache_.emplace(name, GlCachedPicture{});
-    return;
-  }
-  apply_picture_colour_key(*image, color_key);
-  GlCachedPicture picture{true, create_gl_texture(GL_TEXTURE_2D), image->width, image->height};
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(image->width), static_cast<GLsizei>(image->height), 0,
-               GL_RGBA, GL_UNSIGNED_BYTE, image->pixels.data());
-  set_gl_texture_filters(GL_TEXTURE_2D, nearest_ ? GL_NEAREST : GL_LINEAR);
-  cache_.emplace(name, picture);
+  cache_.load(*files_, *log_, name, color_key, [&](const RgbaImage& image) {
+    GlCachedPicture picture{create_gl_texture(GL_TEXTURE_2D), image.width, image.height};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height), 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    set_gl_texture_filters(GL_TEXTURE_2D, nearest_ ? GL_NEAREST : GL_LINEAR);
+    return picture;
+  });
 }
 
 void GlPictureDrawer::draw_image(const RgbaImage& image, std::int32_t x, std::int32_t y, float scale) {
@@ -120,9 +95,9 @@ void GlPictureDrawer::draw_picture_alpha(const ShortFileName& name, std::int32_t
 void GlPictureDrawer::draw_picture_region_alpha(const ShortFileName& name, std::int32_t x, std::int32_t y,
                                                 std::uint32_t source_x, std::uint32_t source_y, float scale,
                                                 std::uint32_t width, std::uint32_t height, std::uint8_t alpha) {
-  const auto found = cache_.find(name);
-  if (found == cache_.end() || !found->second.loaded) return;
-  const GlCachedPicture& picture = found->second;
+  const GlCachedPicture* found = cache_.find(name);
+  if (found == nullptr) return;
+  const GlCachedPicture& picture = *found;
   if (picture.width == 0 || picture.height == 0 || width == 0 || height == 0 || !drawable_scale(scale)) return;
   glActiveTexture(GL_TEXTURE0);
   picture.texture.bind();

@@ -1,19 +1,18 @@
 #pragma once
 
 #include <memory>
-#include <unordered_map>
 
 #include "data/console_log.h"
 #include "data/game_filesystem.h"
 #include "opengl/gl_handles.h"
 #include "opengl/gl_program.h"
+#include "video_api/picture_cache.h"
 #include "video_api/picture_drawer.h"
 
 namespace vb {
 
-// One picture of the cache; a failed load is remembered without a texture.
+// One picture of the cache.
 struct GlCachedPicture {
-  bool loaded = false;
   GlTexture texture;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -55,12 +54,8 @@ class GlPictureDrawer final : public PictureDrawer {
   PixelSize window_;
   GLuint vertex_array_ = 0;
   GlProgram program_;
-  std::unordered_map<ShortFileName, GlCachedPicture, ShortFileNameHash> cache_;
+  PictureCache<GlCachedPicture> cache_;
   GlTexture scratch_texture_;
 };
-
-// Alpha of a picture as loaded: with a colour key, pixels of exactly that R, G, B become
-// transparent black, all others opaque; without one every pixel is opaque.
-void apply_picture_colour_key(RgbaImage& image, const std::optional<ColourBytes>& color_key);
 
 }  // namespace vb

@@ -7,6 +7,7 @@
 #include "level/ray_queries.h"
 #include "opengl/gl_map_data.h"
 #include "opengl/gl_state.h"
+#include "scene/map_rooms.h"
 #include "scene/map_tube.h"
 #include "scene/particle_quads.h"
 #include "scene/rain_snow.h"

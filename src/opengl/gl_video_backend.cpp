@@ -8,8 +8,7 @@
 #include "opengl/gl_system_window.h"
 #include "opengl/gl_text_printer.h"
 #include "opengl/gl_video_frame_drawer.h"
-#include "video_api/hud_icons_image.h"
-#include "video_api/loading_screen.h"
+#include "video_api/video_backend_assembly.h"
 #include "video_api/window_sizing.h"
 
 namespace vb {
@@ -34,28 +33,22 @@ VideoBackend create_gl_video_backend(std::shared_ptr<SharedSettings> settings, s
     gui_nearest = read->r_gui_texture_nearest_filter;
     hud_nearest = read->r_hud_texture_nearest_filter;
   }
-  auto pictures = std::make_unique<GlPictureDrawer>(files, log, gui_nearest, size);
-  show_loading_screen(*gl_window, *pictures);
-  auto hud_icons = std::make_unique<GlHudIconDrawer>(
-      HudIconDrawerData{size.width, size.height, hud_scale_for_width(size.width), settings},
-      load_hud_icons_image(*files, *log), hud_nearest);
-  PrinterFont font;
-  font.glyphs = load_font_data(*files, *log);
-  font.glyph_map = build_glyph_map(load_font_table(*files, *log));
-  auto text_printer = std::make_unique<GlTextPrinter>(size, std::move(font));
-  const bool anisotropic = SDL_GL_ExtensionSupported("GL_EXT_texture_filter_anisotropic") == SDL_TRUE;
-  std::unique_ptr<WorldRenderer> world_renderer =
-      create_gl_window_world_renderer(settings, loader, log, anisotropic, size);
-  auto video_frames = std::make_unique<GlVideoFrameDrawer>(gl_window);
-
-  backend.window = std::move(gl_window);
-  backend.pictures = std::move(pictures);
-  backend.hud_icons = std::move(hud_icons);
-  backend.text_printer = std::move(text_printer);
-  backend.world_renderer = std::move(world_renderer);
-  backend.video_frames = std::move(video_frames);
-  backend.valid = true;
-  return backend;
+  VideoBackendMakers make;
+  make.pictures = [&] { return std::make_unique<GlPictureDrawer>(files, log, gui_nearest, size); };
+  make.hud_icons = [&](std::optional<RgbaImage> icons) {
+    return std::make_unique<GlHudIconDrawer>(
+        HudIconDrawerData{size.width, size.height, hud_scale_for_width(size.width), settings}, std::move(icons),
+        hud_nearest);
+  };
+  make.text_printer = [&](FontGlyphs glyphs, GlyphMap glyph_map) {
+    return std::make_unique<GlTextPrinter>(size, PrinterFont{std::move(glyphs), std::move(glyph_map)});
+  };
+  make.world_renderer = [&] {
+    const bool anisotropic = SDL_GL_ExtensionSupported("GL_EXT_texture_filter_anisotropic") == SDL_TRUE;
+    return create_gl_window_world_renderer(settings, loader, log, anisotropic, size);
+  };
+  make.video_frames = [&] { return std::make_unique<GlVideoFrameDrawer>(gl_window); };
+  return assemble_video_backend(gl_window, *files, *log, make);
 }
 
 }  // namespace vb

@@ -8,6 +8,7 @@
 #include "opengl/gl_world_renderer.h"
 #include "scene/debug_line.h"
 #include "scene/frame_description.h"
+#include "scene/map_rooms.h"
 #include "video_api/frame_statistics.h"
 #include "video_api/pixel_size.h"
 
@@ -40,22 +41,6 @@ void gl_draw_debug_points(std::span<const DebugPoint> points, GlWorldRenderer& r
 void gl_draw_debug_triangles(std::span<const DebugTriangle> triangles, GlWorldRenderer& renderer,
                              const GlMatrix& matrix);
 void gl_draw_debug_lines(std::span<const DebugLine> lines, GlWorldRenderer& renderer, const GlMatrix& matrix);
-
-// Rooms of the map objects: a head (follower count 0 or more) and its followers.
-template <class Visit>
-void for_each_map_room(std::span<const MapObject> objects, Visit&& visit) {
-  std::size_t k = 0;
-  while (k < objects.size()) {
-    const MapObject& head = objects[k];
-    if (head.group_count < 0) {
-      ++k;
-      continue;
-    }
-    const std::size_t end = std::min(objects.size(), k + static_cast<std::size_t>(head.group_count) + 1);
-    visit(static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(end));
-    k = end;
-  }
-}
 
 // The box of a map object (centre - half, centre + half), moved by d.
 void gl_map_object_box(const MapObject& object, const Vec3& d, Vec3& min, Vec3& max);

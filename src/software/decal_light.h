@@ -12,6 +12,6 @@ namespace vb {
 // from the eye, 1), the first of equal ones, none of value 0 or below; its colour multiplied by
 // the world scale.
 std::optional<PreparedLight> choose_decal_light(std::span<const PreparedLight> lights, const Vec3& eye,
-                                                const ColourTransform& world);
+                                                const LightTransform& world);
 
 }  // namespace vb

@@ -344,7 +344,7 @@ void draw_local_fog_volumes(PassContext& context) {
   }
   if (boxes.empty()) return;
 
-  const ColourTransform& world = context.pass.colours.world;
+  const LightTransform& world = context.pass.light.world;
   std::array<float, 4> fog_colour{};
   for (int i = 0; i < 3; ++i) fog_colour[i] = map.fog_colour[i] * world.scale[i];
   fog_colour[3] = map.fog_colour[3];

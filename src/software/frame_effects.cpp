@@ -36,7 +36,7 @@ void swap_red_and_blue(SceneVertexList& vertices) {
 }  // namespace
 
 std::optional<PreparedLight> choose_decal_light(std::span<const PreparedLight> lights, const Vec3& eye,
-                                                const ColourTransform& world) {
+                                                const LightTransform& world) {
   float best = 0;
   const PreparedLight* chosen = nullptr;
   for (const PreparedLight& light : lights) {
@@ -118,7 +118,7 @@ void prepare_frame_effects(FrameEffects& effects, const WorldFrameInputs& inputs
   const Vec3& eye = frame.camera_position;
   effects.ready = false;
   effects.eye = eye;
-  const ColourTransform world = frame_colour_transforms(settings, frame).world;
+  const LightTransform world = pixel_order_light_transforms(settings, frame).world;
   // The passes fog their vertices from the eye when the map's fog is drawn.
   const bool fog = settings.r_fog_enabled && map.fog_enabled;
 
@@ -147,7 +147,7 @@ void prepare_frame_effects(FrameEffects& effects, const WorldFrameInputs& inputs
   swap_red_and_blue(translucent.vertices);
   grow_batch_scratch(effects.translucent_colours, translucent.vertices.size());
   // The producers' light bytes scaled by the world scale only, no dynamic light.
-  light_vertices(translucent.vertices, effects.translucent_colours, ColourTransform{{0, 0, 0}, world.scale}, {});
+  light_vertices(translucent.vertices, effects.translucent_colours, LightTransform{{0, 0, 0}, world.scale}, {});
   if (fog) apply_vertex_distance_fog(translucent.vertices, effects.translucent_colours, eye);
   effects.ready = true;
 }

@@ -5,6 +5,7 @@
 #include "level/bbox_tree_build.h"
 #include "raster/polygon_clip.h"
 #include "raster/triangle_setup.h"
+#include "scene/map_rooms.h"
 #include "scene/object_mesh.h"
 #include "scene/vertex_budget.h"
 #include "software/mip_textures.h"
@@ -40,29 +41,21 @@ void for_each_mirror_mesh(const SoftwareMapData& map, Shown&& shown, Visit&& vis
   const std::span<const MapPolygon> polygons = map.map_polygons->polygons;
   const ObjectMeshTable meshes = object_mesh_table(*map.lit_meshes);
   const std::size_t count = std::min(map.map_objects.size(), map.object_draws.size());
-  std::size_t i = 0;
-  while (i < count) {
-    const std::int32_t followers = map.map_objects[i].group_count;
-    if (followers < 0) {
-      ++i;
-      continue;
-    }
-    const std::size_t end = std::min(count, i + static_cast<std::size_t>(followers) + 1);
-    if (shown(i)) {
-      for (std::size_t m = i; m < end; ++m) {
-        if (!map.object_draws[m].has_mirror) continue;
-        const MapObject& object = map.map_objects[m];
-        for (std::int32_t k = 0; k < object.polygon_count; ++k) {
-          const std::uint32_t p = object.first_polygon + static_cast<std::uint32_t>(k);
-          if (p >= polygons.size() || polygons[p].texture != kMirrorKind) continue;
-          const std::optional<ObjectMesh> mesh = find_object_mesh(meshes, p);
-          if (!mesh || mesh->vertex_count() == 0) continue;
-          if (!visit(object, *mesh)) return;
-        }
+  for_each_map_room(std::span(map.map_objects).first(count), [&](std::uint32_t head, std::uint32_t end) {
+    if (!shown(head)) return true;
+    for (std::uint32_t m = head; m < end; ++m) {
+      if (!map.object_draws[m].has_mirror) continue;
+      const MapObject& object = map.map_objects[m];
+      for (std::int32_t k = 0; k < object.polygon_count; ++k) {
+        const std::uint32_t p = object.first_polygon + static_cast<std::uint32_t>(k);
+        if (p >= polygons.size() || polygons[p].texture != kMirrorKind) continue;
+        const std::optional<ObjectMesh> mesh = find_object_mesh(meshes, p);
+        if (!mesh || mesh->vertex_count() == 0) continue;
+        if (!visit(object, *mesh)) return false;
       }
     }
-    i += static_cast<std::size_t>(followers) + 1;
-  }
+    return true;
+  });
 }
 
 std::size_t mesh_index_count(const ObjectMesh& mesh) {
@@ -120,7 +113,7 @@ void draw_mirror_surface(RenderThreadScratch& scratch, const WorldFrameInputs& i
 
   std::vector<PointLight>& lights = scratch.object_lights;
   lights.clear();
-  const ColourTransform& world = main_pass.colours.world;
+  const LightTransform& world = main_pass.light.world;
   if (!main_pass.lights.empty() && settings.r_dynamic_lights_enabled) {
     for (const PreparedLight& light : main_pass.lights) {
       const float r = light.reach;
@@ -259,7 +252,7 @@ void draw_mirrors(RenderThreadScratch& scratch, const WorldFrameInputs& inputs, 
                                    box, software_screen_octagon(view.width, view.height));
     const WorldViewPass pass{visibility.mirror_view, main_pass.lights,     reflected.eye,
                              reflected.view,         reflected.box_planes, reflected.clip_planes,
-                             main_pass.colours,      false,                true};
+                             main_pass.light,      false,                true};
     draw_world_view_software(scratch, inputs, view, pass, statistics);
     std::fill(scratch.depth_buffer.begin(), scratch.depth_buffer.end(), 0.0f);
   }

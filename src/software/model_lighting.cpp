@@ -46,7 +46,7 @@ std::array<const ChannelLighting*, 3> pixel_order(const ModelLight& light) {
   return {&light.blue, &light.green, &light.red};
 }
 
-VertexColour lit(const std::array<const ChannelLighting*, 3>& groups, const ColourTransform& t, float nx, float ny,
+VertexColour lit(const std::array<const ChannelLighting*, 3>& groups, const LightTransform& t, float nx, float ny,
                  float nz) {
   float c[3];
   for (int k = 0; k < 3; ++k) {
@@ -65,8 +65,8 @@ void apply_factor(VertexColour& colour, float factor) {
 
 }  // namespace
 
-const ColourTransform& model_colour_transform(const PassColourTransforms& colours, const ModelInstance& instance) {
-  return instance.view_model == 1 ? colours.first_person : colours.models;
+const LightTransform& model_light_transform(const ViewLightTransforms& light, const ModelInstance& instance) {
+  return instance.view_model == 1 ? light.view_models : light.models;
 }
 
 ModelLight compute_model_light(const ModelLightSources& sources, const PreparedModel& prepared) {
@@ -111,7 +111,7 @@ ModelLight compute_model_light(const ModelLightSources& sources, const PreparedM
   return light;
 }
 
-void light_model_vertices(const ModelLightSources& sources, const ColourTransform& transform,
+void light_model_vertices(const ModelLightSources& sources, const LightTransform& transform,
                           const PreparedModel& prepared, std::span<VertexColour> colours) {
   const std::size_t n = std::min<std::size_t>(prepared.model->vertex_count, colours.size());
   if (prepared.instance->uniform_light == 1) {

@@ -28,7 +28,7 @@ struct ModelLightSources {
 };
 
 // The first-person model's transform for it, the models' one for every other instance.
-const ColourTransform& model_colour_transform(const PassColourTransforms& colours, const ModelInstance& instance);
+const LightTransform& model_light_transform(const ViewLightTransforms& light, const ModelInstance& instance);
 
 // The map's static light at the box centre within half the box diagonal, plus the dynamic
 // lights (which may take a channel past the static light's limit of 2); a first-person
@@ -37,7 +37,7 @@ ModelLight compute_model_light(const ModelLightSources& sources, const PreparedM
 
 // The first vertex_count colours: offset + scale (light · normal + constant) per channel, fog
 // weight 0; an unlit instance gets offset + scale without looking at any light.
-void light_model_vertices(const ModelLightSources& sources, const ColourTransform& transform,
+void light_model_vertices(const ModelLightSources& sources, const LightTransform& transform,
                           const PreparedModel& prepared, std::span<VertexColour> colours);
 
 // Distance fog from the eye: one factor for the whole model when its box centre lies at least

@@ -1,10 +1,10 @@
 #include "software/software_picture_drawer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/f32_convert.h"
 #include "common/f32_math.h"
-#include "data/bmp_picture.h"
 #include "software/detail/pixel_blend.h"
 
 namespace vb {
@@ -47,75 +47,53 @@ inline std::uint32_t picture_over(std::uint32_t p, std::uint32_t d, std::uint32_
   return detail::blend_straight(p, pa * alpha / 255, pa, d);
 }
 
+// The image's pixels as surface pixels, top row first (the image's rows come bottom row first).
+void copy_to_surface_pixels(const RgbaImage& image, CachedPicture& picture) {
+  picture.width = image.width;
+  picture.height = image.height;
+  picture.pixels.resize(std::size_t{image.width} * image.height);
+  for (std::uint32_t row = 0; row < image.height; ++row) {
+    const std::uint8_t* from = image.pixels.data() + std::size_t{image.height - 1 - row} * image.width * 4;
+    std::uint32_t* to = picture.pixels.data() + std::size_t{row} * image.width;
+    for (std::uint32_t x = 0; x < image.width; ++x) {
+      const std::uint8_t* p = from + 4 * x;
+      to[x] = detail::surface_pixel(p[0], p[1], p[2], p[3]);
+    }
+  }
+}
+
 }  // namespace
 
 SoftwarePictureDrawer::SoftwarePictureDrawer(std::shared_ptr<SoftwareSystemWindow> window,
                                              std::shared_ptr<GameFilesystem> files, std::shared_ptr<ConsoleLog> log)
     : window_(std::move(window)), files_(std::move(files)), log_(std::move(log)) {}
 
-const CachedPicture* SoftwarePictureDrawer::find(const ShortFileName& name) const {
-  const auto found = cache_.find(name);
-  if (found == cache_.end() || !found->second.present) return nullptr;
-  return &found->second;
-}
-
 std::optional<PixelSize> SoftwarePictureDrawer::get_picture_size(const ShortFileName& name) const {
-  const CachedPicture* picture = find(name);
-  if (picture == nullptr) return std::nullopt;
-  return PixelSize{picture->width, picture->height};
+  return cache_.size(name);
 }
 
 void SoftwarePictureDrawer::load_picture(const ShortFileName& name, const std::optional<ColourBytes>& color_key) {
-  if (cache_.contains(name)) return;
-  CachedPicture& picture = cache_[name];
-  IoResult<GameFileStream> stream = open_game_file_stream(*files_, name);
-  if (!stream) return;
-  IoResult<BmpImage> image = read_bmp(stream->source(), *log_);
-  if (!image) return;
-  const std::size_t count = std::size_t{image->width} * image->height;
-  if (image->pixels.size() < count * 4) return;
-  picture.present = true;
-  picture.width = image->width;
-  picture.height = image->height;
-  picture.pixels.resize(count);
-  for (std::uint32_t row = 0; row < image->height; ++row) {
-    // BMP rows come bottom row first; the cache keeps the top row first.
-    const std::uint8_t* from = image->pixels.data() + std::size_t{image->height - 1 - row} * image->width * 4;
-    std::uint32_t* to = picture.pixels.data() + std::size_t{row} * image->width;
-    for (std::uint32_t x = 0; x < image->width; ++x) {
-      const std::uint8_t* p = from + 4 * x;
-      if (color_key && p[0] == (*color_key)[0] && p[1] == (*color_key)[1] && p[2] == (*color_key)[2]) {
-        to[x] = 0;
-        picture.has_transparency = true;
-      } else {
-        to[x] = detail::surface_pixel(p[0], p[1], p[2], 255);
-      }
-    }
-  }
+  cache_.load(*files_, *log_, name, color_key, [](const RgbaImage& image) {
+    CachedPicture picture;
+    copy_to_surface_pixels(image, picture);
+    // Keyed pixels are the only ones not opaque.
+    picture.has_transparency = std::any_of(picture.pixels.begin(), picture.pixels.end(),
+                                           [](std::uint32_t pixel) { return pixel >> 24 != 255; });
+    return picture;
+  });
 }
 
 void SoftwarePictureDrawer::draw_image(const RgbaImage& image, std::int32_t x, std::int32_t y, float scale) {
   const std::size_t count = std::size_t{image.width} * image.height;
   if (count == 0 || image.pixels.size() < count * 4) return;
-  scratch_.present = true;
-  scratch_.width = image.width;
-  scratch_.height = image.height;
+  copy_to_surface_pixels(image, scratch_);
   scratch_.has_transparency = false;
-  scratch_.pixels.resize(count);
-  for (std::uint32_t row = 0; row < image.height; ++row) {
-    const std::uint8_t* from = image.pixels.data() + std::size_t{image.height - 1 - row} * image.width * 4;
-    std::uint32_t* to = scratch_.pixels.data() + std::size_t{row} * image.width;
-    for (std::uint32_t i = 0; i < image.width; ++i) {
-      const std::uint8_t* p = from + 4 * i;
-      to[i] = detail::surface_pixel(p[0], p[1], p[2], p[3]);
-    }
-  }
   blit(scratch_, x, y, 255, scale);
 }
 
 void SoftwarePictureDrawer::draw_picture_alpha(const ShortFileName& name, std::int32_t x, std::int32_t y,
                                                std::uint8_t alpha, float scale) {
-  if (const CachedPicture* picture = find(name)) blit(*picture, x, y, alpha, scale);
+  if (const CachedPicture* picture = cache_.find(name)) blit(*picture, x, y, alpha, scale);
 }
 
 void SoftwarePictureDrawer::blit(const CachedPicture& picture, std::int32_t x, std::int32_t y, std::uint32_t alpha,
@@ -146,7 +124,7 @@ void SoftwarePictureDrawer::draw_picture_region_alpha(const ShortFileName& name,
                                                       std::uint32_t source_x, std::uint32_t source_y, float scale,
                                                       std::uint32_t width, std::uint32_t height,
                                                       std::uint8_t alpha) {
-  const CachedPicture* picture = find(name);
+  const CachedPicture* picture = cache_.find(name);
   if (picture == nullptr || picture->width == 0 || picture->height == 0 || !usable_scale(scale)) return;
   const std::int64_t iw = drawn_size(width, scale);
   const std::int64_t ih = drawn_size(height, scale);

@@ -3,23 +3,22 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "data/console_log.h"
 #include "data/game_filesystem.h"
 #include "software/software_window.h"
+#include "video_api/picture_cache.h"
 #include "video_api/picture_drawer.h"
 
 namespace vb {
 
 // A picture ready to draw: surface pixels (0xAARRGGBB), top row first.
 struct CachedPicture {
-  bool present = false;  // false records a load that failed
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::vector<std::uint32_t> pixels;
-  bool has_transparency = false;  // the colour key matched a pixel
+  bool has_transparency = false;  // some pixel is not opaque
 };
 
 // Pictures drawn into the window surface by nearest-pixel sampling in 16.16 fixed point,
@@ -39,13 +38,12 @@ class SoftwarePictureDrawer final : public PictureDrawer {
                                  std::uint8_t alpha) override;
 
  private:
-  const CachedPicture* find(const ShortFileName& name) const;
   void blit(const CachedPicture& picture, std::int32_t x, std::int32_t y, std::uint32_t alpha, float scale);
 
   std::shared_ptr<SoftwareSystemWindow> window_;
   std::shared_ptr<GameFilesystem> files_;
   std::shared_ptr<ConsoleLog> log_;
-  std::unordered_map<ShortFileName, CachedPicture, ShortFileNameHash> cache_;
+  PictureCache<CachedPicture> cache_;
   CachedPicture scratch_;  // the image of draw_image, its storage kept between calls
 };
 

@@ -14,8 +14,7 @@
 #include "software/software_video_frame_drawer.h"
 #include "software/software_window.h"
 #include "software/threaded_world_renderer.h"
-#include "video_api/hud_icons_image.h"
-#include "video_api/loading_screen.h"
+#include "video_api/video_backend_assembly.h"
 #include "video_api/window_sizing.h"
 
 namespace vb {
@@ -110,30 +109,19 @@ VideoBackend create_software_video_backend(std::shared_ptr<SharedSettings> setti
   if (sdl_window == nullptr) return backend;
 
   auto window = std::make_shared<SoftwareSystemWindow>(settings, sdl_window);
-  auto pictures = std::make_unique<SoftwarePictureDrawer>(window, loader->filesystem, log);
-  show_loading_screen(*window, *pictures);
-
-  PixelSize size = window->get_size();
-  const HudIconDrawerData hud{size.width, size.height, hud_scale_for_width(size.width), settings};
-  const std::optional<RgbaImage> icons = load_hud_icons_image(*loader->filesystem, *log);
-  auto hud_icons = std::make_unique<SoftwareHudIconDrawer>(hud, window, icons);
-
-  size = window->get_size();
-  const FontGlyphs glyphs = load_font_data(*loader->filesystem, *log);
-  const FontTable table = load_font_table(*loader->filesystem, *log);
-  auto text_printer = std::make_unique<SoftwareTextPrinter>(window, size, glyphs, build_glyph_map(table));
-
-  std::unique_ptr<WorldRenderer> world_renderer = create_world_renderer(settings, window, loader, log, options);
-  auto video_frames = std::make_unique<SoftwareVideoFrameDrawer>(window);
-
-  backend.window = window;
-  backend.pictures = std::move(pictures);
-  backend.hud_icons = std::move(hud_icons);
-  backend.text_printer = std::move(text_printer);
-  backend.world_renderer = std::move(world_renderer);
-  backend.video_frames = std::move(video_frames);
-  backend.valid = true;
-  return backend;
+  VideoBackendMakers make;
+  make.pictures = [&] { return std::make_unique<SoftwarePictureDrawer>(window, loader->filesystem, log); };
+  make.hud_icons = [&](std::optional<RgbaImage> icons) {
+    const PixelSize size = window->get_size();
+    const HudIconDrawerData hud{size.width, size.height, hud_scale_for_width(size.width), settings};
+    return std::make_unique<SoftwareHudIconDrawer>(hud, window, icons);
+  };
+  make.text_printer = [&](FontGlyphs glyphs, GlyphMap glyph_map) {
+    return std::make_unique<SoftwareTextPrinter>(window, window->get_size(), glyphs, std::move(glyph_map));
+  };
+  make.world_renderer = [&] { return create_world_renderer(settings, window, loader, log, options); };
+  make.video_frames = [&] { return std::make_unique<SoftwareVideoFrameDrawer>(window); };
+  return assemble_video_backend(window, *loader->filesystem, *log, make);
 }
 
 }  // namespace vb

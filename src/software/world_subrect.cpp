@@ -13,8 +13,8 @@ namespace vb {
 namespace {
 
 // Channel c of the pixel order (blue, green, red) is red-first channel 2 - c.
-ColourTransform to_pixel_order(const LightTransform& t) {
-  return ColourTransform{{t.add[2], t.add[1], t.add[0]}, {t.scale[2], t.scale[1], t.scale[0]}};
+LightTransform to_pixel_order(const LightTransform& t) {
+  return LightTransform{{t.add[2], t.add[1], t.add[0]}, {t.scale[2], t.scale[1], t.scale[0]}};
 }
 
 Vec3 combine(float a, const Vec3& x, float b, const Vec3& y) {
@@ -54,9 +54,9 @@ PreparedLight prepare_light(const DynamicLight& light, const GameParams& game_pa
   return prepared;
 }
 
-PassColourTransforms frame_colour_transforms(const Settings& settings, const FrameDescription& frame) {
+ViewLightTransforms pixel_order_light_transforms(const Settings& settings, const FrameDescription& frame) {
   const ViewLightTransforms view = view_light_transforms(settings, frame);
-  return PassColourTransforms{to_pixel_order(view.world), to_pixel_order(view.models),
+  return ViewLightTransforms{to_pixel_order(view.world), to_pixel_order(view.models),
                               to_pixel_order(view.view_models)};
 }
 
@@ -172,13 +172,13 @@ FrameStatistics draw_world_subrect(RenderThreadScratch& scratch, const WorldFram
   scratch.depth_buffer.clear();
   grow_scratch(scratch.depth_buffer, pixels);
 
-  const PassColourTransforms colours = frame_colour_transforms(inputs.settings, frame);
+  const ViewLightTransforms light = pixel_order_light_transforms(inputs.settings, frame);
   const SubRectCamera camera = subrect_camera(frame, placement, target.width, target.height);
   find_visible_clusters_from_point(visibility.main_view, frame.camera_position,
                                    clip_matrix(camera.view.screen_matrix),
                                    software_screen_octagon(target.width, target.height));
   const WorldViewPass pass{visibility.main_view, lights.span(), frame.camera_position, camera.view,
-                           camera.box_planes,     camera.clip_planes, colours, true, false};
+                           camera.box_planes,     camera.clip_planes, light, true, false};
   draw_mirrors(scratch, inputs, target, visibility, pass, statistics);
   draw_world_view_software(scratch, inputs, target, pass, statistics);
   apply_edge_tint(target, placement, frame.blend_colour);

@@ -32,9 +32,9 @@ inline constexpr std::size_t kStackPreparedLights = 127;
 // sqrt(4 power), colour from the light colour table entry (colour number AND 31) / 255.
 PreparedLight prepare_light(const DynamicLight& light, const GameParams& game_params);
 
-// The world, model and first-person colour transforms of the frame's view mode, brightness and
-// colour scale (all full light with r_fullbright).
-PassColourTransforms frame_colour_transforms(const Settings& settings, const FrameDescription& frame);
+// The frame's light transforms with their channels in pixel order (blue, green, red), the
+// order in which the passes light and blend.
+ViewLightTransforms pixel_order_light_transforms(const Settings& settings, const FrameDescription& frame);
 
 // The camera of the rectangle: view transform, clip planes of a width x height target, and the
 // world-space box planes.

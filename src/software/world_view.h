@@ -13,6 +13,7 @@
 #include "raster/vertex_stages.h"
 #include "scene/cluster_visibility.h"
 #include "scene/frame_description.h"
+#include "scene/view_light_transforms.h"
 #include "session/settings.h"
 #include "software/software_map_data.h"
 #include "software/software_model.h"
@@ -39,8 +40,6 @@ struct SubRectPlacement {
 
 // A dynamic light ready for vertex lighting; its reach is the radius at which it stops.
 using PreparedLight = PointLight;
-// A light factor x becomes add + scale x per channel (blue, green, red).
-using ColourTransform = LightTransform;
 
 // The camera of one pass.
 struct ViewTransform {
@@ -55,13 +54,6 @@ struct ViewTransform {
 // World-space planes: a box lies outside when all its corners give a x + b y + c z + d >= 0 for
 // one of them.
 using BoxPlanes = std::array<ClipPlane, 5>;
-
-// The three colour transforms of a pass.
-struct PassColourTransforms {
-  ColourTransform world;         // map geometry, sky and decals
-  ColourTransform models;
-  ColourTransform first_person;  // the model held in front of the camera
-};
 
 struct FrameEffects;
 

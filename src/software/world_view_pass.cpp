@@ -52,7 +52,7 @@ std::uint32_t four_frame_animation_frame(float time) {
 void draw_world_view_software(RenderThreadScratch& scratch, const WorldFrameInputs& inputs, const ColourView& view,
                               const WorldViewPass& pass, FrameStatistics& statistics) {
   const SoftwareMapData& map = inputs.map_data;
-  const ColourTransform& world = pass.colours.world;
+  const LightTransform& world = pass.light.world;
   std::array<float, 4> fog_colour{};
   for (int i = 0; i < 3; ++i) fog_colour[i] = map.fog_colour[i] * world.scale[i] + world.add[i] * 255.0f;
   fog_colour[3] = map.fog_colour[3];

@@ -21,7 +21,7 @@ struct WorldViewPass {
   ViewTransform view;
   BoxPlanes box_planes{};
   ClipPlanes clip_planes{};
-  PassColourTransforms colours;
+  ViewLightTransforms light;  // in pixel order: blue, green, red
   bool main_pass = true;
   bool mirrored = false;  // triangles are emitted with their winding reversed
 };

@@ -238,11 +238,22 @@ TEST(GameProgramUnderX, PlaysAsAPlayerWould) {
   EXPECT_GT(brick_share(first), 0.1);
   EXPECT_GT(blue_tile_share(first), 0.02);
 
+  // W held walks the player away from the start: read back from a console save after each
+  // stretch, since a loaded machine draws few frames a second.
   ASSERT_TRUE(run.focus_window());
-  run.walk_forward(1s);
-  EXPECT_TRUE(run.screenshot_when([&](const std::vector<unsigned char>& screen) { return screen != first; }, 20s))
-      << "the picture did not change while walking";
-  EXPECT_TRUE(run.game->running());
+  const std::string saved = "Successfully saved game into \"saves/walk.vbg\".";
+  std::optional<SaveFile> walked;
+  const auto moved = [&] {
+    return walked && walked->world.player.position[0] != static_cast<float>(demo::kPlayerStart[0]);
+  };
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!moved() && std::chrono::steady_clock::now() < deadline && run.game->running()) {
+    run.walk_forward(500ms);
+    ASSERT_TRUE(run.run_console_lines({"save walk"}, saved, 60s)) << run.game->output();
+    walked = read_save(run.work / "saves/walk.vbg");
+    run.display.xdotool("key Escape");
+  }
+  EXPECT_TRUE(moved()) << "W held did not move the player";
 
   // The console takes a command.
   ASSERT_TRUE(run.open_console()) << "the console does not open";

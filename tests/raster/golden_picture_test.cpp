@@ -10,8 +10,7 @@
 #include "raster/polygon_clip.h"
 #include "raster/sky_fill.h"
 #include "raster_fixtures.h"
-#include "support/run_command.h"
-#include "support/temp_dir.h"
+#include "support/png_pictures.h"
 
 // One picture of the whole rasterizer: a fogged tiled floor and a brick wall drawn as polygon
 // batches (clipped, split and perspective triangles alike) under a two-layer sky, compared with a
@@ -191,26 +190,12 @@ std::string netpbm(const char* magic, const std::vector<std::uint8_t>& data) {
          "\n255\n" + std::string(data.begin(), data.end());
 }
 
-// Writes a PNG through ImageMagick.
-void write_png(const std::string& path, const std::string& pnm) {
-  test::TempDir dir;
-  const std::string source = dir.write("picture.pnm", pnm);
-  // No date or time chunks, so that rewriting an unchanged picture changes no byte.
-  const auto result = test::run_command("convert " + test::shell_quote(source) +
-                                        " -define png:exclude-chunks=date,time " +
-                                        test::shell_quote("png:" + path));
-  ASSERT_EQ(result.status, 0) << "ImageMagick could not write " << path;
-}
-
 // The pixel bytes of a PNG, decoded by ImageMagick into `format` (ppm or pgm).
 std::vector<std::uint8_t> read_png(const std::string& path, const std::string& format,
                                    std::size_t channels) {
-  const auto result =
-      test::run_command("convert " + test::shell_quote(path) + " -depth 8 " + format + ":-");
-  if (result.status != 0) return {};
+  const std::string bytes = test::read_png_as(path, format);
   const std::size_t size = std::size_t{kWidth} * kHeight * channels;
-  if (result.output.size() < size) return {};
-  const std::string& bytes = result.output;
+  if (bytes.size() < size) return {};
   return std::vector<std::uint8_t>(bytes.end() - static_cast<std::ptrdiff_t>(size), bytes.end());
 }
 
@@ -220,8 +205,8 @@ TEST(GoldenPicture, FloorWallAndSkyMatchTheReviewedPicture) {
   const std::string coverage_path = golden_path("floor_wall_sky_coverage.png");
   const char* update = std::getenv("VB_UPDATE_GOLDEN");
   if (update != nullptr && std::string(update) == "1") {
-    write_png(colour_path, netpbm("P6", picture.rgb));
-    write_png(coverage_path, netpbm("P5", picture.coverage));
+    ASSERT_TRUE(test::write_png(colour_path, netpbm("P6", picture.rgb))) << colour_path;
+    ASSERT_TRUE(test::write_png(coverage_path, netpbm("P5", picture.coverage))) << coverage_path;
     GTEST_SKIP() << "golden pictures rewritten: review " << colour_path;
   }
   const auto golden_rgb = read_png(colour_path, "ppm", 3);

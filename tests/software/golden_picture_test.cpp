@@ -5,6 +5,7 @@
 
 #include "render_support.h"
 #include "room_scene.h"
+#include "support/png_pictures.h"
 
 // The room scene drawn at 320 x 200 as the single-thread renderer draws it (sky, tiled floor,
 // brick walls, two crates lit from the light grid, a dynamic light, a marked crate, the water
@@ -18,20 +19,6 @@ constexpr std::uint32_t kHeight = 200;
 constexpr std::uint32_t kClear = 0x00FF00FFu;  // shows any pixel that nothing covered
 
 std::string golden_path() { return std::string(VB_SOFTWARE_GOLDEN_DIR) + "/room_scene.png"; }
-
-void write_png(const std::string& path, const std::string& ppm) {
-  test::TempDir dir;
-  const std::string source = dir.write("picture.ppm", ppm);
-  // No date or time chunks, so that rewriting an unchanged picture changes no byte.
-  const auto result = test::run_command("convert " + test::shell_quote(source) +
-                                        " -define png:exclude-chunks=date,time " + test::shell_quote("png:" + path));
-  ASSERT_EQ(result.status, 0) << "ImageMagick could not write " << path;
-}
-
-std::string read_png_as_ppm(const std::string& path) {
-  const auto result = test::run_command("convert " + test::shell_quote(path) + " -depth 8 ppm:-");
-  return result.status == 0 ? result.output : std::string();
-}
 
 TEST(SoftwareGoldenPicture, RoomSceneMatchesTheReviewedPicture) {
   test::SoftwareGame game;
@@ -48,10 +35,10 @@ TEST(SoftwareGoldenPicture, RoomSceneMatchesTheReviewedPicture) {
 
   const char* update = std::getenv("VB_UPDATE_GOLDEN");
   if (update != nullptr && std::string(update) == "1") {
-    write_png(golden_path(), ppm);
+    ASSERT_TRUE(test::write_png(golden_path(), ppm)) << "ImageMagick could not write " << golden_path();
     GTEST_SKIP() << "golden picture rewritten: review " << golden_path();
   }
-  const std::string golden = read_png_as_ppm(golden_path());
+  const std::string golden = test::read_png_as(golden_path(), "ppm");
   ASSERT_EQ(golden.size(), ppm.size()) << "cannot read " << golden_path();
   std::size_t off = 0;
   for (std::size_t i = 0; i < ppm.size(); ++i) {

@@ -9,7 +9,7 @@
 namespace vb {
 namespace {
 
-constexpr ColourTransform kIdentity{{0, 0, 0}, {1, 1, 1}};
+constexpr LightTransform kIdentity{{0, 0, 0}, {1, 1, 1}};
 
 // A map without static lights, rooms or light grid: only dynamic lights reach a model.
 struct DarkMap {
@@ -45,7 +45,7 @@ TEST(ModelLighting, UnlitInstancesTakeFullLightWhateverTheLights) {
   std::vector<VertexColour> colours(4, VertexColour{9, 9, 9, 9});
   light_model_vertices(dark.sources(lights), kIdentity, dark.prepare(), colours);
   for (const VertexColour& c : colours) EXPECT_EQ(c, (VertexColour{1, 1, 1, 0}));
-  const ColourTransform odd{{0.5f, 0.25f, 0}, {2, 3, 4}};
+  const LightTransform odd{{0.5f, 0.25f, 0}, {2, 3, 4}};
   light_model_vertices(dark.sources(lights), odd, dark.prepare(), colours);
   EXPECT_EQ(colours[3], (VertexColour{2.5f, 3.25f, 4, 0}));
 }

@@ -146,7 +146,7 @@ TEST(ModelPass, InfraredModelsAreOneFlatColour) {
     if (picture.pixels[i] != empty.pixels[i]) colours.insert(picture.pixels[i] & 0x00FFFFFFu);
   }
   // The models' infrared transform has no scale: its offset alone is the colour.
-  const ColourTransform models = frame_colour_transforms(room.settings, room.frame).models;
+  const LightTransform models = pixel_order_light_transforms(room.settings, room.frame).models;
   std::uint32_t want = 0;
   for (int c = 0; c < 3; ++c) {
     const float value = std::min(models.add[c] * 255.0f, 255.0f);

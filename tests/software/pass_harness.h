@@ -65,7 +65,7 @@ struct PhaseHarness {
     const SubRectCamera camera = subrect_camera(frame, SubRectPlacement{0, 0, kWidth, kHeight}, kWidth, kHeight);
     const WorldFrameInputs inputs{settings, game_params, {}, {}, material, map, models, frame, effects};
     const WorldViewPass pass{visibility,         lights, frame.camera_position, camera.view, camera.box_planes,
-                             camera.clip_planes, frame_colour_transforms(settings, frame), true, mirrored};
+                             camera.clip_planes, pixel_order_light_transforms(settings, frame), true, mirrored};
     const ColourView view{kWidth, kHeight, kWidth, pixels.data(), pixels.size()};
     detail::PassContext context{scratch, inputs, pass, statistics, raster_target(view, scratch.depth_buffer, {}),
                                 std::nullopt, 0, {}, nullptr};

@@ -58,7 +58,7 @@ TEST(DecalLight, TakesTheBrightestAtTheEyeAndTheFirstOfTiedOnes) {
   c.colour = {0.25f, 0.25f, 0.25f};
   PreparedLight dark = a;
   dark.reach = 0;
-  const ColourTransform world{{0, 0, 0}, {1, 2, 4}};
+  const LightTransform world{{0, 0, 0}, {1, 2, 4}};
   const Vec3 eye{0, 0, 0};
 
   std::optional<PreparedLight> chosen = choose_decal_light(std::vector{b, a}, eye, world);

@@ -57,18 +57,18 @@ TEST(EdgeTint, DoesNotDependOnTheSplit) {
   EXPECT_EQ(split.pixels, whole.pixels);
 }
 
-TEST(ColourTransforms, FollowViewModeBrightnessAndColourScale) {
+TEST(PixelOrderLightTransforms, FollowViewModeBrightnessAndColourScale) {
   struct Case {
     std::uint8_t mode;
     bool fullbright;
     float brightness;
-    ColourTransform world, models, first_person;  // pixel order: blue, green, red
+    LightTransform world, models, view_models;  // pixel order: blue, green, red
   };
-  const ColourTransform plain{{0, 0, 0}, {1, 1, 1}};
-  const ColourTransform night{{0, 0.3f, 0}, {0, 1.3f, 0}};
-  const ColourTransform infrared{{0, 0, 0}, {0, 0, 1.5f}};
-  const ColourTransform hot{{0.1f, 0.4f, 1}, {0, 0, 0}};
-  const ColourTransform full{{1, 1, 1}, {0, 0, 0}};
+  const LightTransform plain{{0, 0, 0}, {1, 1, 1}};
+  const LightTransform night{{0, 0.3f, 0}, {0, 1.3f, 0}};
+  const LightTransform infrared{{0, 0, 0}, {0, 0, 1.5f}};
+  const LightTransform hot{{0.1f, 0.4f, 1}, {0, 0, 0}};
+  const LightTransform full{{1, 1, 1}, {0, 0, 0}};
   const Case cases[] = {
       {0, false, 1, plain, plain, plain},
       {1, false, 1, night, night, night},
@@ -82,18 +82,18 @@ TEST(ColourTransforms, FollowViewModeBrightnessAndColourScale) {
     settings.r_brightness_scale = c.brightness;
     FrameDescription frame;
     frame.view_mode = static_cast<ViewMode>(c.mode);
-    const PassColourTransforms t = frame_colour_transforms(settings, frame);
+    const ViewLightTransforms t = pixel_order_light_transforms(settings, frame);
     for (int i = 0; i < 3; ++i) {
       EXPECT_FLOAT_EQ(t.world.add[i], c.world.add[i]) << int{c.mode};
       EXPECT_FLOAT_EQ(t.world.scale[i], c.world.scale[i]) << int{c.mode};
       EXPECT_FLOAT_EQ(t.models.add[i], c.models.add[i]) << int{c.mode};
       EXPECT_FLOAT_EQ(t.models.scale[i], c.models.scale[i]) << int{c.mode};
-      EXPECT_FLOAT_EQ(t.first_person.scale[i], c.first_person.scale[i]) << int{c.mode};
+      EXPECT_FLOAT_EQ(t.view_models.scale[i], c.view_models.scale[i]) << int{c.mode};
     }
   }
 }
 
-TEST(ColourTransforms, BrightnessIsHeldBetweenHalfAndTwoAndAHalf) {
+TEST(PixelOrderLightTransforms, BrightnessIsHeldBetweenHalfAndTwoAndAHalf) {
   struct Case {
     float setting, used;
   };
@@ -102,7 +102,7 @@ TEST(ColourTransforms, BrightnessIsHeldBetweenHalfAndTwoAndAHalf) {
     settings.r_brightness_scale = c.setting;
     FrameDescription frame;
     frame.colour_scale = {1.0f, 2.0f, 4.0f};  // red, green, blue
-    const PassColourTransforms t = frame_colour_transforms(settings, frame);
+    const ViewLightTransforms t = pixel_order_light_transforms(settings, frame);
     EXPECT_FLOAT_EQ(t.world.scale[0], c.used * 4.0f) << c.setting;  // blue
     EXPECT_FLOAT_EQ(t.world.scale[1], c.used * 2.0f) << c.setting;
     EXPECT_FLOAT_EQ(t.world.scale[2], c.used * 1.0f) << c.setting;

@@ -56,7 +56,7 @@ PassPicture draw_pass(test::LoadedSoftwareMap& map, const FrameDescription& fram
                                 *map.texture_set, *map.data,               map.models,            frame};
   const WorldViewPass pass{visibility,          lights,       frame.camera_position,
                            camera.view,         camera.box_planes, camera.clip_planes,
-                           frame_colour_transforms(settings, frame), true, mirrored};
+                           pixel_order_light_transforms(settings, frame), true, mirrored};
   const ColourView view{kWidth, kHeight, kWidth, picture.pixels.data(), picture.pixels.size()};
   draw_world_view_software(scratch, inputs, view, pass, picture.statistics);
   picture.depth = scratch.depth_buffer;

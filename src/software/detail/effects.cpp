@@ -21,18 +21,18 @@ void draw_own_decals(PassContext& context) {
   build_decal_lists(decals, context.inputs, context.pass.eye);
   std::optional<PreparedLight> light;
   if (context.inputs.settings.r_dynamic_lights_enabled) {
-    light = choose_decal_light(context.pass.lights, context.pass.eye, context.pass.colours.world);
+    light = choose_decal_light(context.pass.lights, context.pass.eye, context.pass.light.world);
   }
   std::span<const PointLight> lights;
   if (light) lights = std::span<const PointLight>(&*light, 1);
-  const PolygonBatch batch = pass_batch(context, decals.vertices, decals.indices, context.pass.colours.world, lights);
+  const PolygonBatch batch = pass_batch(context, decals.vertices, decals.indices, context.pass.light.world, lights);
   draw_polygon_batch_tex128_blend(context.target, batch, context.scratch.batch);
 }
 
 // The frame's decals, lit once for the frame, projected into this pass.
 void draw_frame_decals(PassContext& context, const FrameEffects& effects) {
   const MeshLists& decals = effects.decal_lists;
-  const PolygonBatch batch = pass_batch(context, decals.vertices, decals.indices, context.pass.colours.world, {});
+  const PolygonBatch batch = pass_batch(context, decals.vertices, decals.indices, context.pass.light.world, {});
   const PreparedVertices prepared = project_frame_vertices(context, decals.vertices, effects.decal_colours);
   draw_prepared_batch_tex128_blend(context.target, batch, prepared, context.scratch.batch.clip);
 }

@@ -9,7 +9,7 @@ namespace {
 
 constexpr float kCausticsScale = 2.5f;
 
-void draw_range(PassContext& context, const DrawRange& range, const ColourTransform& transform) {
+void draw_range(PassContext& context, const DrawRange& range, const LightTransform& transform) {
   if (range.index_count < 3) return;
   const SoftwareMapData& map = context.inputs.map_data;
   const PolygonBatch batch =
@@ -21,10 +21,10 @@ void draw_range(PassContext& context, const DrawRange& range, const ColourTransf
 
 // The static range of a map object in water lit by caustics: the same stages as a batch, with
 // every texture taken from the caustics copies (the plain texture where the map has no copy).
-void draw_caustics_range(PassContext& context, const DrawRange& range, const ColourTransform& object_transform) {
+void draw_caustics_range(PassContext& context, const DrawRange& range, const LightTransform& object_transform) {
   if (range.index_count < 3) return;
   const SoftwareMapData& map = context.inputs.map_data;
-  ColourTransform transform = object_transform;
+  LightTransform transform = object_transform;
   for (int i = 0; i < 3; ++i) {
     transform.add[i] *= kCausticsScale;
     transform.scale[i] *= kCausticsScale;
@@ -57,7 +57,7 @@ void draw_map_object(PassContext& context, std::uint32_t m, bool caustics, float
   Vec3 min, max;
   map_object_box(object, min, max);
   if (box_outside_planes(context.pass.box_planes, min, max)) return;
-  ColourTransform transform = context.pass.colours.world;
+  LightTransform transform = context.pass.light.world;
   if (m < map.mark_mask.size() && map.mark_mask[m] == 1) {
     for (float& s : transform.scale) s *= pulse;
   }
@@ -87,7 +87,7 @@ void gather_object_lights(PassContext& context, const Vec3& min, const Vec3& max
   std::vector<PointLight>& lights = context.scratch.object_lights;
   lights.clear();
   if (context.pass.lights.empty() || !context.inputs.settings.r_dynamic_lights_enabled) return;
-  const std::array<float, 3>& scale = context.pass.colours.world.scale;
+  const std::array<float, 3>& scale = context.pass.light.world.scale;
   for (const PreparedLight& light : context.pass.lights) {
     const float r = light.reach;
     const Vec3& p = light.position;

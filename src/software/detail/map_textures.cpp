@@ -2,6 +2,7 @@
 #include <string>
 
 #include "common/io_error.h"
+#include "scene/map_rooms.h"
 #include "scene/texture_set_pages.h"
 #include "software/detail/map_build.h"
 #include "software/mip_textures.h"
@@ -93,29 +94,20 @@ CausticsTextures build_caustics_textures(std::span<const MapObject> objects, std
                                          std::uint32_t texture_count) {
   CausticsTextures caustics;
   caustics.slot_of_texture.assign(texture_count, -1);
-  std::size_t k = 0;
-  while (k < objects.size()) {
-    const MapObject& head = objects[k];
-    if (head.group_count < 0) {
-      ++k;
-      continue;
-    }
-    const std::size_t end = k + static_cast<std::size_t>(head.group_count) + 1;
-    if (head.area_kind == kCausticsAreaKind) {
-      for (std::size_t m = k; m < end; ++m) {
-        const MapObject& object = objects[m];
-        if (object.kind != 0) continue;
-        for (std::int32_t i = 0; i < object.polygon_count; ++i) {
-          const std::uint16_t kind = polygons[object.first_polygon + static_cast<std::uint32_t>(i)].texture;
-          // Only the textures the map has can be copied; the others draw the zero substitute.
-          if (kind >= kFirstSpecialKind || kind >= texture_count || caustics.slot_of_texture[kind] >= 0) continue;
-          caustics.slot_of_texture[kind] = static_cast<std::int32_t>(caustics.texture_numbers.size());
-          caustics.texture_numbers.push_back(kind);
-        }
+  for_each_map_room(objects, [&](std::uint32_t head, std::uint32_t end) {
+    if (objects[head].area_kind != kCausticsAreaKind) return;
+    for (std::uint32_t m = head; m < end; ++m) {
+      const MapObject& object = objects[m];
+      if (object.kind != 0) continue;
+      for (std::int32_t i = 0; i < object.polygon_count; ++i) {
+        const std::uint16_t kind = polygons[object.first_polygon + static_cast<std::uint32_t>(i)].texture;
+        // Only the textures the map has can be copied; the others draw the zero substitute.
+        if (kind >= kFirstSpecialKind || kind >= texture_count || caustics.slot_of_texture[kind] >= 0) continue;
+        caustics.slot_of_texture[kind] = static_cast<std::int32_t>(caustics.texture_numbers.size());
+        caustics.texture_numbers.push_back(kind);
       }
     }
-    k = end;
-  }
+  });
   caustics.textures.assign(caustics.texture_numbers.size(), MipTexture128{});
   return caustics;
 }

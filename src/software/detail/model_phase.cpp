@@ -18,7 +18,7 @@ void draw_model_instances(PassContext& context) {
       context.inputs.game_params.light_colours};
   const ModelTrianglePass triangles{context.target,  pass.clip_planes, pass.mirrored,
                                     frame.view_mode, frame.time,       context.inputs.caustics_frames,
-                                    pass.colours.models.scale};
+                                    pass.light.models.scale};
   BatchScratch& scratch = context.scratch.batch;
   for (const ModelInstance& instance : frame.models) {
     const std::optional<PreparedModel> prepared = prepare_model_instance(culling, context.inputs.model_map, instance);
@@ -29,7 +29,7 @@ void draw_model_instances(PassContext& context) {
     const std::span<ViewPoint> positions = std::span<ViewPoint>(scratch.points).first(n);
     const std::span<VertexColour> colours = std::span<VertexColour>(scratch.colours).first(n);
     compute_view_positions(pass.view.screen_matrix, *prepared, positions);
-    light_model_vertices(lights, model_colour_transform(pass.colours, instance), *prepared, colours);
+    light_model_vertices(lights, model_light_transform(pass.light, instance), *prepared, colours);
     if (context.fog_point) fog_model_vertices(*context.fog_point, *prepared, colours);
     draw_model_triangles(triangles, *prepared, positions, colours, scratch.clip, context.statistics);
   }

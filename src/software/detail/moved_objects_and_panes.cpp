@@ -64,7 +64,7 @@ void draw_moved_range(PassContext& context, const DrawRange& range, const Vec3& 
   PolygonBatch batch =
       pass_batch(context, std::span<const SceneVertex>(map.map_vertices).subspan(range.first_vertex, range.vertex_count),
                  std::span<const std::uint16_t>(map.map_indices).subspan(range.first_index, range.index_count),
-                 context.pass.colours.world, context.scratch.object_lights);
+                 context.pass.light.world, context.scratch.object_lights);
   if (context.fog_point) batch.camera = vector_math::sub(*context.fog_point, displacement);
   auto& c = batch.matrix.columns;
   for (int row = 0; row < 4; ++row) {
@@ -75,7 +75,7 @@ void draw_moved_range(PassContext& context, const DrawRange& range, const Vec3& 
 
 }  // namespace
 
-void draw_object_special_polygons(PassContext& context, std::uint32_t m, const ColourTransform& transform) {
+void draw_object_special_polygons(PassContext& context, std::uint32_t m, const LightTransform& transform) {
   const SoftwareMapData& map = context.inputs.map_data;
   const MapObject& object = map.map_objects[m];
   const MapObjectDraw& draw = map.object_draws[m];

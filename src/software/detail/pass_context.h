@@ -6,6 +6,7 @@
 #include "raster/polygon_clip.h"
 #include "raster/raster_target.h"
 #include "raster/sky_fill.h"
+#include "scene/map_rooms.h"
 #include "software/world_view_pass.h"
 
 namespace vb {
@@ -39,7 +40,7 @@ void draw_sky_phases(PassContext& context);
 void draw_level_geometry(PassContext& context);
 // Within the level geometry's walk: map object m's detail meshes, drawn with its colour
 // transform and lights, and its billboards and animated objects, collected.
-void draw_object_special_polygons(PassContext& context, std::uint32_t m, const ColourTransform& transform);
+void draw_object_special_polygons(PassContext& context, std::uint32_t m, const LightTransform& transform);
 // After the walk: the moved map objects and the grid boxes of the visible clusters.
 void draw_moved_objects_and_grid_boxes(PassContext& context);
 void draw_effects(PassContext& context);
@@ -80,9 +81,9 @@ void for_each_clipped_triangle(PassContext& context, std::span<const SceneVertex
 }
 
 // A batch of the pass: its winding, fog point, matrix, planes and the map's textures, with
-// these vertices, indices, colour transform and lights.
+// these vertices, indices, light transform and lights.
 inline PolygonBatch pass_batch(const PassContext& context, std::span<const SceneVertex> vertices,
-                               std::span<const std::uint16_t> indices, const ColourTransform& transform,
+                               std::span<const std::uint16_t> indices, const LightTransform& transform,
                                std::span<const PointLight> lights) {
   PolygonBatch batch;
   batch.mirrored = context.pass.mirrored;
@@ -112,20 +113,11 @@ void walk_visible_clusters(const PassContext& context, Visit&& visit, After&& af
   const SoftwareMapData& map = context.inputs.map_data;
   const std::vector<std::uint8_t>& visible = context.pass.visibility.cluster_visible;
   const std::size_t count = std::min(map.map_objects.size(), map.object_draws.size());
-  std::size_t k = 0;
-  while (k < count) {
-    const std::int32_t followers = map.map_objects[k].group_count;
-    if (followers < 0) {
-      ++k;
-      continue;
-    }
-    const std::size_t end = k + static_cast<std::size_t>(followers) + 1;
-    if (k < visible.size() && visible[k] == 1) {
-      for (std::size_t m = k; m < end; ++m) visit(static_cast<std::uint32_t>(m), static_cast<std::uint32_t>(k));
-      after(static_cast<std::uint32_t>(k));
-    }
-    k = end;
-  }
+  for_each_map_room(std::span(map.map_objects).first(count), [&](std::uint32_t head, std::uint32_t end) {
+    if (head >= visible.size() || visible[head] != 1) return;
+    for (std::uint32_t m = head; m < end; ++m) visit(m, head);
+    after(head);
+  });
 }
 
 }  // namespace vb::detail

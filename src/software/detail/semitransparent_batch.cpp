@@ -38,7 +38,7 @@ void draw_semitransparent_triangles(PassContext& context) {
   for (SceneVertex& v : translucent.vertices) std::swap(v.light_red, v.light_blue);
   // The producers' light bytes scaled by the world scale only, no dynamic light.
   const PolygonBatch batch = pass_batch(context, translucent.vertices, translucent.indices,
-                                        ColourTransform{{0, 0, 0}, context.pass.colours.world.scale}, {});
+                                        LightTransform{{0, 0, 0}, context.pass.light.world.scale}, {});
   std::size_t triangles = translucent.indices.size();
   if (context.frame_effects == nullptr) {
     draw_polygon_batch_tex128_blend(context.target, batch, context.scratch.batch);

@@ -83,7 +83,7 @@ void draw_sky_decoration(PassContext& context) {
     for (int row = 0; row < 3; ++row) matrix.columns[column][row] *= kSkyDecorationDistance;
   }
   transform_positions_to_view(vertices, batch.points, matrix);
-  const std::array<float, 3>& scale = context.pass.colours.world.scale;
+  const std::array<float, 3>& scale = context.pass.light.world.scale;
   const VertexColour colour{kSkyDecorationLight * scale[0], kSkyDecorationLight * scale[1],
                             kSkyDecorationLight * scale[2], 0.0f};
   for_each_clipped_triangle(
@@ -108,7 +108,7 @@ void draw_sky_phases(PassContext& context) {
       context, [&](std::uint32_t m, std::uint32_t) { seen = mark_object_sky(context, m) || seen; },
       [](std::uint32_t) {});
   if (!seen) return;
-  const std::array<float, 3>& scale = context.pass.colours.world.scale;
+  const std::array<float, 3>& scale = context.pass.light.world.scale;
   SkyColours colours;
   for (int i = 0; i < 3; ++i) {
     colours.first[i] = map.sky_colours[i] * scale[i];

@@ -9,9 +9,8 @@
 #include "software/render_support.h"
 #include "software/room_scene.h"
 #include "support/model_writer.h"
+#include "support/png_pictures.h"
 #include "support_video/world_frame_drawing.h"
-#include "support/run_command.h"
-#include "support/temp_dir.h"
 
 // The OpenGL world frame of a synthetic map: room A (tiled floor, brick walls, open sky, two
 // crates, a mirror on its far side wall, a static light) and through the doorway room B, water
@@ -131,19 +130,6 @@ std::string screenshot_ppm(const RgbaImage& shot) {
   return text;
 }
 
-void write_png(const std::string& path, const std::string& ppm) {
-  test::TempDir dir;
-  const std::string source = dir.write("picture.ppm", ppm);
-  const auto result = test::run_command("convert " + test::shell_quote(source) +
-                                        " -define png:exclude-chunks=date,time " + test::shell_quote("png:" + path));
-  ASSERT_EQ(result.status, 0) << "ImageMagick could not write " << path;
-}
-
-std::string read_png_as_ppm(const std::string& path) {
-  const auto result = test::run_command("convert " + test::shell_quote(path) + " -depth 8 ppm:-");
-  return result.status == 0 ? result.output : std::string();
-}
-
 // The pixel bytes of a binary PPM of the frame's size (after its three header lines).
 std::string ppm_pixels(const std::string& ppm) {
   std::size_t at = 0;
@@ -194,12 +180,12 @@ TEST_F(GlWorldFrameFixture, MirrorSceneMatchesTheReviewedPictureTheSoftwareFrame
 
   const char* update = std::getenv("VB_UPDATE_GOLDEN");
   if (update != nullptr && std::string(update) == "1") {
-    write_png(golden_path(), ppm);
+    ASSERT_TRUE(test::write_png(golden_path(), ppm)) << "ImageMagick could not write " << golden_path();
     GTEST_SKIP() << "golden picture rewritten: review " << golden_path();
   }
   // Tolerance: Mesa versions may round a texel or an edge differently; at most 1% of the
   // channels may differ by more than 8.
-  const std::string golden = ppm_pixels(read_png_as_ppm(golden_path()));
+  const std::string golden = ppm_pixels(test::read_png_as(golden_path(), "ppm"));
   const std::string pixels = ppm_pixels(ppm);
   ASSERT_EQ(golden.size(), pixels.size()) << "cannot read " << golden_path();
   std::size_t off = 0;
