@@ -17,17 +17,6 @@ RendererTables load_renderer_tables(GameDataLoader& loader) {
   return tables;
 }
 
-std::unique_ptr<SoftwareMapData> load_frame_map(GameDataLoader& loader, ConsoleLog& log, const RendererTables& tables,
-                                                std::uint32_t map) {
-  return load_software_map_data({loader, log, *tables.game_params, *tables.map_list, *tables.material_table}, map);
-}
-
-const MaterialBlock* map_texture_set(const RendererTables& tables, std::uint32_t map) {
-  const MapRecord* record = find_map(*tables.map_list, map);
-  if (record == nullptr) return nullptr;
-  return tables.material_table->find_block(static_cast<std::uint32_t>(record->material_block));
-}
-
 std::vector<std::uint8_t> make_caustics_frames() {
   // The pattern is the same in every run and costly to make: made once, copied per renderer.
   static const std::vector<std::uint8_t> pattern = [] {

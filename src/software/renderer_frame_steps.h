@@ -26,13 +26,6 @@ struct RendererTables {
 // IC.STD, ICE.STD, TXTAB.STD and BLIKI.STD through the loader.
 RendererTables load_renderer_tables(GameDataLoader& loader);
 
-// The map's drawing data when it loads (see prepare_map_drawing for what is logged otherwise).
-std::unique_ptr<SoftwareMapData> load_frame_map(GameDataLoader& loader, ConsoleLog& log, const RendererTables& tables,
-                                                std::uint32_t map);
-
-// The texture set of a map whose data loaded (the data exists only when it does).
-const MaterialBlock* map_texture_set(const RendererTables& tables, std::uint32_t map);
-
 inline constexpr std::size_t kCausticsFrameBytes = kCausticsSize * kCausticsSize;
 // The 32 caustics frames followed by the frame blended for the current time.
 inline constexpr std::size_t kCausticsAnimationBytes = kCausticsTextureBytes + kCausticsFrameBytes;

@@ -28,9 +28,10 @@ struct LoadedSoftwareMap {
 inline LoadedSoftwareMap load_software_map(GameDataLoader& loader, ConsoleLog& log, const FrameDescription& frame) {
   LoadedSoftwareMap map;
   map.tables = load_renderer_tables(loader);
-  map.data = load_frame_map(loader, log, map.tables, frame.map_number);
+  map.data = load_software_map_data(
+      {loader, log, *map.tables.game_params, *map.tables.map_list, *map.tables.material_table}, frame.map_number);
   if (map.data) {
-    map.texture_set = map_texture_set(map.tables, frame.map_number);
+    map.texture_set = &map.data->texture_set;
     build_software_models_and_textures(frame.level_models, *loader.filesystem, log, map.data->textures(), map.models);
   }
   return map;

@@ -39,7 +39,8 @@ struct MapDataGame {
     game.add_map(1, with_block);
     game.finish();
     const RendererTables tables = load_renderer_tables(*game.loader);
-    data = load_frame_map(*game.loader, *game.log, tables, map_number);
+    data = load_software_map_data(
+        {*game.loader, *game.log, *tables.game_params, *tables.map_list, *tables.material_table}, map_number);
   }
 };
 
