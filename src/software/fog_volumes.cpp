@@ -1,14 +1,16 @@
 #include "software/fog_volumes.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 
 #include "common/f32_convert.h"
 #include "common/f32_math.h"
 #include "common/little_endian.h"
 #include "level/bbox_tree_build.h"
+#include "raster/detail/simd.h"
 #include "scene/box_visibility.h"
 #include "software/detail/pass_context.h"
 #include "software/world_subrect.h"
@@ -46,6 +48,86 @@ struct BlockSpan {
   std::size_t end = 0;
   std::uint32_t size = 0;
 };
+
+// The fog of one pixel row of a block row: each pixel brightened by its block's linear function
+// of its depth.
+void apply_block_fog_scalar(std::uint32_t* colour, const float* depth, const FogBlock* blocks,
+                            const BlockSpan& span, const std::array<float, 4>& fog) {
+  const std::uint32_t B = span.size;
+  for (std::size_t k = span.first; k < span.end; ++k) {
+    const FogBlock& block = blocks[k];
+    for (std::size_t x = k * B; x < (k + 1) * B; ++x) {
+      colour[x] = add_fog(colour[x], depth[x] * block.slope + block.offset, fog);
+    }
+  }
+}
+
+static_assert(sizeof(FogBlock) == 4 * sizeof(float) && offsetof(FogBlock, slope) == 8 &&
+              offsetof(FogBlock, offset) == 12);
+
+// One field of the blocks under eight pixels of B columns each, starting at block k: the field
+// sits at `field` in each 16-byte block.
+template <std::uint32_t B>
+VB_AVX2 __m256 block_field_lanes(const FogBlock* blocks, std::size_t k, int field) {
+  const auto* values = reinterpret_cast<const float*>(blocks + k);
+  if constexpr (B == 8) {
+    return _mm256_set1_ps(values[field]);
+  } else if constexpr (B == 4) {
+    const __m256 two = _mm256_loadu_ps(values);
+    return _mm256_permutevar8x32_ps(two, _mm256_setr_epi32(field, field, field, field, field + 4, field + 4,
+                                                           field + 4, field + 4));
+  } else {
+    const __m256i pick = _mm256_setr_epi32(field, field, field + 4, field + 4, field, field, field + 4, field + 4);
+    const __m256 first = _mm256_permutevar8x32_ps(_mm256_loadu_ps(values), pick);
+    const __m256 second = _mm256_permutevar8x32_ps(_mm256_loadu_ps(values + 8), pick);
+    return _mm256_blend_ps(first, second, 0xF0);
+  }
+}
+
+// add_fog of eight pixels, every lane taking the plain code's steps: c + amount * fog, c where
+// that is not a number, then at most 255 and at least 0, truncated.
+VB_AVX2 __m256i add_fog_avx2(__m256i pixels, __m256 amount, const std::array<float, 4>& fog) {
+  const __m256i byte_mask = _mm256_set1_epi32(0xFF);
+  __m256i result = _mm256_setzero_si256();
+  for (int byte = 0; byte < 4; ++byte) {
+    const __m128i shift = _mm_cvtsi32_si128(8 * byte);
+    const __m256 c = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srl_epi32(pixels, shift), byte_mask));
+    __m256 value = _mm256_add_ps(c, _mm256_mul_ps(amount, _mm256_set1_ps(fog[static_cast<std::size_t>(byte)])));
+    value = _mm256_blendv_ps(value, c, _mm256_cmp_ps(value, value, _CMP_UNORD_Q));
+    value = _mm256_max_ps(_mm256_min_ps(value, _mm256_set1_ps(255.0f)), _mm256_setzero_ps());
+    result = _mm256_or_si256(result, _mm256_sll_epi32(_mm256_cvttps_epi32(value), shift));
+  }
+  return result;
+}
+
+template <std::uint32_t B>
+VB_AVX2 void apply_block_fog_avx2(std::uint32_t* colour, const float* depth, const FogBlock* blocks,
+                                  const BlockSpan& span, const std::array<float, 4>& fog) {
+  constexpr std::size_t kBlocksPerEight = 8 / B;
+  std::size_t k = span.first;
+  for (; k + kBlocksPerEight <= span.end; k += kBlocksPerEight) {
+    const std::size_t x = k * B;
+    const __m256 slope = block_field_lanes<B>(blocks, k, 2);
+    const __m256 offset = block_field_lanes<B>(blocks, k, 3);
+    const __m256 amount = _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(depth + x), slope), offset);
+    auto* pixels = reinterpret_cast<__m256i*>(colour + x);
+    _mm256_storeu_si256(pixels, add_fog_avx2(_mm256_loadu_si256(pixels), amount, fog));
+  }
+  apply_block_fog_scalar(colour, depth, blocks, BlockSpan{k, span.end, B}, fog);
+}
+
+void apply_block_fog(std::uint32_t* colour, const float* depth, const FogBlock* blocks, const BlockSpan& span,
+                     const std::array<float, 4>& fog, SimdLevel simd) {
+  if (supported_simd_level(simd) == SimdLevel::avx2) {
+    switch (span.size) {
+      case 2: return apply_block_fog_avx2<2>(colour, depth, blocks, span, fog);
+      case 4: return apply_block_fog_avx2<4>(colour, depth, blocks, span, fog);
+      case 8: return apply_block_fog_avx2<8>(colour, depth, blocks, span, fog);
+      default: break;
+    }
+  }
+  apply_block_fog_scalar(colour, depth, blocks, span, fog);
+}
 
 // Each block's nearest and farthest depth over its B x B pixels. Four columns at a time are
 // folded down the rows, then the columns of each block across; a value that is not a number is
@@ -270,7 +352,7 @@ std::uint32_t fog_block_size(std::uint32_t ew, std::uint32_t eh, std::uint32_t w
 void draw_fog_volume_blocks(std::vector<FogBlock>& blocks, const FogVolumeTarget& target,
                             const ScreenOctagon& bounds, const FogVolumeRays& rays,
                             const std::array<float, 4>& fog_colour, std::uint32_t block_size,
-                            FogVolumeShape shape) {
+                            FogVolumeShape shape, SimdLevel simd) {
   const std::uint32_t B = block_size;
   if (B == 0 || target.colour == nullptr || target.depth == nullptr) return;
   if (!raster_rows_fit(target.width, target.height, target.pitch, target.length)) return;
@@ -309,15 +391,8 @@ void draw_fog_volume_blocks(std::vector<FogBlock>& blocks, const FogVolumeTarget
     }
 
     for (std::uint32_t y = y0; y < y1; ++y) {
-      std::uint32_t* colour = target.colour + std::size_t{y} * target.pitch;
-      const float* depth = target.depth + std::size_t{y} * target.pitch;
-      for (std::int32_t k = first_column; k <= last_column; ++k) {
-        const FogBlock& block = blocks[static_cast<std::size_t>(k)];
-        const std::size_t x0 = static_cast<std::size_t>(k) * B;
-        for (std::size_t x = x0; x < x0 + B; ++x) {
-          colour[x] = add_fog(colour[x], depth[x] * block.slope + block.offset, fog_colour);
-        }
-      }
+      const std::size_t row = std::size_t{y} * target.pitch;
+      apply_block_fog(target.colour + row, target.depth + row, blocks.data(), span, fog_colour, simd);
     }
   }
 }

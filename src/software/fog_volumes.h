@@ -6,6 +6,7 @@
 
 #include "common/vec3.h"
 #include "data/map_record_bytes.h"
+#include "raster/simd_level.h"
 #include "scene/screen_octagon.h"
 #include "software/pass_lists.h"
 
@@ -69,6 +70,6 @@ struct FogVolumeRays {
 void draw_fog_volume_blocks(std::vector<FogBlock>& blocks, const FogVolumeTarget& target,
                             const ScreenOctagon& bounds, const FogVolumeRays& rays,
                             const std::array<float, 4>& fog_colour, std::uint32_t block_size,
-                            FogVolumeShape shape);
+                            FogVolumeShape shape, SimdLevel simd = best_simd_level());
 
 }  // namespace vb

@@ -220,8 +220,8 @@ void reference_fog_blocks(const FogVolumeTarget& target, const ScreenOctagon& bo
   }
 }
 
-// Blocks folded four columns at a time and fitted four blocks at a time give the bytes of the
-// plain computation, on depth buffers with zeros of both signs, infinities, NaN, tiny and huge
+// Blocks folded four columns at a time and fitted four blocks at a time, and pixels fogged eight
+// at a time where the processor can, give the bytes of the plain computation, on depth buffers with zeros of both signs, infinities, NaN, tiny and huge
 // values, for every block size and shape, odd widths and a pitch wider than the target.
 TEST(FogBlocks, FourAtATimeGivesThePlainBytesOnAnyDepths) {
   std::mt19937 random(35);
@@ -253,19 +253,25 @@ TEST(FogBlocks, FourAtATimeGivesThePlainBytesOnAnyDepths) {
     const float x0 = spread(random) * 10.0f;
     const float y0 = spread(random) * 10.0f;
     const ScreenOctagon bounds{true, x0, x0 + 60.0f * unit(random), y0, y0 + 40.0f * unit(random), -1e7f, 1e7f, -1e7f, 1e7f};
-    const std::array<float, 4> fog{40 + 200 * unit(random), 300 * unit(random), 120 * unit(random), 0};
+    // The fourth channel fogged in every other round, once with a negative colour.
+    const float fourth = round % 2 == 0 ? 0.0f : (round % 4 == 1 ? 90 * unit(random) : -90 * unit(random));
+    const std::array<float, 4> fog{40 + 200 * unit(random), 300 * unit(random), 120 * unit(random), fourth};
     for (const std::uint32_t B : {2u, 4u, 8u}) {
       for (const FogVolumeShape shape : {FogVolumeShape::BoxShaped, FogVolumeShape::Elliptical}) {
         std::vector<std::uint32_t> expected = start;
-        std::vector<std::uint32_t> colour = start;
         reference_fog_blocks(FogVolumeTarget{width, height, pitch, expected.data(), depth.data(), depth.size()},
                              bounds, rays, fog, B, shape);
-        std::vector<FogBlock> blocks;
-        draw_fog_volume_blocks(blocks, FogVolumeTarget{width, height, pitch, colour.data(), depth.data(), depth.size()},
-                               bounds, rays, fog, B, shape);
-        ASSERT_EQ(colour, expected) << "round " << round << ", blocks of " << B << ", "
-                                    << (shape == FogVolumeShape::BoxShaped ? "box" : "ellipsoid");
-        for (std::size_t i = 0; i < colour.size(); ++i) fogged += colour[i] != start[i] ? 1 : 0;
+        for (const SimdLevel simd : {SimdLevel::scalar, supported_simd_level(SimdLevel::avx2)}) {
+          std::vector<std::uint32_t> colour = start;
+          std::vector<FogBlock> blocks;
+          draw_fog_volume_blocks(blocks,
+                                 FogVolumeTarget{width, height, pitch, colour.data(), depth.data(), depth.size()},
+                                 bounds, rays, fog, B, shape, simd);
+          ASSERT_EQ(colour, expected) << "round " << round << ", blocks of " << B << ", "
+                                      << (shape == FogVolumeShape::BoxShaped ? "box" : "ellipsoid")
+                                      << (simd == SimdLevel::avx2 ? ", AVX2" : ", plain");
+          for (std::size_t i = 0; i < colour.size(); ++i) fogged += colour[i] != start[i] ? 1 : 0;
+        }
       }
     }
   }
