@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/io_result.h"
+#include "common/loaded_array.h"
 #include "data/game_file_source.h"
 #include "data/map_record_bytes.h"
 
@@ -33,7 +34,7 @@ struct SurfacePoint {
 
 struct ZmapLam {
   std::vector<LitMeshEntry> meshes{};  // array 1, one per polygon
-  std::vector<std::uint32_t> mesh_words{};  // array 2
+  LoadedArray<std::uint32_t> mesh_words{};  // array 2, most of the file's bytes
   std::vector<SurfacePoint> surface_points{};  // array 3
   std::vector<RecordBytes<8>> object_entries{};  // array 4, one per map object
   std::vector<std::uint32_t> words{};  // array 5

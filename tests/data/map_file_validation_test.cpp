@@ -97,7 +97,7 @@ TEST(MapFileValidation, LitMeshesAndFansStayInsideTheirWords) {
   map.zmap.polygons.push_back(test::make_map_polygon(2));
   map.lem.records.clear();
   std::string printed;
-  const std::vector<std::uint32_t> words = map.lam.mesh_words;
+  const auto words = map.lam.mesh_words;
   EXPECT_EQ(map.validate(&printed), 2u + 2u + 2u);
   for (std::size_t i = 0; i < map.lam.meshes.size(); ++i) {
     EXPECT_EQ(map.lam.meshes[i].vertex_count, i == 0 ? 3u : 0u) << i;

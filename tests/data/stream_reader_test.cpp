@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "common/little_endian.h"
+#include "common/loaded_array.h"
 #include "support/memory_file.h"
 
 namespace vb {
@@ -49,7 +50,7 @@ struct ReadBack {
   Bytes header = Bytes(kHeader);
   std::vector<Probe> records;
   std::vector<std::uint32_t> few_words;
-  std::vector<std::uint32_t> many_words;
+  LoadedArray<std::uint32_t> many_words;  // storage not cleared before the read
   std::vector<RecordBytes<256>> raw_records;
   Bytes tail = Bytes(kTail);
 };
@@ -77,10 +78,9 @@ void expect_whole(const ReadBack& back, const Bytes& bytes) {
     ASSERT_EQ(back.records[i].first, load_u32le(&bytes[at])) << i;
     ASSERT_EQ(back.records[i].last, load_u16le(&bytes[at + kRecordSize - 2])) << i;
   }
-  for (const std::vector<std::uint32_t>* words : {&back.few_words, &back.many_words}) {
-    for (std::size_t i = 0; i < words->size(); ++i, at += 4) ASSERT_EQ((*words)[i], load_u32le(&bytes[at])) << i;
-  }
-  EXPECT_EQ(back.many_words.size(), kManyWords);
+  for (std::size_t i = 0; i < back.few_words.size(); ++i, at += 4) ASSERT_EQ(back.few_words[i], load_u32le(&bytes[at]));
+  ASSERT_EQ(back.many_words.size(), kManyWords);
+  for (std::size_t i = 0; i < kManyWords; ++i, at += 4) ASSERT_EQ(back.many_words[i], load_u32le(&bytes[at])) << i;
   ASSERT_EQ(back.raw_records.size(), kRawRecords);
   for (const RecordBytes<256>& record : back.raw_records) {
     EXPECT_TRUE(std::equal(record.begin(), record.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at)));
@@ -149,6 +149,14 @@ TEST(StreamReader, AnEndInTheMiddleOfARequestIsUnexpected) {
     for (const ReadBack& back : {read_game_file({test::memory_file(cut).fd()}), read_through_pipe(cut)}) {
       ASSERT_FALSE(back.status);
       EXPECT_EQ(back.status.error(), IoErrorKind::unexpected_end_of_file);
+      // The words kept are those read, none of the storage the read did not reach.
+      const std::size_t words_at = records_end + 4 * kFewWords;
+      if (!back.many_words.empty()) {
+        ASSERT_LE(words_at + 4 * back.many_words.size(), size);
+      }
+      for (std::size_t i = 0; i < back.many_words.size(); ++i) {
+        ASSERT_EQ(back.many_words[i], load_u32le(&bytes[words_at + 4 * i])) << i;
+      }
     }
     const FileHandle archive = test::memory_file(bytes);
     const ReadBack entry = read_game_file({archive.fd(), size});

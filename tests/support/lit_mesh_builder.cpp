@@ -17,7 +17,7 @@ void add_lit_mesh(ZmapLam& lam, std::uint32_t polygon, const std::vector<LitMesh
   if (lam.meshes.size() <= polygon) lam.meshes.resize(polygon + 1);
   lam.meshes[polygon] = LitMeshEntry{static_cast<std::uint32_t>(lam.mesh_words.size()),
                                      static_cast<std::uint32_t>(vertices.size())};
-  std::vector<std::uint32_t>& words = lam.mesh_words;
+  auto& words = lam.mesh_words;
   for (const LitMeshVertex& vertex : vertices) {
     for (const float value : {vertex.position[0], vertex.position[1], vertex.position[2], vertex.u, vertex.v}) {
       words.push_back(std::bit_cast<std::uint32_t>(value));

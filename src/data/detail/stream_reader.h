@@ -40,8 +40,8 @@ class StreamReader {
   IoStatus skip(std::uint64_t byte_count);
   // Reads count elements stored as their bytes in memory straight into the list's storage; on
   // failure the list holds the elements read before the failing piece.
-  template <class T>
-  IoStatus read_array(std::uint64_t count, std::vector<T>& out);
+  template <class T, class Allocator>
+  IoStatus read_array(std::uint64_t count, std::vector<T, Allocator>& out);
   // Reads count records of record_size bytes a piece of whole records at a time, in the
   // buffer, which is small enough to stay in the cache while the piece is decoded:
   // visit(const std::uint8_t* records, std::size_t record_count) for each piece, in order. A
@@ -54,8 +54,8 @@ class StreamReader {
   IoStatus reserve_block(std::uint64_t count, std::uint64_t record_size);
   // The elements of a request already reserved: all at once when the size is known, otherwise
   // in pieces, so that the list only grows as far as the input goes.
-  template <class T>
-  IoStatus read_reserved(std::uint64_t count, std::vector<T>& out);
+  template <class T, class Allocator>
+  IoStatus read_reserved(std::uint64_t count, std::vector<T, Allocator>& out);
   // Fills out with the buffered bytes and then the file's.
   IoStatus take(std::span<std::uint8_t> out);
   // Makes at least `wanted` bytes buffered, reading ahead as far as the buffer and the game
@@ -73,15 +73,15 @@ class StreamReader {
   std::size_t end_ = 0;
 };
 
-template <class T>
-IoStatus StreamReader::read_array(std::uint64_t count, std::vector<T>& out) {
+template <class T, class Allocator>
+IoStatus StreamReader::read_array(std::uint64_t count, std::vector<T, Allocator>& out) {
   out.clear();
   if (IoStatus status = reserve_block(count, sizeof(T)); !status) return status;
   return read_reserved(count, out);
 }
 
-template <class T>
-IoStatus StreamReader::read_reserved(std::uint64_t count, std::vector<T>& out) {
+template <class T, class Allocator>
+IoStatus StreamReader::read_reserved(std::uint64_t count, std::vector<T, Allocator>& out) {
   static_assert(std::is_trivially_copyable_v<T>);
   const std::uint64_t piece = size_known() ? count : unknown_size_piece(sizeof(T));
   while (out.size() < count) {
@@ -142,8 +142,8 @@ IoStatus read_raw_records(StreamReader& in, std::uint64_t count, std::vector<Rec
 }
 
 // Reads count little-endian integers.
-template <class Int>
-IoStatus read_little_endian(StreamReader& in, std::uint64_t count, std::vector<Int>& out) {
+template <class Int, class Allocator>
+IoStatus read_little_endian(StreamReader& in, std::uint64_t count, std::vector<Int, Allocator>& out) {
   static_assert(std::is_integral_v<Int>);
   IoStatus status = in.read_array(count, out);
   if constexpr (std::endian::native != std::endian::little) {
