@@ -126,12 +126,15 @@ class Pilot {
     walk(facing);
   }
 
-  // One frame of aiming at the point from the eye, firing while the aim is on it.
+  // One frame of aiming at the middle of a body from the eye, firing while the aim is on the
+  // body: within 10 units of its middle, or 0.03 radians far away. A body at arm's length moves
+  // across the view faster than a narrow aim can follow it.
   void shoot_at(const GameProgram& program, const Vec3& target) {
     const Vec3& p = player_of(program)->position;
     const float yaw = std::atan2(-(target[0] - p[0]), target[1] - p[1]);
-    const float pitch = std::atan2(target[2] - (p[2] - kEyeHeight), ground_distance(target, p));
-    fire(look(program, yaw, pitch, 0.03f));
+    const float distance = ground_distance(target, p);
+    const float pitch = std::atan2(target[2] - (p[2] - kEyeHeight), distance);
+    fire(look(program, yaw, pitch, std::max(0.03f, std::atan2(10.0f, distance))));
   }
 
   void walk(bool on) {
@@ -236,9 +239,15 @@ TEST_P(DemoPlaythrough, FromTheMenuThroughBothMapsToTheEndAndOutThroughTheMenu) 
                       return false;
                     },
                     .seconds = 90,
-                    .seen = [&health](GameProgram&) {
+                    .seen = [actor, &health](GameProgram& p) {
                       std::string text = "health seen";
                       for (const std::int32_t h : health) text += " " + std::to_string(h);
+                      if (const ActorState* target = actor_of(p, actor)) {
+                        text += "; target at (" + std::to_string(target->position[0]) + ", " +
+                                std::to_string(target->position[1]) + ", " + std::to_string(target->position[2]) + ")";
+                      }
+                      const CameraControllerState& camera = p.session->camera;
+                      text += "; view yaw " + std::to_string(camera.yaw) + " pitch " + std::to_string(camera.pitch);
                       return text;
                     }};
   };
