@@ -8,6 +8,7 @@
 #include "opengl/gl_system_window.h"
 #include "opengl/gl_text_printer.h"
 #include "opengl/gl_video_frame_drawer.h"
+#include "video_api/sdl_video_start.h"
 #include "video_api/video_backend_assembly.h"
 #include "video_api/window_sizing.h"
 
@@ -17,10 +18,7 @@ VideoBackend create_gl_video_backend(std::shared_ptr<SharedSettings> settings, s
                                      std::shared_ptr<ConsoleLog> log) {
   const std::shared_ptr<GameFilesystem> files = loader->filesystem;
   VideoBackend backend;
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    console_log_line(*log, "SDL video init failed!");
-    return backend;
-  }
+  if (!start_sdl_video(*log)) return backend;
   const GameWindowPlan plan = plan_game_window(*settings, *log);
   std::shared_ptr<GlSystemWindow> gl_window = open_gl_system_window(settings, plan.size, plan.fullscreen, *log);
   if (!gl_window) return backend;

@@ -14,6 +14,7 @@
 #include "software/software_video_frame_drawer.h"
 #include "software/software_window.h"
 #include "software/threaded_world_renderer.h"
+#include "video_api/sdl_video_start.h"
 #include "video_api/video_backend_assembly.h"
 #include "video_api/window_sizing.h"
 
@@ -101,10 +102,7 @@ VideoBackend create_software_video_backend(std::shared_ptr<SharedSettings> setti
                                            std::shared_ptr<GameDataLoader> loader, std::shared_ptr<ConsoleLog> log,
                                            const SoftwareBackendOptions& options) {
   VideoBackend backend;
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    console_log_line(*log, "SDL video init failed!");
-    return backend;
-  }
+  if (!start_sdl_video(*log)) return backend;
   SDL_Window* sdl_window = open_window(*settings, *log);
   if (sdl_window == nullptr) return backend;
 

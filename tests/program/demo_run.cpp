@@ -113,8 +113,13 @@ void DemoRun::start_again() {
 }
 
 bool DemoRun::wait_for_level() {
-  return screenshot_when([](const std::vector<unsigned char>& screen) { return brick_share(screen) > 0.05; }, 120s)
-      .has_value();
+  const auto level_shown = [](const std::vector<unsigned char>& screen) { return brick_share(screen) > 0.05; };
+  if (screenshot_when(level_shown, 120s)) return true;
+  // Now and then, with many virtual displays starting at once, the game's first connection to
+  // its display fails, and the game ends as it does without a display: it is started once more.
+  if (game->running() || game->output().find("No graphics display is available?") == std::string::npos) return false;
+  start_again();
+  return screenshot_when(level_shown, 120s).has_value();
 }
 
 std::optional<std::vector<unsigned char>> DemoRun::screenshot_when(

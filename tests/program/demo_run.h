@@ -114,7 +114,8 @@ struct DemoRun {
   // must have ended).
   void start_again();
 
-  // Waits until the level shows in the window.
+  // Waits until the level shows in the window; a game that ended at its start for want of a
+  // display is started once more.
   bool wait_for_level();
   // Takes screenshots until one passes the check and returns it; nothing after the timeout.
   std::optional<std::vector<unsigned char>> screenshot_when(

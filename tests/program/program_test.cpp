@@ -76,19 +76,23 @@ TEST(GameProgramStartUp, FatalExitsLeaveTheSettingsFileUntouched) {
       {"/nonexistent/game", "Failed to create game filesystem! Game data is missing?"},
       {demo.path(), "Failed to create drawers. No graphics display is available?"},
   };
-  for (const Case& c : cases) {
-    TempDir dir;
-    dir.write("test.cfg", std::string(kTestSettings));
-    // No display for SDL's X11 driver, and no other driver chosen.
-    const ProgramRun run = run_program({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
-                                        "SDL_AUDIODRIVER=dummy", kProgram, "--config", "test.cfg", "--game-directory",
-                                        c.game_directory, "--map", "1"},
-                                       dir.path());
-    EXPECT_EQ(run.exit_status, 255) << c.game_directory;
-    EXPECT_EQ(read_text_file(dir / "test.cfg"), kTestSettings) << c.game_directory;
-    const std::vector<std::string> log = file_lines(dir / "varnel_brakon.log");
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), c.last_line);
+  // No display: once with SDL's X11 driver named, once with SDL left to choose, where it would
+  // fall back to a window nobody sees and the game would run on unseen.
+  for (const std::string driver : {"SDL_VIDEODRIVER=x11", "-uSDL_VIDEODRIVER"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(driver + " " + c.game_directory);
+      TempDir dir;
+      dir.write("test.cfg", std::string(kTestSettings));
+      const ProgramRun run = run_program({"/usr/bin/timeout", "60", "/usr/bin/env", "-u", "DISPLAY", "-u",
+                                          "WAYLAND_DISPLAY", driver, "SDL_AUDIODRIVER=dummy", kProgram, "--config",
+                                          "test.cfg", "--game-directory", c.game_directory, "--map", "1"},
+                                         dir.path());
+      EXPECT_EQ(run.exit_status, 255);
+      EXPECT_EQ(read_text_file(dir / "test.cfg"), kTestSettings);
+      const std::vector<std::string> log = file_lines(dir / "varnel_brakon.log");
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log.back(), c.last_line);
+    }
   }
 }
 
