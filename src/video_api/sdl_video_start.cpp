@@ -23,18 +23,16 @@ bool names_driver(std::string_view asked, std::string_view driver) {
 }  // namespace
 
 bool start_sdl_video(ConsoleLog& log) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    console_log_line(log, "SDL video init failed!");
-    return false;
-  }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (driver != nullptr && shows_nothing(driver) && (asked == nullptr || !names_driver(asked, driver))) {
+  if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool unasked_fallback =
+        driver != nullptr && shows_nothing(driver) && (asked == nullptr || !names_driver(asked, driver));
+    if (!unasked_fallback) return true;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    console_log_line(log, "SDL video init failed!");
-    return false;
   }
-  return true;
+  console_log_line(log, "SDL video init failed!");
+  return false;
 }
 
 }  // namespace vb
