@@ -5,11 +5,15 @@
 #include <type_traits>
 
 #include "common/box3.h"
+#include "common/f32_math.h"
 
 namespace vb {
 namespace {
 
 constexpr std::uint32_t kHighestSkill = 3;
+// The turn keys' damping keeps a turn speed below 2.5 field-of-view factors (4.5 radians a
+// second); far faster ones would overflow the damping's product into an endless turn.
+constexpr float kFastestTurn = 1000;
 
 bool finite(float v) { return std::isfinite(v); }
 bool finite(const Vec3& v) { return finite(v[0]) && finite(v[1]) && finite(v[2]); }
@@ -178,6 +182,11 @@ std::string_view loaded_game_problem(const SaveFile& file, const LoadedLevel& le
       !finite(camera.zoom)) {
     return "camera not finite";
   }
+  if (!(f32_abs(camera.yaw_speed) <= kFastestTurn) || !(f32_abs(camera.pitch_speed) <= kFastestTurn)) {
+    return "camera turn speed beyond any turn key";
+  }
+  // The zoom scales the field of view and the mouse: the zoom key keeps it within 0 to 1.
+  if (!(camera.zoom >= 0 && camera.zoom <= 1)) return "camera zoom outside 0 to 1";
   if (const std::string_view problem = navigation_problem(file.navigation); !problem.empty()) return problem;
   return world_problem(file.world, level, file.navigation.nodes.size());
 }

@@ -30,6 +30,20 @@ void latch_pressed(std::uint8_t& flag, const InputState& input, KeyCode key) {
 
 }  // namespace
 
+// Up to here the turn loop below takes at most some ten thousand steps, and a yaw the game turns
+// itself never gets here (a mouse would have to move a million counts in one frame). Beyond
+// it a float's spacing outgrows the turn and the loop would never end; the remainder of a
+// division, exact for every float, first brings such a yaw within one turn. Below the limit
+// the loop alone runs, so saves and replays keep the bits they always had.
+constexpr float kLoopedYawLimit = 65536;
+
+float wrapped_yaw(float yaw) {
+  if (!(f32_abs(yaw) <= kLoopedYawLimit)) yaw = f32_fmod(yaw, kTwoPi);
+  while (yaw > kPi) yaw -= kTwoPi;
+  while (yaw < -kPi) yaw += kTwoPi;
+  return yaw;
+}
+
 void update_view(CameraControllerState& camera, const InputState& input, const Settings& settings, float frame_time) {
   const float t = frame_time;
   const float fov = camera_field_of_view(camera.zoom);
@@ -48,10 +62,7 @@ void update_view(CameraControllerState& camera, const InputState& input, const S
 
   camera.yaw = camera.yaw + camera.yaw_speed * t - mouse_scale * static_cast<float>(input.mouse_dx);
   camera.pitch = camera.pitch + camera.pitch_speed * t + vertical_scale * static_cast<float>(input.mouse_dy);
-  // The yaw stays finite (turn speeds are bounded, mouse motion is an i32 count), and each
-  // step below moves it, so both loops end.
-  while (camera.yaw > kPi) camera.yaw -= kTwoPi;
-  while (camera.yaw < -kPi) camera.yaw += kTwoPi;
+  camera.yaw = wrapped_yaw(camera.yaw);
   if (camera.pitch > kHighestPitch) camera.pitch = kHighestPitch;
   if (camera.pitch < kLowestPitch) camera.pitch = kLowestPitch;
 

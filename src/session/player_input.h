@@ -16,6 +16,9 @@ namespace vb {
 // dead.
 void update_view(CameraControllerState& camera, const InputState& input, const Settings& settings, float frame_time);
 
+// The yaw brought into -pi to pi by whole turns, for every finite yaw (non-finite stays so).
+float wrapped_yaw(float yaw);
+
 // Adds this frame's movement, weighted by the frame time, so that the command carries the mean
 // of the frames since the last tick; diagonals are no faster.
 void accumulate_movement(MovementInputState& movement, const InputState& input, const Settings& settings,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -106,6 +108,23 @@ TEST_F(SavedGame, TheFileReadsBackToTheSameBytes) {
   EXPECT_TRUE(validate_loaded_game(file, *s.session.level)) << loaded_game_problem(file, *s.session.level);
 }
 
+// Camera numbers the view brings into range in its first frame are taken, and so is every
+// number the turn keys and the zoom key make.
+TEST_F(SavedGame, CameraNumbersTheViewTakesInHandAreTaken) {
+  const float fastest = 2.5f * camera_field_of_view(0);
+  const CameraControllerState cameras[] = {
+      {.yaw = 268435456.0f, .pitch = 0, .yaw_speed = 0, .pitch_speed = 0, .zoom = 0},
+      {.yaw = -1e38f, .pitch = 1e30f, .yaw_speed = 0, .pitch_speed = 0, .zoom = 1},
+      {.yaw = 0, .pitch = -1e30f, .yaw_speed = fastest, .pitch_speed = -fastest, .zoom = 0.5f},
+      {.yaw = 0, .pitch = 0, .yaw_speed = -fastest, .pitch_speed = fastest, .zoom = 0},
+  };
+  for (const CameraControllerState& camera : cameras) {
+    SaveFile taken = file;
+    taken.camera = camera;
+    EXPECT_EQ(loaded_game_problem(taken, *s.session.level), "") << camera.yaw << " " << camera.yaw_speed;
+  }
+}
+
 TEST_F(SavedGame, EveryPrefixFailsWithItsOwnSectionsMessage) { check_prefixes(false); }
 
 // Every prefix: too slow for each run under the sanitizers (about a minute), registered with
@@ -206,6 +225,12 @@ TEST_F(SavedGame, CorruptionsThatValidationRefuses) {
   while (file.navigation.node_tree.nodes[leaf].leaf == 0) ++leaf;
 
   const std::uint8_t nan[4] = {0, 0, 0xC0, 0x7F};
+  // x86-64 floats are little-endian as the file's are.
+  const auto huge = std::bit_cast<std::array<std::uint8_t, 4>>(1e38f);
+  const auto minus_huge = std::bit_cast<std::array<std::uint8_t, 4>>(-1e38f);
+  const auto turn_too_fast = std::bit_cast<std::array<std::uint8_t, 4>>(1001.0f);
+  const auto two = std::bit_cast<std::array<std::uint8_t, 4>>(2.0f);
+  const auto below_zero = std::bit_cast<std::array<std::uint8_t, 4>>(-0.001f);
   const std::uint8_t max_u32[4] = {0xFF, 0xFF, 0xFF, 0xFF};
   const std::uint8_t zero[4] = {0, 0, 0, 0};
   struct Corruption {
@@ -240,6 +265,12 @@ TEST_F(SavedGame, CorruptionsThatValidationRefuses) {
       {"projectile shooter", [](SaveFile& f) { f.world.projectiles.slots[0].record.shooter ^= 1; }, stranger},
       {"flame owner", [](SaveFile& f) { f.world.flames.slots[1].record.owner ^= 1; }, big},
       {"camera yaw", [](SaveFile& f) { f.camera.yaw = 1e-45f; }, nan},
+      {"camera yaw speed", [](SaveFile& f) { f.camera.yaw_speed = 1e-45f; }, huge},
+      {"camera yaw speed beyond a turn", [](SaveFile& f) { f.camera.yaw_speed = 1e-45f; }, turn_too_fast},
+      {"camera pitch speed", [](SaveFile& f) { f.camera.pitch_speed = 1e-45f; }, minus_huge},
+      {"camera zoom far out", [](SaveFile& f) { f.camera.zoom = 1e-45f; }, minus_huge},
+      {"camera zoom below none", [](SaveFile& f) { f.camera.zoom = 1e-45f; }, below_zero},
+      {"camera zoom beyond full", [](SaveFile& f) { f.camera.zoom = 1e-45f; }, two},
       {"node links", [](SaveFile& f) { f.navigation.nodes[0].first_link ^= 1; }, max_u32},
       {"link target", [](SaveFile& f) { f.navigation.links[0] ^= 1; }, std::span(max_u32, 2)},
       {"tree child", [](SaveFile& f) { f.navigation.node_tree.nodes[0].a ^= 1; }, zero},

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace vb {
 namespace {
@@ -194,8 +197,10 @@ TEST(PlayerInput, MouseLookScaleAndSensitivity) {
       {0.5f, false, 8.0f / 3072},
       {1, false, 64.0f / 3072},
       {5, false, 64.0f / 3072},
+      {std::numeric_limits<float>::max(), false, 64.0f / 3072},  // the settings take any finite number
       {0, false, 1.0f / 3072},
       {-1, false, 1.0f / 3072},
+      {-std::numeric_limits<float>::max(), false, 1.0f / 3072},
       {0.5f, true, 8.0f / 3072},
   };
   for (const Case& c : cases) {
@@ -263,6 +268,65 @@ TEST(PlayerInput, ZoomTakesAQuarterSecond) {
   for (int frame = 0; frame < 4; ++frame) update_view(camera, holding({}), settings, 1.0f / 16);
   EXPECT_EQ(camera.zoom, 0.0f);
   EXPECT_FLOAT_EQ(camera_field_of_view(1), 1.7877599f * 0.3f);
+}
+
+// The turn loop of a yaw that the game turned itself: one frame's turn and mouse motion from
+// a yaw within -pi to pi.
+float turned_by_loop(float yaw) {
+  while (yaw > 3.14159265f) yaw -= 6.28318531f;
+  while (yaw < -3.14159265f) yaw += 6.28318531f;
+  return yaw;
+}
+
+float float_of(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+
+// Replays and saves hold yaws reduced this way, so every yaw the game can turn to must come
+// out with the same bits: each float up to 8 pi sampled densely, every float near the points
+// where the number of turns changes, and a spread of yaws up to 65536, which only a mouse moved
+// more than a million counts in one frame could reach.
+TEST(PlayerInput, YawWrapKeepsTheBitsOfTheTurnLoop) {
+  std::uint64_t compared = 0, differing = 0;
+  const auto compare = [&](float yaw) {
+    ++compared;
+    if (std::bit_cast<std::uint32_t>(wrapped_yaw(yaw)) != std::bit_cast<std::uint32_t>(turned_by_loop(yaw))) {
+      if (++differing <= 5) ADD_FAILURE() << "yaw " << yaw << " (0x" << std::hex << std::bit_cast<std::uint32_t>(yaw) << ")";
+    }
+  };
+  const std::uint32_t eight_pi = std::bit_cast<std::uint32_t>(8 * 3.14159265f);
+  for (const std::uint32_t sign : {0u, 0x80000000u}) {
+    for (std::uint32_t bits = 0; bits <= eight_pi; bits += 61) compare(float_of(sign | bits));
+    for (const float odd_pi : {3.14159265f, 3 * 3.14159265f, 5 * 3.14159265f, 7 * 3.14159265f}) {
+      const std::uint32_t centre = std::bit_cast<std::uint32_t>(odd_pi);
+      for (std::uint32_t bits = centre - 20000; bits <= centre + 20000; ++bits) compare(float_of(sign | bits));
+    }
+    const std::uint32_t far = std::bit_cast<std::uint32_t>(65536.0f);
+    for (std::uint32_t bits = eight_pi; bits <= far; bits += (far - eight_pi) / 3000) compare(float_of(sign | bits));
+    compare(float_of(sign | far));
+  }
+  EXPECT_EQ(differing, 0u) << "of " << compared;
+}
+
+// A yaw no turn of the game makes (from a hand-made save) still comes into range, at once.
+TEST(PlayerInput, YawWrapEndsForEveryFiniteYaw) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  constexpr float kTiny = std::numeric_limits<float>::denorm_min();
+  const float cases[] = {std::nextafter(65536.0f, kMax), 134217728.0f, 134217744.0f, 268435456.0f, 1e38f, kMax,
+                         -std::nextafter(65536.0f, kMax), -268435456.0f, -1e38f, -kMax, kTiny, -kTiny,
+                         std::numeric_limits<float>::min()};
+  for (const float yaw : cases) {
+    const float wrapped = wrapped_yaw(yaw);
+    EXPECT_GE(wrapped, -3.14159265f) << yaw;
+    EXPECT_LE(wrapped, 3.14159265f) << yaw;
+  }
+  EXPECT_EQ(wrapped_yaw(kTiny), kTiny);
+  EXPECT_TRUE(std::isnan(wrapped_yaw(std::numeric_limits<float>::infinity())));
+  EXPECT_TRUE(std::isnan(wrapped_yaw(std::numeric_limits<float>::quiet_NaN())));
+
+  // The view itself: a frame with such a yaw ends with the yaw in range.
+  const Settings settings;
+  CameraControllerState camera{.yaw = 1e38f, .pitch = 0, .yaw_speed = 0, .pitch_speed = 0, .zoom = 0};
+  update_view(camera, holding({}), settings, kFrame);
+  EXPECT_LE(std::fabs(camera.yaw), 3.14159265f);
 }
 
 }  // namespace
