@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "data/bmp_picture.h"
 #include "data/game_resources.h"
 #include "demo_entities.h"
 #include "demo_game.h"
@@ -287,6 +290,105 @@ TEST(DemoMaps, OneMapObjectIsMarkedThePlaqueWithItsNote) {
   EXPECT_GE(box.max_x, static_cast<float>(kPlaque.max[0]));
   EXPECT_GE(box.max_y, static_cast<float>(kPlaque.max[1]));
   EXPECT_TRUE(read_resource(*demo.session.loader->filesystem, copy_upper_file_name("NOTE001.BMP")));
+}
+
+// A picture of the game's files as drawn: pixel (x, y) counted from the top-left corner,
+// 0xAARRGGBB.
+class Picture {
+ public:
+  Picture(GameFilesystem& files, ConsoleLog& log, const char* name) {
+    IoResult<GameFileStream> stream = open_game_file_stream(files, copy_upper_file_name(name));
+    if (!stream) return;
+    if (IoResult<BmpImage> read = read_bmp(stream->source(), log)) image_ = std::move(*read);
+  }
+  std::int32_t width() const { return static_cast<std::int32_t>(image_.width); }
+  std::int32_t height() const { return static_cast<std::int32_t>(image_.height); }
+  std::uint32_t at(std::int32_t x, std::int32_t y) const {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
+    const std::size_t i = 4 * (static_cast<std::size_t>(height() - 1 - y) * image_.width + static_cast<std::size_t>(x));
+    const std::uint8_t* p = &image_.pixels[i];
+    return std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+  }
+  // The mean position of the pixels of the colour; nothing when none has it.
+  std::optional<std::array<double, 2>> centroid(std::uint32_t colour) const {
+    double sx = 0, sy = 0, n = 0;
+    for (std::int32_t y = 0; y < height(); ++y) {
+      for (std::int32_t x = 0; x < width(); ++x) {
+        if (at(x, y) != colour) continue;
+        sx += x + 0.5;
+        sy += y + 0.5;
+        ++n;
+      }
+    }
+    if (n == 0) return std::nullopt;
+    return std::array<double, 2>{sx / n, sy / n};
+  }
+
+ private:
+  BmpImage image_;
+};
+
+// The plaque's plan read as the player reads it: standing before the plaque and facing it,
+// what lies ahead of him is up the page and what lies to his right (where a step right takes
+// him) is on its right; each room, door, the pool and the exit has its mark where the map has
+// it.
+TEST(DemoMaps, ThePlaquesPlanShowsTheMapAsThePlayerFacingItFindsIt) {
+  DemoLevel demo;
+  const Point plaque = centre_of(kPlaque);
+  const Point before = {plaque[0], plaque[1] - 96, kFloor};
+  demo.put_player(before);
+  demo.ticks(5);  // settle on the floor
+  const Vec3 stood = demo.player().position;
+  const float facing = demo.yaw_to(at(plaque));
+  demo.ticks(8, Command{facing, 0, 0, 1});  // a step right
+  const Vec3 stepped = demo.player().position;
+  const std::array<double, 2> ahead = {static_cast<double>(plaque[0]) - stood[0], static_cast<double>(plaque[1]) - stood[1]};
+  const std::array<double, 2> right = {stepped[0] - stood[0], stepped[1] - stood[1]};
+  ASSERT_GT(std::hypot(right[0], right[1]), 8.0);
+  ASSERT_LT(std::abs(ahead[0] * right[0] + ahead[1] * right[1]), 0.2 * std::hypot(ahead[0], ahead[1]) * std::hypot(right[0], right[1]));
+
+  const Picture plan(*demo.session.loader->filesystem, *demo.session.log, "NOTE001.BMP");
+  ASSERT_GT(plan.width(), 0);
+  // Three marks of one colour each fix where the plan puts any point of the map.
+  const auto start = plan.centroid(kPlanStart), water = plan.centroid(kPlanWater), exit = plan.centroid(kPlanExit);
+  ASSERT_TRUE(start && water && exit);
+  const auto flat = [](const Point& p) { return std::array<double, 2>{static_cast<double>(p[0]), static_cast<double>(p[1])}; };
+  const std::array<double, 2> w0 = flat(kPlayerStart), w1 = flat(centre_of(kPool)), w2 = flat(centre_of(kExitToSecondMap));
+  // The linear part A maps the world's differences w1 - w0, w2 - w0 onto the picture's.
+  const double a = w1[0] - w0[0], b = w2[0] - w0[0], c = w1[1] - w0[1], d = w2[1] - w0[1];
+  const double det = a * d - b * c;
+  ASSERT_NE(det, 0.0);
+  std::array<std::array<double, 2>, 2> linear{};
+  for (int row = 0; row < 2; ++row) {
+    const double p1 = (*water)[row] - (*start)[row], p2 = (*exit)[row] - (*start)[row];
+    linear[row] = {(p1 * d - p2 * c) / det, (p2 * a - p1 * b) / det};
+  }
+  const auto direction = [&](const std::array<double, 2>& v) {
+    return std::array<double, 2>{linear[0][0] * v[0] + linear[0][1] * v[1], linear[1][0] * v[0] + linear[1][1] * v[1]};
+  };
+  const auto place = [&](const Point& p) {
+    const std::array<double, 2> v = direction({flat(p)[0] - w0[0], flat(p)[1] - w0[1]});
+    return std::array<std::int32_t, 2>{static_cast<std::int32_t>(std::floor((*start)[0] + v[0])),
+                                       static_cast<std::int32_t>(std::floor((*start)[1] + v[1]))};
+  };
+  const std::array<double, 2> page_right = direction(right), page_ahead = direction(ahead);
+  EXPECT_GT(page_right[0], 4 * std::abs(page_right[1])) << "a step right goes " << page_right[0] << ", " << page_right[1];
+  EXPECT_LT(page_ahead[1], -4 * std::abs(page_ahead[0])) << "ahead goes " << page_ahead[0] << ", " << page_ahead[1];
+
+  struct Mark {
+    const char* name;
+    Point where;
+    std::uint32_t colour;
+  };
+  for (const Mark& mark : {Mark{"hall", centre_of(kHall), kPlanFloor}, Mark{"niche", centre_of(kNiche), kPlanFloor},
+                           Mark{"arena", centre_of(kArena), kPlanFloor}, Mark{"armoury", centre_of(kArmoury), kPlanFloor},
+                           Mark{"yard", centre_of(kYard), kPlanFloor},
+                           Mark{"pool", centre_of(kPool), kPlanWater}, Mark{"hall door", centre_of(kHallDoorSlab), kPlanDoor},
+                           Mark{"gate", centre_of(kGateSlab), kPlanDoor}, Mark{"locked door", centre_of(kLockedDoorSlab), kPlanDoor},
+                           Mark{"exit", centre_of(kExitToSecondMap), kPlanExit}}) {
+    const auto [x, y] = place(mark.where);
+    EXPECT_EQ(plan.at(x, y), mark.colour) << mark.name << " at " << x << ", " << y;
+  }
 }
 
 TEST(DemoMaps, ThePlayerWalksAndTakesTheRifleAndItsAmmunition) {
