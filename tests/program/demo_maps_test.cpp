@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -15,11 +16,14 @@
 
 #include "data/bmp_picture.h"
 #include "data/game_resources.h"
+#include "data/map_list.h"
 #include "demo_entities.h"
 #include "demo_game.h"
 #include "level/level_loading.h"
 #include "level_start/level_start.h"
 #include "level_start/level_start_audio.h"
+#include "world/player/player_tools.h"
+#include "world_state/world_message.h"
 #include "program/frame_ticks.h"
 #include "scene/room_cluster_bsp.h"
 #include "software/software_map_data.h"
@@ -388,6 +392,68 @@ TEST(DemoMaps, ThePlaquesPlanShowsTheMapAsThePlayerFacingItFindsIt) {
                            Mark{"exit", centre_of(kExitToSecondMap), kPlanExit}}) {
     const auto [x, y] = place(mark.where);
     EXPECT_EQ(plan.at(x, y), mark.colour) << mark.name << " at " << x << ", " << y;
+  }
+}
+
+// A text a player can read: some letters, not only spaces and punctuation.
+bool has_words(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Every text the game shows from the demo's tables has its words: the lines of TEXT.STD that
+// the messages and the menu show, the names of the tools that the weapon keys and the messages
+// name, and each map's title, which starts the map and heads its saved games on the Load page.
+TEST(DemoTexts, EveryTextTheGameShowsFromTheTablesHasItsWords) {
+  struct Line {
+    std::size_t index;
+    const char* shown_as;
+  };
+  const std::shared_ptr<const StringTable> table = DemoLevel().session.resources.string_table;
+  ASSERT_NE(table, nullptr);
+  const StringTable& strings = *table;
+  for (const Line& line : {Line{0, "the weapon taken up"}, Line{1, "no ammunition for the weapon"},
+                           Line{2, "a weapon the player has not"}, Line{5, "an item picked up"}, Line{13, "Load title"},
+                           Line{14, "Save title"}, Line{15, "Save title while typing"}, Line{16, "an empty slot"},
+                           Line{19, "invert mouse switch"}, Line{20, "mouse switch"}, Line{23, "always run switch"},
+                           Line{39, "a switch off"}, Line{40, "a switch on"}, Line{47, "no antialiasing"},
+                           Line{65, "a slot's level"}, Line{66, "a slot's skill"}, Line{67, "a slot's kills"},
+                           Line{68, "a slot's enemies"}}) {
+    EXPECT_TRUE(has_words(strings.text(line.index))) << line.index << ", " << line.shown_as;
+  }
+  for (const std::uint32_t map : {kFirstMap, kSecondMap}) {
+    SCOPED_TRACE(map);
+    DemoLevel demo(map);
+    ASSERT_EQ(demo.map(), map);
+    const MapRecord* record = find_map(*demo.session.resources.map_list, map);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(has_words(record->game_kind_text)) << "title \"" << record->game_kind_text << "\"";
+    const WorldMessage& started = demo.world().messages[(demo.world().message_count - 1) % kMessageCount];
+    EXPECT_EQ(message_text(started), record->game_kind_text);
+    for (std::uint32_t slot = kFirstWeaponSlot; slot <= kLastWeaponSlot; ++slot) {
+      const ToolDescription* tool = slot_tool(demo.entities(), slot);
+      EXPECT_TRUE(tool && has_words(tool->nazwa)) << "weapon slot " << slot;
+    }
+    for (std::size_t t = 0; t < demo.entities().tools.size(); ++t) {
+      EXPECT_TRUE(has_words(demo.entities().tools[t].nazwa)) << "tool " << t;
+    }
+  }
+}
+
+// The key of a weapon the demo does not give says which weapon the player lacks (keys 2 to 0
+// choose the weapons; key 1, the kick, which the demo has not, names nothing).
+TEST(DemoTexts, AWeaponKeyOfAWeaponNotHeldNamesIt) {
+  DemoLevel demo;
+  const std::string_view prefix = demo.session.resources.string_table->text(2);
+  ASSERT_TRUE(has_words(prefix));
+  for (const std::uint8_t key : {3, 6, 10}) {
+    SCOPED_TRACE(static_cast<int>(key));
+    const std::uint32_t posted = demo.world().message_count;
+    demo.session.button_input.weapon_choice = key;
+    demo.tick({});
+    ASSERT_EQ(demo.world().message_count, posted + 1);
+    const std::string_view text = message_text(demo.world().messages[posted % kMessageCount]);
+    ASSERT_TRUE(text.starts_with(prefix)) << text;
+    EXPECT_TRUE(has_words(text.substr(prefix.size()))) << "\"" << text << "\"";
   }
 }
 

@@ -356,7 +356,8 @@ MapFileSet first_map() {
   light_plaque(map, plaque);
   map.zvox.fog_records.push_back(fog_volume_record(kFogVolume));
   add_snow(map, map.zvox.objects[yard].first_polygon);
-  map.ice_lines = kCommonMapLines +
+  // The title shows as the map starts and heads its saved games on the Load page.
+  map.ice_lines = kCommonMapLines + "gatunek_gry 0 The hall and the yard\n" +
                   "opad = 1\nmodel_nieba = 3\nkolory_nieba = 210 160 110 255 235 205\n"
                   "zamglenie_powietrze = 28 34 44\n";
   return map;
@@ -374,7 +375,7 @@ MapFileSet second_map() {
   level.trigger_box(world(kEndOfGame.min), world(kEndOfGame.max), kGameEndTrigger);
   level.place(kPlayerActor, placed(kSecondMapStart), kFacingPlusX);
   MapFileSet map = maker.files();
-  map.ice_lines = kCommonMapLines + "model_nieba = 3\nkolory_nieba = 120 140 220 230 200 255\n";
+  map.ice_lines = kCommonMapLines + "gatunek_gry 0 The vault\nmodel_nieba = 3\nkolory_nieba = 120 140 220 230 200 255\n";
   return map;
 }
 
