@@ -22,6 +22,7 @@
 #include "host/hud/crosshair.h"
 #include "host/menu/menu_drawing.h"
 #include "host/menu/menu_state.h"
+#include "program/program_revision.h"
 #include "scene/texture_set_pages.h"
 #include "support/capture_output.h"
 #include "support/game_filesystem_setup.h"
@@ -123,6 +124,48 @@ TEST(DemoFont, EveryPrintableCharacterHasAGlyphOfItsOwn) {
     EXPECT_LE(glyph[7], 7);  // and keeps within a fixed-width cell
     const auto [other, fresh] = seen.emplace(glyph, c);
     EXPECT_TRUE(fresh) << "looks like " << other->second;
+  }
+}
+
+// The width in window pixels of a line of text at scale 1 in the demo's font as the game reads
+// it: the advances of its glyphs.
+class FontWidths {
+ public:
+  explicit FontWidths(WrittenDemo& demo)
+      : glyphs_(load_font_data(*demo.files, *demo.log)), map_(build_glyph_map(load_font_table(*demo.files, *demo.log))) {}
+  std::int32_t width(std::string_view text) const {
+    std::int32_t width = 0;
+    for (const char c : text) {
+      const auto found = map_.find(static_cast<unsigned char>(c));
+      if (found != map_.end() && found->second < glyphs_.size()) width += glyphs_[found->second][7];
+    }
+    return width;
+  }
+
+ private:
+  FontGlyphs glyphs_;
+  GlyphMap map_;
+};
+
+// While the menu or the console is open the program's name and build stand in the window's
+// bottom-right corner, each line starting a fixed distance from the right edge: both end inside
+// the window, whatever the revision's hexadecimal digits are.
+TEST(DemoFont, TheVersionLinesEndInsideTheWindow) {
+  WrittenDemo demo;
+  ASSERT_TRUE(demo.written);
+  const FontWidths font(demo);
+  std::string widest_digit = "0";
+  for (const char digit : std::string_view("0123456789abcdef")) {
+    if (font.width(std::string(1, digit)) > font.width(widest_digit)) widest_digit = std::string(1, digit);
+  }
+  std::string revision;
+  for (std::size_t i = 0; i < std::string_view(kProgramRevision).size(); ++i) revision += widest_digit;
+  struct Line {
+    std::string text;
+    std::int32_t room;  // from where the line starts to the window's right edge
+  };
+  for (const Line& line : {Line{"VarnelBrakon (built with SDL2)", 144}, Line{"version " + revision, 250}}) {
+    EXPECT_LE(font.width(line.text), line.room) << line.text;
   }
 }
 
