@@ -13,6 +13,7 @@
 #include "data/game_data_loader.h"
 #include "data/game_font.h"
 #include "data/game_resources.h"
+#include "data/map_list.h"
 #include "data/wav_sound.h"
 #include "demo_font.h"
 #include "demo_game.h"
@@ -22,6 +23,7 @@
 #include "host/hud/crosshair.h"
 #include "host/menu/menu_drawing.h"
 #include "host/menu/menu_state.h"
+#include "program/program_revision.h"
 #include "scene/texture_set_pages.h"
 #include "support/capture_output.h"
 #include "support/game_filesystem_setup.h"
@@ -123,6 +125,48 @@ TEST(DemoFont, EveryPrintableCharacterHasAGlyphOfItsOwn) {
     EXPECT_LE(glyph[7], 7);  // and keeps within a fixed-width cell
     const auto [other, fresh] = seen.emplace(glyph, c);
     EXPECT_TRUE(fresh) << "looks like " << other->second;
+  }
+}
+
+// The width in window pixels of a line of text at scale 1 in the demo's font as the game reads
+// it: the advances of its glyphs.
+class FontWidths {
+ public:
+  explicit FontWidths(WrittenDemo& demo)
+      : glyphs_(load_font_data(*demo.files, *demo.log)), map_(build_glyph_map(load_font_table(*demo.files, *demo.log))) {}
+  std::int32_t width(std::string_view text) const {
+    std::int32_t width = 0;
+    for (const char c : text) {
+      const auto found = map_.find(static_cast<unsigned char>(c));
+      if (found != map_.end() && found->second < glyphs_.size()) width += glyphs_[found->second][7];
+    }
+    return width;
+  }
+
+ private:
+  FontGlyphs glyphs_;
+  GlyphMap map_;
+};
+
+// While the menu or the console is open the program's name and build stand in the window's
+// bottom-right corner, each line starting a fixed distance from the right edge: both end inside
+// the window, whatever the revision's hexadecimal digits are.
+TEST(DemoFont, TheVersionLinesEndInsideTheWindow) {
+  WrittenDemo demo;
+  ASSERT_TRUE(demo.written);
+  const FontWidths font(demo);
+  std::string widest_digit = "0";
+  for (const char digit : std::string_view("0123456789abcdef")) {
+    if (font.width(std::string(1, digit)) > font.width(widest_digit)) widest_digit = std::string(1, digit);
+  }
+  std::string revision;
+  for (std::size_t i = 0; i < std::string_view(kProgramRevision).size(); ++i) revision += widest_digit;
+  struct Line {
+    std::string text;
+    std::int32_t room;  // from where the line starts to the window's right edge
+  };
+  for (const Line& line : {Line{"VarnelBrakon (built with SDL2)", 144}, Line{"version " + revision, 250}}) {
+    EXPECT_LE(font.width(line.text), line.room) << line.text;
   }
 }
 
@@ -242,6 +286,68 @@ TEST(DemoMenu, EveryPageDrawsPicturesTheDemoHolds) {
   }
   for (const auto& [name, size] : state->picture_cache) EXPECT_TRUE(size.has_value()) << name;
   EXPECT_THAT(demo.complaints(), ::testing::IsEmpty());
+}
+
+// The texts a menu page queues, with where each starts.
+class QueuedTexts final : public TextPrinter {
+ public:
+  void queue_text(std::int32_t x, std::int32_t, std::string_view text, const TextStyle& style) override {
+    texts.push_back({x, static_cast<std::int32_t>(style.scale), std::string(text)});
+  }
+  void flush() override {}
+
+  struct Text {
+    std::int32_t x, scale;
+    std::string text;
+  };
+  std::vector<Text> texts;
+};
+
+// Every text of every menu page, in the demo's font, ends inside the page's picture; the Load
+// page shows a saved game of the first map with its level line.
+TEST(DemoMenu, EveryTextEndsInsideItsPage) {
+  WrittenDemo demo;
+  ASSERT_TRUE(demo.written);
+  const FontWidths font(demo);
+  const std::shared_ptr<test::RecordingState> state = demo_picture_sizes(demo);
+  VideoBackend backend = test::make_recording_backend(state);
+  std::shared_ptr<const StringTable> strings;
+  std::shared_ptr<const MapList> maps;
+  {
+    test::CapturedStdout quiet;
+    std::shared_ptr<GameDataLoader> loader = create_game_data_loader(demo.files, demo.log);
+    strings = load_string_table(*loader);
+    maps = load_map_list(*loader);
+  }
+  const MapRecord* first_map = find_map(*maps, demo::kStartMap);
+  ASSERT_NE(first_map, nullptr);
+  MenuState menu = create_menu_state(std::make_shared<SharedSettings>(), demo.log, strings, false, PixelSize{640, 480},
+                                     DisplayModeList{{{640, 480}}}, true);
+  menu.slots[0].valid = true;
+  const std::string& title = first_map->game_kind_text;
+  std::copy_n(title.begin(), std::min(title.size(), menu.slots[0].summary.map_title.size()),
+              menu.slots[0].summary.map_title.begin());
+  for (std::uint8_t page = 1; page <= static_cast<std::uint8_t>(MenuPage::help); ++page) {
+    SCOPED_TRACE(static_cast<int>(page));
+    menu.page = static_cast<MenuPage>(page);
+    state->calls.clear();
+    QueuedTexts texts;
+    draw_menu(menu, *backend.pictures, texts);
+    const auto background = std::find_if(state->calls.begin(), state->calls.end(), [](const std::string& call) {
+      return call.starts_with("pictures.draw_picture ");
+    });
+    if (background == state->calls.end()) continue;  // a page drawn over the one before
+    const std::vector<std::string> w = words(*background);
+    const auto size = state->readable_pictures.find(w[1]);
+    ASSERT_NE(size, state->readable_pictures.end());
+    const double right = std::stod(w[2]) + std::stod(w[4]) * size->second.width;
+    for (const QueuedTexts::Text& text : texts.texts) {
+      std::istringstream lines(text.text);
+      for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(text.x + text.scale * font.width(line), right) << line;
+      }
+    }
+  }
 }
 
 // The program itself: it starts behind the demo's menu, in English, without a failure line,

@@ -6,17 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "data/bmp_picture.h"
 #include "data/game_resources.h"
+#include "data/map_list.h"
 #include "demo_entities.h"
 #include "demo_game.h"
 #include "level/level_loading.h"
 #include "level_start/level_start.h"
 #include "level_start/level_start_audio.h"
+#include "world/player/player_tools.h"
+#include "world_state/world_message.h"
 #include "program/frame_ticks.h"
 #include "scene/room_cluster_bsp.h"
 #include "software/software_map_data.h"
@@ -287,6 +294,167 @@ TEST(DemoMaps, OneMapObjectIsMarkedThePlaqueWithItsNote) {
   EXPECT_GE(box.max_x, static_cast<float>(kPlaque.max[0]));
   EXPECT_GE(box.max_y, static_cast<float>(kPlaque.max[1]));
   EXPECT_TRUE(read_resource(*demo.session.loader->filesystem, copy_upper_file_name("NOTE001.BMP")));
+}
+
+// A picture of the game's files as drawn: pixel (x, y) counted from the top-left corner,
+// 0xAARRGGBB.
+class Picture {
+ public:
+  Picture(GameFilesystem& files, ConsoleLog& log, const char* name) {
+    IoResult<GameFileStream> stream = open_game_file_stream(files, copy_upper_file_name(name));
+    if (!stream) return;
+    if (IoResult<BmpImage> read = read_bmp(stream->source(), log)) image_ = std::move(*read);
+  }
+  std::int32_t width() const { return static_cast<std::int32_t>(image_.width); }
+  std::int32_t height() const { return static_cast<std::int32_t>(image_.height); }
+  std::uint32_t at(std::int32_t x, std::int32_t y) const {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
+    const std::size_t i = 4 * (static_cast<std::size_t>(height() - 1 - y) * image_.width + static_cast<std::size_t>(x));
+    const std::uint8_t* p = &image_.pixels[i];
+    return std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+  }
+  // The mean position of the pixels of the colour; nothing when none has it.
+  std::optional<std::array<double, 2>> centroid(std::uint32_t colour) const {
+    double sx = 0, sy = 0, n = 0;
+    for (std::int32_t y = 0; y < height(); ++y) {
+      for (std::int32_t x = 0; x < width(); ++x) {
+        if (at(x, y) != colour) continue;
+        sx += x + 0.5;
+        sy += y + 0.5;
+        ++n;
+      }
+    }
+    if (n == 0) return std::nullopt;
+    return std::array<double, 2>{sx / n, sy / n};
+  }
+
+ private:
+  BmpImage image_;
+};
+
+// The plaque's plan read as the player reads it: standing before the plaque and facing it,
+// what lies ahead of him is up the page and what lies to his right (where a step right takes
+// him) is on its right; each room, door, the pool and the exit has its mark where the map has
+// it.
+TEST(DemoMaps, ThePlaquesPlanShowsTheMapAsThePlayerFacingItFindsIt) {
+  DemoLevel demo;
+  const Point plaque = centre_of(kPlaque);
+  const Point before = {plaque[0], plaque[1] - 96, kFloor};
+  demo.put_player(before);
+  demo.ticks(5);  // settle on the floor
+  const Vec3 stood = demo.player().position;
+  const float facing = demo.yaw_to(at(plaque));
+  demo.ticks(8, Command{facing, 0, 0, 1});  // a step right
+  const Vec3 stepped = demo.player().position;
+  const std::array<double, 2> ahead = {static_cast<double>(plaque[0]) - stood[0], static_cast<double>(plaque[1]) - stood[1]};
+  const std::array<double, 2> right = {stepped[0] - stood[0], stepped[1] - stood[1]};
+  ASSERT_GT(std::hypot(right[0], right[1]), 8.0);
+  ASSERT_LT(std::abs(ahead[0] * right[0] + ahead[1] * right[1]), 0.2 * std::hypot(ahead[0], ahead[1]) * std::hypot(right[0], right[1]));
+
+  const Picture plan(*demo.session.loader->filesystem, *demo.session.log, "NOTE001.BMP");
+  ASSERT_GT(plan.width(), 0);
+  // Three marks of one colour each fix where the plan puts any point of the map.
+  const auto start = plan.centroid(kPlanStart), water = plan.centroid(kPlanWater), exit = plan.centroid(kPlanExit);
+  ASSERT_TRUE(start && water && exit);
+  const auto flat = [](const Point& p) { return std::array<double, 2>{static_cast<double>(p[0]), static_cast<double>(p[1])}; };
+  const std::array<double, 2> w0 = flat(kPlayerStart), w1 = flat(centre_of(kPool)), w2 = flat(centre_of(kExitToSecondMap));
+  // The linear part A maps the world's differences w1 - w0, w2 - w0 onto the picture's.
+  const double a = w1[0] - w0[0], b = w2[0] - w0[0], c = w1[1] - w0[1], d = w2[1] - w0[1];
+  const double det = a * d - b * c;
+  ASSERT_NE(det, 0.0);
+  std::array<std::array<double, 2>, 2> linear{};
+  for (int row = 0; row < 2; ++row) {
+    const double p1 = (*water)[row] - (*start)[row], p2 = (*exit)[row] - (*start)[row];
+    linear[row] = {(p1 * d - p2 * c) / det, (p2 * a - p1 * b) / det};
+  }
+  const auto direction = [&](const std::array<double, 2>& v) {
+    return std::array<double, 2>{linear[0][0] * v[0] + linear[0][1] * v[1], linear[1][0] * v[0] + linear[1][1] * v[1]};
+  };
+  const auto place = [&](const Point& p) {
+    const std::array<double, 2> v = direction({flat(p)[0] - w0[0], flat(p)[1] - w0[1]});
+    return std::array<std::int32_t, 2>{static_cast<std::int32_t>(std::floor((*start)[0] + v[0])),
+                                       static_cast<std::int32_t>(std::floor((*start)[1] + v[1]))};
+  };
+  const std::array<double, 2> page_right = direction(right), page_ahead = direction(ahead);
+  EXPECT_GT(page_right[0], 4 * std::abs(page_right[1])) << "a step right goes " << page_right[0] << ", " << page_right[1];
+  EXPECT_LT(page_ahead[1], -4 * std::abs(page_ahead[0])) << "ahead goes " << page_ahead[0] << ", " << page_ahead[1];
+
+  struct Mark {
+    const char* name;
+    Point where;
+    std::uint32_t colour;
+  };
+  for (const Mark& mark : {Mark{"hall", centre_of(kHall), kPlanFloor}, Mark{"niche", centre_of(kNiche), kPlanFloor},
+                           Mark{"arena", centre_of(kArena), kPlanFloor}, Mark{"armoury", centre_of(kArmoury), kPlanFloor},
+                           Mark{"yard", centre_of(kYard), kPlanFloor},
+                           Mark{"pool", centre_of(kPool), kPlanWater}, Mark{"hall door", centre_of(kHallDoorSlab), kPlanDoor},
+                           Mark{"gate", centre_of(kGateSlab), kPlanDoor}, Mark{"locked door", centre_of(kLockedDoorSlab), kPlanDoor},
+                           Mark{"exit", centre_of(kExitToSecondMap), kPlanExit}}) {
+    const auto [x, y] = place(mark.where);
+    EXPECT_EQ(plan.at(x, y), mark.colour) << mark.name << " at " << x << ", " << y;
+  }
+}
+
+// A text a player can read: some letters, not only spaces and punctuation.
+bool has_words(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Every text the game shows from the demo's tables has its words: the lines of TEXT.STD that
+// the messages and the menu show, the names of the tools that the weapon keys and the messages
+// name, and each map's title, which starts the map and heads its saved games on the Load page.
+TEST(DemoTexts, EveryTextTheGameShowsFromTheTablesHasItsWords) {
+  struct Line {
+    std::size_t index;
+    const char* shown_as;
+  };
+  const std::shared_ptr<const StringTable> table = DemoLevel().session.resources.string_table;
+  ASSERT_NE(table, nullptr);
+  const StringTable& strings = *table;
+  for (const Line& line : {Line{0, "the weapon taken up"}, Line{1, "no ammunition for the weapon"},
+                           Line{2, "a weapon the player has not"}, Line{5, "an item picked up"}, Line{13, "Load title"},
+                           Line{14, "Save title"}, Line{15, "Save title while typing"}, Line{16, "an empty slot"},
+                           Line{19, "invert mouse switch"}, Line{20, "mouse switch"}, Line{23, "always run switch"},
+                           Line{39, "a switch off"}, Line{40, "a switch on"}, Line{47, "no antialiasing"},
+                           Line{65, "a slot's level"}, Line{66, "a slot's skill"}, Line{67, "a slot's kills"},
+                           Line{68, "a slot's enemies"}}) {
+    EXPECT_TRUE(has_words(strings.text(line.index))) << line.index << ", " << line.shown_as;
+  }
+  for (const std::uint32_t map : {kFirstMap, kSecondMap}) {
+    SCOPED_TRACE(map);
+    DemoLevel demo(map);
+    ASSERT_EQ(demo.map(), map);
+    const MapRecord* record = find_map(*demo.session.resources.map_list, map);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(has_words(record->game_kind_text)) << "title \"" << record->game_kind_text << "\"";
+    const WorldMessage& started = demo.world().messages[(demo.world().message_count - 1) % kMessageCount];
+    EXPECT_EQ(message_text(started), record->game_kind_text);
+    for (std::uint32_t slot = kFirstWeaponSlot; slot <= kLastWeaponSlot; ++slot) {
+      const ToolDescription* tool = slot_tool(demo.entities(), slot);
+      EXPECT_TRUE(tool && has_words(tool->nazwa)) << "weapon slot " << slot;
+    }
+    for (std::size_t t = 0; t < demo.entities().tools.size(); ++t) {
+      EXPECT_TRUE(has_words(demo.entities().tools[t].nazwa)) << "tool " << t;
+    }
+  }
+}
+
+// The key of a weapon the demo does not give says which weapon the player lacks (keys 2 to 0
+// choose the weapons; key 1, the kick, which the demo has not, names nothing).
+TEST(DemoTexts, AWeaponKeyOfAWeaponNotHeldNamesIt) {
+  DemoLevel demo;
+  const std::string_view prefix = demo.session.resources.string_table->text(2);
+  ASSERT_TRUE(has_words(prefix));
+  for (const std::uint8_t key : {3, 6, 10}) {
+    SCOPED_TRACE(static_cast<int>(key));
+    const std::uint32_t posted = demo.world().message_count;
+    demo.session.button_input.weapon_choice = key;
+    demo.tick({});
+    ASSERT_EQ(demo.world().message_count, posted + 1);
+    const std::string_view text = message_text(demo.world().messages[posted % kMessageCount]);
+    ASSERT_TRUE(text.starts_with(prefix)) << text;
+    EXPECT_TRUE(has_words(text.substr(prefix.size()))) << "\"" << text << "\"";
+  }
 }
 
 TEST(DemoMaps, ThePlayerWalksAndTakesTheRifleAndItsAmmunition) {

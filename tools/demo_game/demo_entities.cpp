@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "demo_tables.h"
@@ -326,6 +328,17 @@ std::string demo_entities_text() {
   w.narzedzie(kMedkit).line({"typ_przedmiotu", "APTECZKA"}).line({"nazwa", "Medkit"}).line({"bohater_ma_max", 100});
   w.narzedzie(kArmourVest).line({"typ_przedmiotu", "OSLONA"}).line({"nazwa", "Armour"}).line({"bohater_ma_max", 100});
   w.narzedzie(kKeyCard).line({"typ_przedmiotu", "KARTA_A"}).line({"nazwa", "Red key card"}).line({"bohater_ma_max", 1});
+  constexpr std::array<const char*, kDemoToolCount - kFirstMissingWeapon> kMissingWeapons = {
+      "Shotgun", "Machine gun", "Grenade launcher", "Flamethrower", "Rocket launcher",
+      "Laser", "Plasma gun", "Rail gun", "Heavy cannon"};
+  for (std::uint32_t i = 0; i < kMissingWeapons.size(); ++i) {
+    const std::string type = "BRON_" + std::string(1, static_cast<char>('B' + i));
+    w.narzedzie(kFirstMissingWeapon + i)
+        .line({"typ_przedmiotu", std::string_view(type)})
+        .line({"nazwa", kMissingWeapons[i]})
+        .line({"ammo_przedm", -1})
+        .line({"bohater_ma_max", 1});
+  }
   return w.text();
 }
 

@@ -46,7 +46,10 @@ enum DemoTool : std::uint32_t {
   kMedkit,       // APTECZKA
   kArmourVest,   // OSLONA
   kKeyCard,      // KARTA_A
-  kDemoToolCount
+  // Weapons the demo does not give, BRON_B to BRON_J in order: only named, so that the key of
+  // each says what the player lacks.
+  kFirstMissingWeapon,
+  kDemoToolCount = kFirstMissingWeapon + 9
 };
 inline constexpr std::uint32_t kRifleDamage = 25;
 inline constexpr std::uint32_t kEnemyBoltDamage = 6;

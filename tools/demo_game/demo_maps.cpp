@@ -356,7 +356,8 @@ MapFileSet first_map() {
   light_plaque(map, plaque);
   map.zvox.fog_records.push_back(fog_volume_record(kFogVolume));
   add_snow(map, map.zvox.objects[yard].first_polygon);
-  map.ice_lines = kCommonMapLines +
+  // The title shows as the map starts and heads its saved games on the Load page.
+  map.ice_lines = kCommonMapLines + "gatunek_gry 0 The hall and the yard\n" +
                   "opad = 1\nmodel_nieba = 3\nkolory_nieba = 210 160 110 255 235 205\n"
                   "zamglenie_powietrze = 28 34 44\n";
   return map;
@@ -374,7 +375,7 @@ MapFileSet second_map() {
   level.trigger_box(world(kEndOfGame.min), world(kEndOfGame.max), kGameEndTrigger);
   level.place(kPlayerActor, placed(kSecondMapStart), kFacingPlusX);
   MapFileSet map = maker.files();
-  map.ice_lines = kCommonMapLines + "model_nieba = 3\nkolory_nieba = 120 140 220 230 200 255\n";
+  map.ice_lines = kCommonMapLines + "gatunek_gry 0 The vault\nmodel_nieba = 3\nkolory_nieba = 120 140 220 230 200 255\n";
   return map;
 }
 
@@ -485,33 +486,56 @@ void add_texture_pages(test::GameDirectoryBuilder& game) {
   add(kMarksPage, marks_page_file());
 }
 
-// NOTE001.BMP: a plan of map 1 on paper: the rooms shaded and outlined, the doors red, the pool
-// blue, the exit green and a dot where the player starts.
+// NOTE001.BMP: a plan of map 1 on paper as its reader finds the map, facing the plaque: the
+// rooms shaded and outlined, the doors red, the pool blue, the exit green and a dot where the
+// player starts.
 Bytes plaque_note_picture() {
-  constexpr std::int32_t kScale = 8, kLeft = 16, kTop = 40;
+  constexpr std::int32_t kWidth = 320, kHeight = 200, kFrame = 6, kMargin = 10;
+  const std::array<const Box*, 6> rooms = {&kHall, &kNiche, &kArena, &kArmoury, &kYard, &kPool};
+  Box extent = kHall;
+  for (const Box* room : rooms) {
+    for (int axis = 0; axis < 2; ++axis) {
+      extent.min[axis] = std::min(extent.min[axis], room->min[axis]);
+      extent.max[axis] = std::max(extent.max[axis], room->max[axis]);
+    }
+  }
+  // Angle 0 faces +y and 256 faces +x: the reader's ahead and right as whole map units.
+  const double turn = static_cast<double>(kPlaqueReaderAngle) * 6.283185307179586 / 1024.0;
+  const std::int32_t ahead_x = static_cast<std::int32_t>(std::lround(std::sin(turn)));
+  const std::int32_t ahead_y = static_cast<std::int32_t>(std::lround(std::cos(turn)));
+  const std::int32_t right_x = ahead_y, right_y = -ahead_x;
+  const std::int32_t across = std::abs(right_x) * (extent.max[0] - extent.min[0]) + std::abs(right_y) * (extent.max[1] - extent.min[1]);
+  const std::int32_t along = std::abs(ahead_x) * (extent.max[0] - extent.min[0]) + std::abs(ahead_y) * (extent.max[1] - extent.min[1]);
+  // Map units a pixel: the whole map inside the frame.
+  const std::int32_t scale = std::max((across + kWidth - 2 * (kFrame + kMargin) - 1) / (kWidth - 2 * (kFrame + kMargin)),
+                                      (along + kHeight - 2 * (kFrame + kMargin) - 1) / (kHeight - 2 * (kFrame + kMargin)));
+  const Point middle = centre_of(extent);
   const auto inside = [](const Box& box, std::int32_t x, std::int32_t y, std::int32_t margin = 0) {
     return x >= box.min[0] - margin && x < box.max[0] + margin && y >= box.min[1] - margin && y < box.max[1] + margin;
   };
-  return test::rgba_bmp_file(320, 200, [&](std::uint32_t px, std::uint32_t py) -> std::uint32_t {
-    if (px < 6 || py < 6 || px >= 314 || py >= 194) return 0xFF704828u;
-    const std::int32_t x = (static_cast<std::int32_t>(px) - kLeft) * kScale;
-    const std::int32_t y = (static_cast<std::int32_t>(py) - kTop) * kScale;
-    if (std::hypot(x - kPlayerStart[0], y - kPlayerStart[1]) < 3 * kScale) return 0xFF202020u;
-    if (inside(kExitToSecondMap, x, y)) return 0xFF30B040u;
+  return test::rgba_bmp_file(kWidth, kHeight, [&](std::uint32_t px, std::uint32_t py) -> std::uint32_t {
+    if (px < kFrame || py < kFrame || px >= kWidth - kFrame || py >= kHeight - kFrame) return 0xFF704828u;
+    // The map point under the pixel: right along the page, ahead up it.
+    const std::int32_t u = (static_cast<std::int32_t>(px) - kWidth / 2) * scale;
+    const std::int32_t v = (kHeight / 2 - 1 - static_cast<std::int32_t>(py)) * scale;
+    const std::int32_t x = middle[0] + u * right_x + v * ahead_x;
+    const std::int32_t y = middle[1] + u * right_y + v * ahead_y;
+    if (std::hypot(x - kPlayerStart[0], y - kPlayerStart[1]) < 3 * scale) return kPlanStart;
+    if (inside(kExitToSecondMap, x, y)) return kPlanExit;
     for (const Box* door : {&kHallDoorSlab, &kGateSlab, &kLockedDoorSlab}) {
-      if (inside(*door, x, y, kScale)) return 0xFFC03020u;
+      if (inside(*door, x, y, scale)) return kPlanDoor;
     }
     bool in_room = false, on_wall = false;
-    for (const Box* room : {&kHall, &kNiche, &kArena, &kArmoury, &kYard, &kPool}) {
-      if (inside(*room, x, y, -kScale)) {
+    for (const Box* room : rooms) {
+      if (inside(*room, x, y, -scale)) {
         in_room = true;
-        if (room == &kPool) return 0xFF6090D0u;
-      } else if (inside(*room, x, y, kScale)) {
+        if (room == &kPool) return kPlanWater;
+      } else if (inside(*room, x, y, scale)) {
         on_wall = true;
       }
     }
-    if (on_wall && !in_room) return 0xFF303848u;
-    return in_room ? 0xFFE4DCC4u : 0xFFF4EEDCu;
+    if (on_wall && !in_room) return kPlanWall;
+    return in_room ? kPlanFloor : kPlanPaper;
   });
 }
 

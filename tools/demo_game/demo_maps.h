@@ -70,6 +70,18 @@ inline constexpr Box kMirror = {{2, 176, 48}, {2, 336, 208}};
 // pulses.
 inline constexpr Box kPlaque = {{448, 504, 112}, {576, 512, 208}};
 inline constexpr std::uint8_t kPlaqueNote = 1;
+// The way a player reading the plaque faces. The plan shows the map as he finds it from there:
+// what lies ahead of him up the page, what lies to his right on its right.
+inline constexpr std::int16_t kPlaqueReaderAngle = kFacingPlusY;
+// The plan's colours (0xAARRGGBB): paper, room floors and walls, doors, the pool's water, the
+// exit and the dot where the player starts.
+inline constexpr std::uint32_t kPlanPaper = 0xFFF4EEDCu;
+inline constexpr std::uint32_t kPlanFloor = 0xFFE4DCC4u;
+inline constexpr std::uint32_t kPlanWall = 0xFF303848u;
+inline constexpr std::uint32_t kPlanDoor = 0xFFC03020u;
+inline constexpr std::uint32_t kPlanWater = 0xFF6090D0u;
+inline constexpr std::uint32_t kPlanExit = 0xFF30B040u;
+inline constexpr std::uint32_t kPlanStart = 0xFF202020u;
 
 // The movable map objects, in the order of the world's moving objects (each slab's box when
 // closed).
