@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -595,7 +596,8 @@ TEST(DemoMaps, TheTrooperPatrolsSeesThePlayerChasesAndShoots) {
   EXPECT_LT(ground_distance(*demo.actor(kTrooper).last_seen, seen_at), 1.0f);
   ASSERT_TRUE(demo.tick_until([&] { return demo.actor(kTrooper).ammunition < static_cast<std::int32_t>(kEnemyRounds); }, 40))
       << "it does not shoot";
-  ASSERT_TRUE(demo.tick_until([&] { return demo.player().health < 100; }, 120)) << "no bolt hit him";
+  // A bolt every one and a half seconds, scattered: not every one hits.
+  ASSERT_TRUE(demo.tick_until([&] { return demo.player().health < 100; }, 300)) << "no bolt hit him";
 
   // Out of its sight again (back in the hall behind the closed door) he is hunted where it saw
   // him last.
@@ -631,6 +633,123 @@ TEST(DemoMaps, ShotsHurtTheTrooperUntilItDiesAndTheBomberExplodes) {
   EXPECT_LT(demo.player().health + demo.player().armour, before);
   EXPECT_GT(live_count(demo.world().debris), 0u);
   ASSERT_TRUE(demo.tick_until([&] { return demo.actor(kBomber).active == 0; }, 16));
+}
+
+// What the two enemies did to a player who stood still at full health where they knew of him.
+struct EnemyRecord {
+  int shots = 0;         // bolts fired
+  int hits = 0;          // bolts that hurt him
+  float nearest = 1e9f;  // ground distance to him while he lived, at its least
+};
+struct StandStill {
+  std::int32_t health = 0;
+  std::array<EnemyRecord, 2> enemies;  // the trooper, the bomber
+};
+
+std::ostream& operator<<(std::ostream& out, const StandStill& s) {
+  out << "health " << s.health;
+  for (std::size_t e = 0; e < s.enemies.size(); ++e) {
+    out << (e == 0 ? "; trooper" : "; bomber") << ": shots " << s.enemies[e].shots << ", hits " << s.enemies[e].hits
+        << ", nearest " << s.enemies[e].nearest;
+  }
+  return out;
+}
+
+// Puts the player at `where`, alerts both enemies (as a shot nearby would) and lets `ticks` ticks
+// pass with no input, or fewer when he dies. An enemy's hits are its bolts that ended in a tick
+// in which he lost health: those flying near him before the tick and gone after it, and those
+// fired in the tick and not flying after it.
+StandStill stand_still(DemoLevel& demo, const Point& where, int ticks) {
+  demo.put_player(where);
+  const std::array<DemoActor, 2> kinds = {kTrooper, kBomber};
+  for (const DemoActor kind : kinds) demo.actor(kind).alerted = 1;
+  std::array<std::uint32_t, 2> index{};
+  for (std::size_t e = 0; e < kinds.size(); ++e) index[e] = demo.actor_index(kinds[e]);
+  auto& bolts = demo.world().projectiles;
+  StandStill result;
+  for (int t = 0; t < ticks && demo.player().health > 0; ++t) {
+    struct Flying {
+      std::uint32_t slot;
+      std::uint32_t generation;
+      std::size_t enemy;
+      bool near;
+    };
+    std::vector<Flying> before;
+    const Vec3 middle = vector_math::add(demo.player().position, Vec3{0, 0, -28});
+    for_each_live_slot(bolts, [&](std::uint32_t slot, const Projectile& p) {
+      for (std::size_t e = 0; e < index.size(); ++e) {
+        const Vec3 d = vector_math::sub(p.position, middle);
+        if (p.shooter == index[e]) before.push_back({slot, bolts.slots[slot].generation, e, vector_math::dot(d, d) < 64 * 64});
+      }
+    });
+    std::array<std::int32_t, 2> rounds{};
+    for (std::size_t e = 0; e < index.size(); ++e) rounds[e] = demo.world().actors[index[e]].ammunition;
+    const std::int32_t health = demo.player().health;
+    demo.tick({});
+    const auto flying_before = [&](std::uint32_t slot) {
+      return std::any_of(before.begin(), before.end(), [&](const Flying& f) {
+        return f.slot == slot && f.generation == bolts.slots[slot].generation;
+      });
+    };
+    std::array<int, 2> new_bolts{};
+    for_each_live_slot(bolts, [&](std::uint32_t slot, const Projectile& p) {
+      for (std::size_t e = 0; e < index.size(); ++e) new_bolts[e] += p.shooter == index[e] && !flying_before(slot);
+    });
+    for (std::size_t e = 0; e < index.size(); ++e) {
+      const ActorState& enemy = demo.world().actors[index[e]];
+      const int fired = rounds[e] - enemy.ammunition;
+      result.enemies[e].shots += fired;
+      if (demo.player().health < health) result.enemies[e].hits += fired - new_bolts[e];
+      if (enemy.health != 0 && demo.player().health > 0) {
+        result.enemies[e].nearest = std::min(result.enemies[e].nearest, ground_distance(enemy.position, demo.player().position));
+      }
+    }
+    if (demo.player().health < health) {
+      for (const Flying& f : before) {
+        const bool gone = !pool_slot_live(bolts, f.slot) || bolts.slots[f.slot].generation != f.generation;
+        result.enemies[f.enemy].hits += f.near && gone;
+      }
+    }
+  }
+  result.health = demo.player().health;
+  return result;
+}
+
+// On Normal, a player who stands still in the open outlives both enemies' fire for ten seconds
+// wherever in the arena they find him, and they fight him from a distance: they stop to shoot
+// instead of running up to him (and then circling him, out of his aim).
+TEST(DemoMaps, APlayerStandingStillOnNormalOutlastsBothEnemiesForTenSecondsWhileTheyShootFromAfar) {
+  const struct {
+    const char* name;
+    Point where;
+  } kPlaces[] = {
+      {"inside the hall's door", {832, 256, kFloor}},
+      {"in the middle", {1152, 256, kFloor}},
+      {"before the locked door", {1440, 256, kFloor}},
+      {"in the near corner", {832, 48, kFloor}},
+  };
+  for (const auto& place : kPlaces) {
+    SCOPED_TRACE(place.name);
+    DemoLevel demo;
+    ASSERT_EQ(demo.world().skill, 1u);  // Normal
+    ASSERT_EQ(demo.player().health, 100);
+    const StandStill s = stand_still(demo, place.where, 300);
+    EXPECT_GT(s.health, 0) << s;
+    EXPECT_LT(s.health, 100) << "he was never hurt; " << s;
+    EXPECT_GE(s.enemies[0].hits + s.enemies[1].hits, 2) << s;
+    for (std::size_t e = 0; e < s.enemies.size(); ++e) {
+      SCOPED_TRACE(e == 0 ? "trooper" : "bomber");
+      EXPECT_GE(s.enemies[e].shots, 3) << s;
+      EXPECT_GE(s.enemies[e].nearest, 100.0f) << s;
+    }
+  }
+}
+
+// The fight still kills: a player who goes on standing there dies of their bolts.
+TEST(DemoMaps, APlayerWhoGoesOnStandingStillDies) {
+  DemoLevel demo;
+  const StandStill s = stand_still(demo, {832, 256, kFloor}, 60 * 30);
+  EXPECT_EQ(s.health, 0) << s;
 }
 
 TEST(DemoMaps, ThePoolLetsThePlayerSwimAndClimbOutUpItsRamp) {

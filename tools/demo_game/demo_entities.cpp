@@ -241,14 +241,18 @@ std::string demo_entities_text() {
     return w.part("sternik").line({"utrata_energi", wounded, -1, dead});
   };
   // Patrolling its points; alerted (by seeing the player, a shot nearby or a hit) it chases.
-  // Chasing, it runs for where it saw its target and, every 30 ticks it sees it with rounds
-  // left, stops to shoot one bolt.
+  // Chasing, it runs for where it saw its target until it sees it within its reach. There it
+  // stands, turns to it and fires one bolt after `aim` ticks, and after `rest` ticks shoots
+  // again if it still sees it within reach, else chases. So it fights from its reach instead of
+  // running up to the player, where no bolt would miss and it would circle him out of his aim.
   const auto fighter = [&](DemoActor actor, std::uint32_t health, std::uint32_t animation, std::uint32_t patrol_speed,
-                           std::uint32_t chase_speed, std::int32_t wounded, std::uint32_t dead) {
+                           std::uint32_t chase_speed, std::uint32_t reach, std::uint32_t aim, std::uint32_t rest,
+                           std::int32_t wounded, std::uint32_t dead) {
     w.aktor({actor, health, 0, 0, 0, 2})
         .line({"ilosc_amunicji", kEnemyRounds})
         .line({"zabron_redukcji", 1})
-        .line({"losowosc_zranienia", 50});
+        .line({"losowosc_zranienia", 50})
+        .line({"kontakt_bezposredni", reach});
     enemy_operation(kPatrolling, animation, 0, 4, wounded, dead)
         .line({"tryb_pracy", 11})
         .line({"szybkosc", patrol_speed})
@@ -256,19 +260,20 @@ std::string demo_entities_text() {
     enemy_operation(kChasing, animation, 0, 4, wounded, dead)
         .line({"tryb_pracy", 2})
         .line({"szybkosc", chase_speed})
-        .line({"w_zasiegu_strzalu_b", 30, 0, kShooting});
+        .line({"w_zasiegu_strzalu_a", 1, 0, kShooting});
     enemy_operation(kShooting, animation, 0, 1, wounded, dead)
         .line({"tryb_pracy", 2})
         .line({"szybkosc", 0})
-        .line({"przedmiot", kEnemyBolt, 9, 26, -38, 3})
-        .line({"timeout", 10, kChasing});
+        .line({"przedmiot", kEnemyBolt, 9, 26, -38, aim})
+        .line({"w_zasiegu_strzalu_a", rest, 0, kShooting})
+        .line({"timeout", rest, kChasing});
   };
-  fighter(kTrooper, kTrooperHealth, kTrooperAnimation, 4, 10, kWounded, kDead);
+  fighter(kTrooper, kTrooperHealth, kTrooperAnimation, 4, 10, kTrooperReach, 10, 45, kWounded, kDead);
   enemy_operation(kWounded, kTrooperAnimation, 2, 1, kWounded, kDead).line({"timeout", 6, kChasing});
   w.operacja(kDead);
   w.part("animacja_naprzod").line({"anim_nr", kTrooperAnimation, "start", 4, "liczba_obr", 1});
 
-  fighter(kBomber, kBomberHealth, kBomberAnimation, 4, 16, -1, kDead);
+  fighter(kBomber, kBomberHealth, kBomberAnimation, 4, 16, kBomberReach, 10, 45, -1, kDead);
   // Its blast burns around it for four ticks; its fireball fades for twelve more, and it is gone.
   w.operacja(kDead);
   w.part("animacja_naprzod").line({"anim_nr", kBlastAnimation, "start", 0, "liczba_obr", 4});
@@ -317,6 +322,9 @@ std::string demo_entities_text() {
       .line({"dane_broni", 0, 4, 0, 2, 0, 2, 2, 150})
       .line({"dane_strzalu", 0, 1, 8, 8, -42, 0, 0});
   w.narzedzie(kRifleRounds).line({"typ_przedmiotu", "POCISK_A"}).line({"nazwa", "Rifle bolts"}).line({"bohater_ma_max", 100});
+  // Enemies' bolts scatter within a cone whose half angle the skill sets (about 32, 24, 16 and 8
+  // degrees from Easy to Nightmare), most near its middle: from an enemy's reach they miss a
+  // player now and then, more often one who moves; at arm's length they would never miss.
   w.narzedzie(kEnemyBolt)
       .line({"typ_przedmiotu", "POCISK_H"})
       .line({"nazwa", "Plasma"})
@@ -324,7 +332,7 @@ std::string demo_entities_text() {
       .line({"odglos", sound::kEnemyShot})
       .line({"sila_razenia", kEnemyBoltDamage})
       .line({"predkosc", 24})
-      .line({"celnosc_broni_wrogow", 300});
+      .line({"celnosc_broni_wrogow", 600});
   w.narzedzie(kMedkit).line({"typ_przedmiotu", "APTECZKA"}).line({"nazwa", "Medkit"}).line({"bohater_ma_max", 100});
   w.narzedzie(kArmourVest).line({"typ_przedmiotu", "OSLONA"}).line({"nazwa", "Armour"}).line({"bohater_ma_max", 100});
   w.narzedzie(kKeyCard).line({"typ_przedmiotu", "KARTA_A"}).line({"nazwa", "Red key card"}).line({"bohater_ma_max", 1});

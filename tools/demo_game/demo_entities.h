@@ -11,8 +11,8 @@ namespace vb::demo {
 // Actor descriptions, by number.
 enum DemoActor : std::uint16_t {
   kPlayerActor,  // the player: 100 health, a box 28 wide and 56 high
-  kTrooper,      // 60 health: patrols, chases what it saw, stops to shoot a bolt every 40 ticks it sees it
-  kBomber,       // 40 health: patrols, runs at what it saw, shoots, and explodes when it dies
+  kTrooper,      // 60 health: patrols, chases what it saw, and within 320 stands to shoot a bolt every 45 ticks
+  kBomber,       // 40 health: as the trooper, faster and from 224; explodes when it dies
   kRifleItem,    // the rifle with 20 rounds
   kAmmoItem,     // 30 rounds for the rifle
   kHealthItem,   // 25 health
@@ -24,8 +24,8 @@ enum DemoActor : std::uint16_t {
 // The operations of the trooper and the bomber.
 enum EnemyOperation : std::uint32_t {
   kPatrolling,  // walks its patrol points; seeing the player (or being hit) alerts it
-  kChasing,     // heads for where it last saw its target
-  kShooting,    // stands and fires one bolt on its second tick
+  kChasing,     // heads for where it last saw its target, until it sees it within reach
+  kShooting,    // stands, turns to its target and fires one bolt on its tenth tick
   kWounded,     // the trooper only: staggers for a few ticks
   kDead,        // the trooper lies where it fell; the bomber's blast
   kBurningOut,  // the bomber only: the fireball of its blast fades, and it is gone
@@ -34,6 +34,10 @@ enum EnemyOperation : std::uint32_t {
 inline constexpr std::uint32_t kTrooperHealth = 60;
 inline constexpr std::uint32_t kBomberHealth = 40;
 inline constexpr std::uint32_t kEnemyRounds = 50;
+// How near an enemy comes to the player it sees before it stands to shoot; the bomber's reach lies
+// beyond its blast.
+inline constexpr std::uint32_t kTrooperReach = 320;
+inline constexpr std::uint32_t kBomberReach = 224;
 // The bomber's blast: damage within this radius for its first four ticks, then 12 ticks of fading
 // fireball.
 inline constexpr std::uint32_t kBlastRadius = 160;
