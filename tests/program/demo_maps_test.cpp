@@ -430,7 +430,7 @@ TEST(DemoTexts, EveryTextTheGameShowsFromTheTablesHasItsWords) {
     EXPECT_TRUE(has_words(record->game_kind_text)) << "title \"" << record->game_kind_text << "\"";
     const WorldMessage& started = demo.world().messages[(demo.world().message_count - 1) % kMessageCount];
     EXPECT_EQ(message_text(started), record->game_kind_text);
-    for (std::uint32_t slot = kFirstWeaponSlot; slot <= kLastWeaponSlot; ++slot) {
+    for (std::uint32_t slot = kKickSlot; slot <= kLastWeaponSlot; ++slot) {
       const ToolDescription* tool = slot_tool(demo.entities(), slot);
       EXPECT_TRUE(tool && has_words(tool->nazwa)) << "weapon slot " << slot;
     }
@@ -440,13 +440,13 @@ TEST(DemoTexts, EveryTextTheGameShowsFromTheTablesHasItsWords) {
   }
 }
 
-// The key of a weapon the demo does not give says which weapon the player lacks (keys 2 to 0
-// choose the weapons; key 1, the kick, which the demo has not, names nothing).
+// The key of a weapon the demo does not give says which weapon the player lacks (key 1 is the
+// kick, which the demo names but never lets start).
 TEST(DemoTexts, AWeaponKeyOfAWeaponNotHeldNamesIt) {
   DemoLevel demo;
   const std::string_view prefix = demo.session.resources.string_table->text(2);
   ASSERT_TRUE(has_words(prefix));
-  for (const std::uint8_t key : {3, 6, 10}) {
+  for (const std::uint8_t key : {1, 3, 6, 10}) {
     SCOPED_TRACE(static_cast<int>(key));
     const std::uint32_t posted = demo.world().message_count;
     demo.session.button_input.weapon_choice = key;

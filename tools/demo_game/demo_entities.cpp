@@ -336,7 +336,7 @@ std::string demo_entities_text() {
   w.narzedzie(kMedkit).line({"typ_przedmiotu", "APTECZKA"}).line({"nazwa", "Medkit"}).line({"bohater_ma_max", 100});
   w.narzedzie(kArmourVest).line({"typ_przedmiotu", "OSLONA"}).line({"nazwa", "Armour"}).line({"bohater_ma_max", 100});
   w.narzedzie(kKeyCard).line({"typ_przedmiotu", "KARTA_A"}).line({"nazwa", "Red key card"}).line({"bohater_ma_max", 1});
-  constexpr std::array<const char*, kDemoToolCount - kFirstMissingWeapon> kMissingWeapons = {
+  constexpr std::array<const char*, kKick - kFirstMissingWeapon> kMissingWeapons = {
       "Shotgun", "Machine gun", "Grenade launcher", "Flamethrower", "Rocket launcher",
       "Laser", "Plasma gun", "Rail gun", "Heavy cannon"};
   for (std::uint32_t i = 0; i < kMissingWeapons.size(); ++i) {
@@ -347,6 +347,11 @@ std::string demo_entities_text() {
         .line({"ammo_przedm", -1})
         .line({"bohater_ma_max", 1});
   }
+  w.narzedzie(kKick)
+      .line({"typ_przedmiotu", "-1"})
+      .line({"nazwa", "Kick"})
+      .line({"ammo_przedm", kEnemyBolt})
+      .line({"animacja", kBlastAnimation + 1});
   return w.text();
 }
 

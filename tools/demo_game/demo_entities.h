@@ -53,7 +53,10 @@ enum DemoTool : std::uint32_t {
   // Weapons the demo does not give, BRON_B to BRON_J in order: only named, so that the key of
   // each says what the player lacks.
   kFirstMissingWeapon,
-  kDemoToolCount = kFirstMissingWeapon + 9
+  // The kick ("-1"): only named, like the missing weapons. Its ammunition is the enemies' bolt,
+  // which the player never holds, so it never starts, and it has no model to draw.
+  kKick = kFirstMissingWeapon + 9,
+  kDemoToolCount
 };
 inline constexpr std::uint32_t kRifleDamage = 25;
 inline constexpr std::uint32_t kEnemyBoltDamage = 6;

@@ -162,7 +162,7 @@ std::string game_params_text(const std::string& cutscene) {
   std::string text = "poziom = " + std::to_string(kStartMap) + " 0\n";
   text += "max_speed_boh = " + std::to_string(kPlayerMaxSpeed) + "\n";
   // Every skill meets every actor of the demo's few; the easier the skill, the wider actors'
-  // shots scatter (up to about 5 degrees).
+  // shots scatter (the widest cone, with the enemy bolt's accuracy, is at its bolt).
   text += "redukcja_zaludnienia 0 0 0 0\n";
   text += "rozrzut_pociskow 160 120 80 40\n";
   // A burning body loses about 4 health a second.
