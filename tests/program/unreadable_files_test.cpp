@@ -67,6 +67,7 @@ TEST(GameFilesUnderX, APipeInPlaceOfTheArchiveOrATableStartsAsWithoutThatFile) {
     std::function<std::string(const TempDir&)> write_game;  // the game directory
     std::string pipe;                                        // its name there
     std::string started;                                     // the line that shows the start is over
+    std::string refusal;                                     // the failed read's line, when it has one
   };
   const Case cases[] = {
       // The three loose tables that mark game data, so that the directory is one without its archive.
@@ -75,13 +76,13 @@ TEST(GameFilesUnderX, APipeInPlaceOfTheArchiveOrATableStartsAsWithoutThatFile) {
          for (const char* name : {"IC.STD", "ICE.STD", "ZFONT.DAT"}) root.write("game/" + std::string(name), std::string());
          return game;
        },
-       "main.hal", "Can't go to map 0!"},
+       "main.hal", "Can't go to map 0!", "Error opening game archive file: other!"},
       {"TEXT.STD beside the demo's archive", [](const TempDir& root) {
          const std::string game = root / "demo";
          EXPECT_TRUE(demo::write_demo_game(game));
          return game;
        },
-       "TEXT.STD", "VarnelBrakon initialized!"},
+       "TEXT.STD", "VarnelBrakon initialized!", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,6 +94,7 @@ TEST(GameFilesUnderX, APipeInPlaceOfTheArchiveOrATableStartsAsWithoutThatFile) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
     const std::optional<std::string> with_pipe = start_log(game, c.started);
     if (!with_pipe) continue;  // start_log has said why
+    EXPECT_TRUE(c.refusal.empty() || with_pipe->find(c.refusal + "\n") != std::string::npos) << *with_pipe;
     EXPECT_EQ(start_lines(*with_pipe, c.started), start_lines(*without, c.started));
   }
 }
