@@ -38,7 +38,17 @@ IoResult<FileHandle> open_file_with_options(std::string_view path, const OpenOpt
 }
 
 IoResult<FileHandle> open_file_for_reading(std::string_view path) {
-  return open_file_with_options(path, {.read = true});
+  // Non-blocking, so that a named pipe without a writer cannot hold the open; the flag is
+  // cleared again once the file is known to be regular.
+  const detail::CPath c_path(path);
+  FileHandle file(::open(c_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.is_open()) return last_error();
+  struct stat info {};
+  if (::fstat(file.fd(), &info) != 0) return last_error();
+  if (!S_ISREG(info.st_mode)) return IoErrorKind::other;
+  const int flags = ::fcntl(file.fd(), F_GETFL);
+  if (flags == -1 || ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK) == -1) return last_error();
+  return file;
 }
 
 IoResult<FileHandle> open_file_for_writing(std::string_view path) {

@@ -26,6 +26,8 @@ struct OpenOptions {
 
 // Files are created with mode 0644, subject to the umask.
 IoResult<FileHandle> open_file_with_options(std::string_view path, const OpenOptions& options);
+// Opens regular files only (through symbolic links); any other kind of file fails with `other`
+// without blocking.
 IoResult<FileHandle> open_file_for_reading(std::string_view path);
 // Write, create, truncate.
 IoResult<FileHandle> open_file_for_writing(std::string_view path);

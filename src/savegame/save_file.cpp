@@ -1,5 +1,9 @@
 #include "savegame/save_file.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "common/file_io.h"
 #include "savegame/camera_section.h"
 #include "savegame/navigation_section.h"
 #include "savegame/world_state_section.h"
@@ -18,13 +22,22 @@ SaveByteBuffer write_save_file(const SaveFile& file) {
   return buffer;
 }
 
-SaveFileRead read_save_file(std::span<const std::uint8_t> bytes) {
-  SaveFileRead result;
+namespace {
+
+// The refusal of a file whose header does not check out.
+std::optional<SaveFileRead> header_refusal(std::span<const std::uint8_t> bytes) {
   const SaveHeaderCheck header = check_save_header(bytes);
-  if (header.status != SaveHeaderStatus::ok) {
-    result.failure = save_header_message(header);
-    return result;
-  }
+  if (header.status == SaveHeaderStatus::ok) return std::nullopt;
+  SaveFileRead refused;
+  refused.failure = save_header_message(header);
+  return refused;
+}
+
+}  // namespace
+
+SaveFileRead read_save_file(std::span<const std::uint8_t> bytes) {
+  if (std::optional<SaveFileRead> refused = header_refusal(bytes)) return std::move(*refused);
+  SaveFileRead result;
   SaveByteCursor cursor(bytes.subspan(kSaveHeaderSize));
   SaveFile file;
   auto fail = [&](std::string_view message) {
@@ -52,6 +65,22 @@ SaveFileRead read_save_file(std::span<const std::uint8_t> bytes) {
   result.trailing_bytes = !cursor.empty();
   result.file = std::move(file);
   return result;
+}
+
+IoResult<SaveFileRead> read_save_file_from(int fd) {
+  const IoResult<std::uint64_t> size = file_size(fd);
+  if (!size) return size.error();
+  // The header alone first: a file that is no save of this scheme is refused after its first
+  // bytes, however long it is.
+  Bytes bytes;
+  const std::uint64_t head = std::min<std::uint64_t>(*size, kSaveHeaderSize);
+  if (IoStatus read = read_bytes_appending(fd, static_cast<std::size_t>(head), bytes); !read) return read.error();
+  if (std::optional<SaveFileRead> refused = header_refusal(bytes)) return std::move(*refused);
+  if (*size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return IoErrorKind::out_of_memory;
+  if (IoStatus read = read_bytes_appending(fd, static_cast<std::size_t>(*size - head), bytes); !read) {
+    return read.error();
+  }
+  return read_save_file(bytes);
 }
 
 }  // namespace vb

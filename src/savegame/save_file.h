@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "common/io_result.h"
 #include "level/global_navigation_graph.h"
 #include "savegame/audio_section.h"
 #include "savegame/save_byte_buffer.h"
@@ -37,6 +38,8 @@ struct SaveFileRead {
   bool trailing_bytes = false;
 };
 SaveFileRead read_save_file(std::span<const std::uint8_t> bytes);
+// The same for an open file read from its start. A failed file read comes back as its kind.
+IoResult<SaveFileRead> read_save_file_from(int fd);
 
 inline constexpr std::string_view kSaveSummaryFailure = "Failed to deserialize save summary!";
 inline constexpr std::string_view kSaveMapIndexFailure = "Failed to deserialize map index!";

@@ -100,12 +100,13 @@ void load_saved_game(GameSession& game, std::string_view stem, AudioProcessor& a
 
   const std::string path = save_file_path(stem);
   log_line(game, "Loading game from " + quoted(path) + ".");
-  IoResult<Bytes> bytes = read_whole_file(path);
-  if (!bytes) {
-    log_line(game, "Failed to load saved game! Error: " + std::string(io_error_name(bytes.error())));
+  IoResult<FileHandle> opened = open_file_for_reading(path);
+  IoResult<SaveFileRead> file_read = opened ? read_save_file_from(opened->fd()) : opened.error();
+  if (!file_read) {
+    log_line(game, "Failed to load saved game! Error: " + std::string(io_error_name(file_read.error())));
     return;
   }
-  SaveFileRead read = read_save_file(*bytes);
+  SaveFileRead& read = *file_read;
   if (!read.file) {
     log_line(game, std::move(read.failure));
     return;

@@ -4,8 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -68,6 +76,81 @@ TEST(ReadWholeFile, EmptyMissingAndDirectory) {
   auto directory = read_whole_file(dir.path());
   ASSERT_FALSE(directory);
   EXPECT_EQ(directory.error(), IoErrorKind::other);  // EISDIR from the read
+}
+
+// What a read of the path gave, or nothing when it was still blocked after five seconds. A
+// blocked open of a named pipe is then released by a writer, so that the test goes on.
+template <class Read>
+auto read_within_timeout(const std::string& path, Read read) -> std::optional<decltype(read(path))> {
+  auto pending = std::async(std::launch::async, [&] { return read(path); });
+  if (pending.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return pending.get();
+  const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  pending.wait();
+  if (writer >= 0) ::close(writer);
+  return std::nullopt;
+}
+
+// Only a regular file is read, through any symbolic link; a file of any other kind (a named
+// pipe would block the open until some writer came) fails at once, like a failed read.
+TEST(OpenFileForReading, OnlyRegularFilesOpen) {
+  TempDir dir;
+  const std::string regular = dir.write("regular", "abc");
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string socket_path = dir / "socket";
+  const int socket_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(socket_fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+  ASSERT_EQ(::bind(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  FileHandle socket_owner(socket_fd);
+  std::filesystem::create_symlink(regular, dir / "link_to_regular");
+  std::filesystem::create_symlink(fifo, dir / "link_to_fifo");
+  std::filesystem::create_directory(dir / "directory");
+
+  struct Case {
+    std::string path;
+    std::optional<std::string> contents;  // nothing: the open fails with `other`
+  };
+  std::vector<Case> cases = {
+      {regular, "abc"},
+      {dir / "link_to_regular", "abc"},
+      {fifo, std::nullopt},
+      {dir / "link_to_fifo", std::nullopt},
+      {dir / "directory", std::nullopt},
+      {socket_path, std::nullopt},
+  };
+  // A character device, where the system lets the test see one.
+  if (struct stat info {}; ::stat("/dev/null", &info) == 0 && S_ISCHR(info.st_mode)) {
+    cases.push_back({"/dev/null", std::nullopt});
+  }
+  for (const Case& c : cases) {
+    const auto opened = read_within_timeout(c.path, [](const std::string& path) { return open_file_for_reading(path); });
+    const auto whole = read_within_timeout(c.path, [](const std::string& path) { return read_whole_file(path); });
+    if (!opened || !whole) {
+      ADD_FAILURE() << c.path << ": the read blocked";
+      continue;
+    }
+    if (c.contents) {
+      ASSERT_TRUE(*opened) << c.path;
+      std::uint8_t first = 0;
+      EXPECT_TRUE(read_exact((*opened)->fd(), std::span(&first, 1))) << c.path;
+      EXPECT_EQ(first, 'a') << c.path;
+      // The open file blocks no read of its own.
+      EXPECT_EQ(::fcntl((*opened)->fd(), F_GETFL) & O_NONBLOCK, 0) << c.path;
+      ASSERT_TRUE(*whole) << c.path;
+      EXPECT_EQ(std::string(whole->value().begin(), whole->value().end()), *c.contents) << c.path;
+    } else {
+      const auto failure = [](const auto& result) -> std::optional<IoErrorKind> {
+        if (result) return std::nullopt;
+        return result.error();
+      };
+      EXPECT_EQ(failure(*opened), IoErrorKind::other) << c.path;
+      EXPECT_EQ(failure(*whole), IoErrorKind::other) << c.path;
+    }
+  }
 }
 
 TEST(OpenFileForWriting, TruncatesExistingFile) {

@@ -1,6 +1,8 @@
 #include "savegame/save_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <bit>
@@ -15,6 +17,7 @@
 #include "savegame/save_game.h"
 #include "savegame/save_slots.h"
 #include "savegame/world_state_section.h"
+#include "support/temp_dir.h"
 
 namespace vb {
 namespace {
@@ -138,6 +141,56 @@ TEST_F(SavedGame, TrailingBytesAreReadWithAWarning) {
   ASSERT_TRUE(read.file);
   EXPECT_TRUE(read.trailing_bytes);
   EXPECT_FALSE(read_save_file(bytes).trailing_bytes);
+}
+
+// A file is read from disk header first: one that is no save of this scheme is refused after
+// its first 20 bytes, however long it is, and the rest is read only behind a good header.
+TEST_F(SavedGame, AFileIsReadOnlyBehindAGoodHeader) {
+  test::TempDir dir;
+  constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+  struct Case {
+    const char* what;
+    std::function<void(Bytes&)> change;
+    std::uint64_t length;  // the file is stretched to this many bytes, holes reading as zeros
+    std::string message;   // empty: the file reads
+  };
+  const Case cases[] = {
+      {"signature", [](Bytes& b) { b[0] = 'x'; }, 0, "Unexpected save file signature!"},
+      {"hash 1", [](Bytes& b) { store_u32le(b.data() + 16, 1); }, 0,
+       "Serialization scheme hash mismatch! Expected 899497852 got 1."},
+      {"19 bytes", [](Bytes& b) { b.resize(19); }, 0, "Failed to deserialize save header!"},
+      {"empty", [](Bytes& b) { b.clear(); }, 0, "Failed to deserialize save header!"},
+      {"1 GiB, signature", [](Bytes& b) { b[5] = 0; }, kGiB, "Unexpected save file signature!"},
+      {"1 GiB of zeros", [](Bytes& b) { b.clear(); }, kGiB, "Unexpected save file signature!"},
+      {"header only", [](Bytes& b) { b.resize(20); }, 0, std::string(kSaveSummaryFailure)},
+      {"whole", [](Bytes&) {}, 0, ""},
+      {"one more byte", [](Bytes& b) { b.push_back(7); }, 0, ""},
+  };
+  for (const Case& c : cases) {
+    Bytes changed = bytes;
+    c.change(changed);
+    const std::string path = dir.write("save.vbg", changed);
+    if (c.length != 0) {
+      ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.length)), 0) << c.what;
+    }
+    FileHandle opened(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(opened.is_open()) << c.what;
+    const IoResult<SaveFileRead> read = read_save_file_from(opened.fd());
+    ASSERT_TRUE(read) << c.what << ": " << io_error_name(read.error());
+    const off_t read_up_to = ::lseek(opened.fd(), 0, SEEK_CUR);
+    if (c.message.empty()) {
+      ASSERT_TRUE(read->file) << c.what << ": " << read->failure;
+      EXPECT_EQ(read->trailing_bytes, changed.size() > bytes.size()) << c.what;
+      EXPECT_TRUE(read->file->world == file.world) << c.what;
+      EXPECT_EQ(read_up_to, static_cast<off_t>(changed.size())) << c.what;
+    } else {
+      EXPECT_FALSE(read->file) << c.what;
+      EXPECT_EQ(read->failure, c.message) << c.what;
+      if (c.message != kSaveSummaryFailure) {
+        EXPECT_LE(read_up_to, static_cast<off_t>(kSaveHeaderSize)) << c.what << ": read past the header";
+      }
+    }
+  }
 }
 
 TEST_F(SavedGame, SectionsFailOnTheirOwnBadBytes) {
