@@ -8,7 +8,10 @@
 #include <deque>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
+
+#include <sys/stat.h>
 
 #include "cutscene/cutscene_frame_rate.h"
 #include "data/console_log.h"
@@ -96,6 +99,14 @@ std::int64_t seek_memory(void* opaque, std::int64_t offset, int whence) {
   return base + offset;
 }
 
+// False for a path (plain or behind "file:") to a file that is not a regular one: the file
+// protocol's open of a named pipe waits for a writer. A missing file is left to FFmpeg's message.
+bool names_regular_file_or_nothing(std::string_view url) {
+  if (url.starts_with("file:")) url.remove_prefix(5);
+  struct stat status {};
+  return stat(std::string(url).c_str(), &status) != 0 || S_ISREG(status.st_mode);
+}
+
 // The demuxer with, for a memory source, its input callbacks; closed before they are freed.
 class FfmpegInput {
  public:
@@ -125,6 +136,8 @@ class FfmpegInput {
       format_->pb = io_;
       format_->flags |= AVFMT_FLAG_CUSTOM_IO;
       url = "";
+    } else if (!names_regular_file_or_nothing(source.path)) {
+      return AVERROR(EINVAL);
     }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);

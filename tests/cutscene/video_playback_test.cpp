@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "common/file_io.h"
 #include "cutscene_fixture.h"
 #include "support/capture_output.h"
@@ -170,6 +172,17 @@ TEST_F(VideoPlayback, FilesThatDoNotOpenAreLoggedWithFfmpegsReason) {
     EXPECT_FALSE(summary.played);
   }
   EXPECT_EQ(drawer.pictures + drawer.draws, 0u);
+}
+
+// A named pipe would block the open until a writer came; it is refused as a file of the wrong kind.
+TEST_F(VideoPlayback, APipeInPlaceOfAClipIsRefusedWithoutWaiting) {
+  const std::string pipe = dir / "PIPE.AVI";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  for (const std::string& path : {pipe, "file:" + pipe}) {
+    const std::vector<std::string> lines = play(path);
+    EXPECT_THAT(lines, ElementsAre("Opening video file \"" + path + "\".", "Failed to open a video! Error: Invalid argument"));
+    EXPECT_FALSE(summary.played);
+  }
 }
 
 std::string base64(const Bytes& bytes) {
