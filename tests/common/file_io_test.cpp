@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "common/directory_listing.h"
-#include "support/temp_dir.h"
+#include "game_files/temp_dir.h"
 
 namespace vb {
 namespace {
