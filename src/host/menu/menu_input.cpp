@@ -19,10 +19,10 @@ constexpr std::uint32_t kLastBindingScroll = kKeyBindingRows - kVisibleBindingRo
 
 using K = MenuRowKind;
 
-// One edit of the settings, with the record held exclusively for just that change.
+// One edit of the settings, made on a copy that a short exclusive borrow stores back: no borrow
+// is held while `edit` runs.
 template <class Edit>
 void edit_settings(MenuState& menu, Edit edit) {
-  // Edited as a copy: no borrow is held while `edit` runs.
   Settings settings = *menu.settings->borrow();
   edit(settings);
   *menu.settings->borrow_exclusive() = settings;
