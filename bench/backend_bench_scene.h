@@ -12,12 +12,12 @@
 
 #include "common/little_endian.h"
 #include "data/game_data_loader.h"
+#include "game_files/game_directory_builder.h"
+#include "game_files/model_writer.h"
+#include "game_files/software_game.h"
 #include "scene/frame_description.h"
-#include "support/game_directory_builder.h"
 #include "support/game_filesystem_setup.h"
 #include "support/generated_level.h"
-#include "support/model_writer.h"
-#include "support/software_game.h"
 
 namespace vb {
 

@@ -12,10 +12,10 @@
 #include "cutscene/video_playback.h"
 #include "data/console_log.h"
 #include "data/game_data_loader.h"
+#include "game_files/avi_clip.h"
+#include "game_files/game_directory_builder.h"
 #include "sound/audio_processor.h"
-#include "support/avi_clip.h"
 #include "support/capture_output.h"
-#include "support/game_directory_builder.h"
 #include "support/game_filesystem_setup.h"
 #include "video_api/video_frame_drawer.h"
 

@@ -19,10 +19,10 @@
 
 #include "allocation_counter.h"
 #include "demo_game.h"
+#include "game_files/temp_dir.h"
 #include "program/game_main.h"
 #include "support/capture_output.h"
 #include "support/game_process.h"
-#include "support/temp_dir.h"
 
 namespace vb {
 namespace {

@@ -14,11 +14,11 @@
 #include "data/game_archive.h"
 #include "data/game_filesystem.h"
 #include "data/map_file_validation.h"
+#include "game_files/game_archive_writer.h"
+#include "game_files/map_files_writer.h"
+#include "game_files/temp_dir.h"
 #include "load_average.h"
 #include "support/capture_output.h"
-#include "support/game_archive_writer.h"
-#include "support/map_files_writer.h"
-#include "support/temp_dir.h"
 
 namespace vb {
 namespace {

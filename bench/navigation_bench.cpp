@@ -10,10 +10,10 @@
 #include <string>
 
 #include "data/console_log.h"
+#include "game_files/level_builder.h"
 #include "level/navigation_build.h"
 #include "level/navigation_nearest.h"
 #include "support/capture_output.h"
-#include "support/level_builder.h"
 #include "support/navigation_test_level.h"
 #include "world_state/disabled_polygon_mask.h"
 

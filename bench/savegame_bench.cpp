@@ -8,15 +8,15 @@
 #include <random>
 #include <vector>
 
+#include "game_files/temp_dir.h"
 #include "savegame/detail/world_state_items.h"
+#include "savegame/save_file.h"
 #include "savegame/save_game.h"
 #include "savegame/save_slots.h"
 #include "savegame/state_filler.h"
+#include "savegame/world_state_section.h"
 #include "sound/audio_processor.h"
 #include "support/capture_output.h"
-#include "support/temp_dir.h"
-#include "savegame/save_file.h"
-#include "savegame/world_state_section.h"
 
 namespace vb {
 namespace {

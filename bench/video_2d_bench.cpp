@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "data/game_data_loader.h"
+#include "game_files/bmp_writer.h"
+#include "game_files/game_directory_builder.h"
 #include "opengl/gl_video_backend.h"
 #include "software/software_video_backend.h"
-#include "support/bmp_writer.h"
-#include "support/game_directory_builder.h"
 #include "support/game_filesystem_setup.h"
 #include "video_api/video_backend.h"
 

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "common/file_io.h"
-#include "support/game_archive_writer.h"
+#include "game_files/game_archive_writer.h"
 
 namespace vb::fuzz {
 

@@ -2,7 +2,7 @@
 
 #include "common/file_io.h"
 #include "fuzz_input.h"
-#include "support/avi_clip.h"
+#include "game_files/avi_clip.h"
 
 namespace vb::fuzz {
 

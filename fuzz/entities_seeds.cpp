@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "common/file_io.h"
+#include "game_files/entities_writer.h"
+#include "game_files/temp_dir.h"
 #include "support/entities_samples.h"
-#include "support/entities_writer.h"
-#include "support/temp_dir.h"
 
 namespace vb::fuzz {
 namespace {

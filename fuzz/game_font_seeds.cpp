@@ -1,5 +1,5 @@
 #include "fuzz_input.h"
-#include "support/font_writer.h"
+#include "game_files/font_writer.h"
 
 namespace vb::fuzz {
 

@@ -1,8 +1,8 @@
 #include <fstream>
 #include <string>
 
+#include "game_files/temp_dir.h"
 #include "support/disc_image.h"
-#include "support/temp_dir.h"
 
 namespace vb::fuzz {
 namespace {

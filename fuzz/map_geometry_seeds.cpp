@@ -1,5 +1,5 @@
 #include "fuzz_input.h"
-#include "support/map_files_writer.h"
+#include "game_files/map_files_writer.h"
 
 namespace vb::fuzz {
 

@@ -1,5 +1,5 @@
 #include "fuzz_input.h"
-#include "support/bmp_writer.h"
+#include "game_files/bmp_writer.h"
 
 namespace vb::fuzz {
 

@@ -1,5 +1,5 @@
 #include "fuzz_input.h"
-#include "support/model_writer.h"
+#include "game_files/model_writer.h"
 
 namespace vb::fuzz {
 

@@ -1,8 +1,8 @@
 #include <string>
 
 #include "common/file_io.h"
+#include "game_files/temp_dir.h"
 #include "support/std_text.h"
-#include "support/temp_dir.h"
 
 namespace vb::fuzz {
 namespace {

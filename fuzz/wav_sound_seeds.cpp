@@ -1,5 +1,5 @@
 #include "fuzz_input.h"
-#include "support/wav_writer.h"
+#include "game_files/wav_writer.h"
 
 namespace vb::fuzz {
 

@@ -10,6 +10,7 @@ echo "== layering (docs/architecture.md)"
 python3 tools/check_layering.py
 
 echo "== borrows held across a call"
+python3 tests/tools/check_borrows_test.py tools/check_borrows.py
 python3 tools/check_borrows.py
 
 echo "== tests (ASan + UBSan)"

@@ -24,8 +24,8 @@ constexpr float kShortPassSeconds = 0.004f;
 constexpr std::uint32_t kShortPassSleepMs = 2;
 
 float snd_volume(const AudioProcessor& audio) {
-  const SharedSettings::Shared settings = audio.settings->borrow();
-  return usable_volume(settings->snd_volume);
+  const float stored = audio.settings->borrow()->snd_volume;
+  return usable_volume(stored);
 }
 
 // The loop: one picture at most per pass, drawn again on every pass once there is one.

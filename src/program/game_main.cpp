@@ -64,8 +64,8 @@ void fatal_message(const char* text) {
 
 void shut_down_game_program(GameProgram& program) {
   if (program.settings) {
-    const auto settings = program.settings->borrow();
-    write_settings_file(*settings, program.config_path, program.settings_state, *program.log);
+    const Settings settings = *program.settings->borrow();
+    write_settings_file(settings, program.config_path, program.settings_state, *program.log);
   }
   if (program.audio) {
     close_audio_processor(*program.audio);

@@ -294,12 +294,9 @@ class MainLoop final : private FrameTickActions {
 
     draw(logic_clock_fraction(session_.logic_clock));
 
-    std::uint32_t max_fps;
-    {
-      auto settings = p_.settings->borrow_exclusive();
-      settings->r_max_fps = clamp_max_fps(settings->r_max_fps);
-      max_fps = settings->r_max_fps;
-    }
+    const std::uint32_t stored_max_fps = p_.settings->borrow()->r_max_fps;
+    const std::uint32_t max_fps = clamp_max_fps(stored_max_fps);
+    p_.settings->borrow_exclusive()->r_max_fps = max_fps;
     const float elapsed = static_cast<float>(SDL_GetPerformanceCounter() - now) / frequency_;
     const std::uint32_t delay = frame_limit_delay_ms(elapsed, max_fps);
     if (delay > 0) SDL_Delay(delay);

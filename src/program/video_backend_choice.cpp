@@ -27,18 +27,15 @@ RenderMode random_render_mode(std::uint64_t seconds, std::uint64_t nanoseconds) 
 VideoBackend create_chosen_video_backend(const std::shared_ptr<SharedSettings>& settings,
                                          const std::shared_ptr<GameDataLoader>& loader,
                                          const std::shared_ptr<ConsoleLog>& log) {
-  RenderMode mode;
-  {
-    auto values = settings->borrow_exclusive();
-    if (values->r_mode == RenderMode::random) {
-      console_log_line(*log, "First launch detected, select rendering mode randomly.");
-      timespec now{};
-      clock_gettime(CLOCK_REALTIME, &now);
-      values->r_mode = random_render_mode(static_cast<std::uint64_t>(now.tv_sec), static_cast<std::uint64_t>(now.tv_nsec));
-      console_log_line(*log, values->r_mode == RenderMode::software ? "Software mode is randomly selected."
-                                                                    : "OpenGL mode is randomly selected.");
-    }
-    mode = values->r_mode;
+  RenderMode mode = settings->borrow()->r_mode;
+  if (mode == RenderMode::random) {
+    console_log_line(*log, "First launch detected, select rendering mode randomly.");
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    mode = random_render_mode(static_cast<std::uint64_t>(now.tv_sec), static_cast<std::uint64_t>(now.tv_nsec));
+    settings->borrow_exclusive()->r_mode = mode;
+    console_log_line(*log, mode == RenderMode::software ? "Software mode is randomly selected."
+                                                        : "OpenGL mode is randomly selected.");
   }
   // The back ends borrow the settings themselves, so the exclusive borrow ends before each.
   switch (mode) {

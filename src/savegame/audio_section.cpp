@@ -39,8 +39,8 @@ struct Volumes {
 };
 
 Volumes read_volumes(const AudioProcessor& audio) {
-  const SharedSettings::Shared settings = audio.settings->borrow();
-  return {usable_volume(settings->snd_volume), usable_volume(settings->snd_ambient_volume), settings->snd_flip_stereo};
+  const Settings settings = *audio.settings->borrow();
+  return {usable_volume(settings.snd_volume), usable_volume(settings.snd_ambient_volume), settings.snd_flip_stereo};
 }
 
 std::pair<float, float> stereo(float left, float right, bool flip) {

@@ -229,8 +229,8 @@ void prepare_frame_view(const GameSession& session, FrameDescription& frame, Fra
                                 session.previous_world ? &*session.previous_world : nullptr,
                                 session.extrapolated_a ? &*session.extrapolated_a : nullptr,
                                 session.extrapolated_b ? &*session.extrapolated_b : nullptr};
-  const SharedSettings::Shared settings = session.settings->borrow();
-  build_frame_description(*settings, session.camera,
+  const Settings settings = *session.settings->borrow();
+  build_frame_description(settings, session.camera,
                           session.resources.game_params ? *session.resources.game_params : kNoParams,
                           session.level ? &*session.level : nullptr, logic_clock_fraction(session.logic_clock),
                           session.game_active() ? &states : nullptr, frame, scratch);

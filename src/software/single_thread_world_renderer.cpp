@@ -34,15 +34,15 @@ FrameStatistics SoftwareSingleThreadWorldRenderer::draw(const FrameDescription& 
   if (!map_) return FrameStatistics{};
   SoftwareMapData& data = *map_->data;
   mark_level_marks(data, frame.level_marks);
-  const auto settings = settings_->borrow();
-  if (settings->r_caustics_enabled && !data.caustics.textures.empty()) {
+  const Settings settings = *settings_->borrow();
+  if (settings.r_caustics_enabled && !data.caustics.textures.empty()) {
     apply_caustics(frame.time, std::span<std::uint8_t, kCausticsAnimationBytes>(caustics_frames_), data);
   }
   const std::optional<SurfacePixels> surface = window_->surface();
   if (!surface || surface->width == 0 || surface->height == 0) return FrameStatistics{};
   const ColourView view{surface->width, surface->height, surface->stride, surface->pixels, surface->length};
   const SubRectPlacement placement{0, 0, surface->width, surface->height};
-  const WorldFrameInputs inputs{*settings, *tables_.game_params, tables_.billboards, caustics_frames_,
+  const WorldFrameInputs inputs{settings, *tables_.game_params, tables_.billboards, caustics_frames_,
                                 data.texture_set, data, model_map_, frame, &effects_};
   prepare_frame_effects(effects_, inputs);
   return draw_world_subrect(scratch_, inputs, view, placement, map_->visibility);

@@ -157,15 +157,12 @@ FrameStatistics SoftwareThreadedWorldRenderer::draw(const FrameDescription& fram
     SoftwareRenderSharedState& shared = *shared_;
     if (shared.map_data == nullptr) return FrameStatistics{};
     mark_level_marks(*shared.map_data, frame.level_marks);
-    {
-      const auto settings = settings_->borrow();
-      if (settings->r_caustics_enabled && !shared.map_data->caustics.textures.empty()) {
-        apply_caustics(frame.time,
-                       std::span<std::uint8_t, kCausticsAnimationBytes>(shared.caustics_frames.data(),
-                                                                        kCausticsAnimationBytes),
-                       *shared.map_data);
-      }
-      shared.settings_copy = *settings;
+    shared.settings_copy = *settings_->borrow();
+    if (shared.settings_copy.r_caustics_enabled && !shared.map_data->caustics.textures.empty()) {
+      apply_caustics(frame.time,
+                     std::span<std::uint8_t, kCausticsAnimationBytes>(shared.caustics_frames.data(),
+                                                                      kCausticsAnimationBytes),
+                     *shared.map_data);
     }
     shared.frame = &frame;
     prepare_frame_effects(shared.effects, frame_inputs(shared));

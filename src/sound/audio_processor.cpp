@@ -157,11 +157,8 @@ void drain_mixer_messages(AudioProcessor& audio) {
 void update_audio_processor(AudioProcessor& audio, bool paused) {
   if (audio.device_id == 0) return;
   drain_mixer_messages(audio);
-  float music_volume = 0;
-  {
-    const SharedSettings::Shared settings = audio.settings->borrow();
-    music_volume = usable_volume(settings->snd_music_volume);
-  }
+  const float stored_music_volume = audio.settings->borrow()->snd_music_volume;
+  const float music_volume = usable_volume(stored_music_volume);
   if (audio.pending_music.pending && mixer_command_ring_has_room(*audio.command_ring)) {
     audio.pending_music.pending = false;
     send_mixer_command(audio, MixerCommand::start_music_stream(std::move(audio.pending_music.ring),
@@ -188,11 +185,8 @@ void play_menu_sound(AudioProcessor& audio) {
   if (audio.device_id == 0 || audio.menu_sound_index >= kSoundFileCount) return;
   const SoundSampleRef& sample = audio.sounds[audio.menu_sound_index];
   if (!sample) return;
-  float volume = 0;
-  {
-    const SharedSettings::Shared settings = audio.settings->borrow();
-    volume = usable_volume(settings->snd_volume);
-  }
+  const float stored = audio.settings->borrow()->snd_volume;
+  const float volume = usable_volume(stored);
   send_mixer_command(audio, MixerCommand::play_one_shot(volume, volume, sample));
 }
 

@@ -54,11 +54,8 @@ void start_music_playlist(AudioProcessor& audio, std::int32_t first, std::int32_
   }
   audio.pending_music = {.pending = audio.music_running, .ring = std::move(mixer_ring), .sample_rate = kMusicSampleRate};
   if (audio.pending_music.pending && mixer_command_ring_has_room(*audio.command_ring)) {
-    float volume = 0;
-    {
-      const SharedSettings::Shared settings = audio.settings->borrow();
-      volume = usable_volume(settings->snd_music_volume);
-    }
+    const float stored = audio.settings->borrow()->snd_music_volume;
+    const float volume = usable_volume(stored);
     audio.pending_music.pending = false;
     send_mixer_command(audio, MixerCommand::start_music_stream(std::move(audio.pending_music.ring), kMusicSampleRate,
                                                                volume));

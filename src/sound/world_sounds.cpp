@@ -60,9 +60,9 @@ struct SoundVolumes {
 };
 
 SoundVolumes read_volumes(const AudioProcessor& audio) {
-  const SharedSettings::Shared settings = audio.settings->borrow();
-  return {usable_volume(settings->snd_volume), usable_volume(settings->snd_ambient_volume), settings->snd_flip_stereo,
-          settings->snd_ambient_sound_enabled};
+  const Settings settings = *audio.settings->borrow();
+  return {usable_volume(settings.snd_volume), usable_volume(settings.snd_ambient_volume), settings.snd_flip_stereo,
+          settings.snd_ambient_sound_enabled};
 }
 
 // A slot whose name differs from its target is first stopped, then renamed and reloaded.

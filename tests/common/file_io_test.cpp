@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "common/directory_listing.h"
-#include "support/temp_dir.h"
+#include "game_files/temp_dir.h"
 
 namespace vb {
 namespace {

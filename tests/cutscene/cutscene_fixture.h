@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "game_files/avi_clip.h"
+#include "game_files/run_command.h"
 #include "sound/audio_processor.h"
 #include "sound/audio_sample_ring.h"
 #include "sound/front_end_fixture.h"
-#include "support/avi_clip.h"
-#include "support/run_command.h"
 #include "video_api/video_frame_drawer.h"
 
 namespace vb::test {

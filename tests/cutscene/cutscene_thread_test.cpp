@@ -10,9 +10,9 @@
 
 #include "cutscene/video_playback.h"
 #include "cutscene_fixture.h"
+#include "game_files/temp_dir.h"
 #include "sound/sound_mixer.h"
 #include "support/capture_output.h"
-#include "support/temp_dir.h"
 
 namespace vb {
 namespace {

@@ -14,8 +14,8 @@
 
 #include "common/file_io.h"
 #include "cutscene_fixture.h"
+#include "game_files/temp_dir.h"
 #include "support/capture_output.h"
-#include "support/temp_dir.h"
 
 namespace vb {
 namespace {

@@ -6,11 +6,11 @@
 
 #include "common/little_endian.h"
 #include "data/console_log.h"
-#include "support/bmp_writer.h"
+#include "game_files/bmp_writer.h"
+#include "game_files/run_command.h"
+#include "game_files/temp_dir.h"
 #include "support/capture_output.h"
 #include "support/memory_file.h"
-#include "support/run_command.h"
-#include "support/temp_dir.h"
 
 namespace vb {
 namespace {

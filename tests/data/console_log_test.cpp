@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game_files/temp_dir.h"
 #include "support/capture_output.h"
-#include "support/temp_dir.h"
 
 namespace vb {
 namespace {

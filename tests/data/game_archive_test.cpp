@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "game_files/game_archive_writer.h"
+#include "game_files/game_directory_builder.h"
+#include "game_files/temp_dir.h"
 #include "log_lines.h"
 #include "support/capture_output.h"
-#include "support/game_archive_writer.h"
-#include "support/game_directory_builder.h"
-#include "support/temp_dir.h"
 
 namespace vb {
 namespace {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "data/game_directory_search.h"
+#include "game_files/game_directory_builder.h"
 #include "log_lines.h"
 #include "support/capture_output.h"
-#include "support/game_directory_builder.h"
 #include "support/std_text.h"
 
 namespace vb {

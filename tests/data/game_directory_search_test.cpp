@@ -7,10 +7,10 @@
 
 #include "common/directory_listing.h"
 #include "data/console_log.h"
+#include "game_files/game_directory_builder.h"
+#include "game_files/temp_dir.h"
 #include "log_lines.h"
 #include "support/capture_output.h"
-#include "support/game_directory_builder.h"
-#include "support/temp_dir.h"
 
 namespace vb {
 namespace {

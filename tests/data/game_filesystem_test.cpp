@@ -9,8 +9,8 @@
 #include "data/detail/stream_reader.h"
 #include "data/game_archive.h"
 #include "data/game_directory_search.h"
+#include "game_files/game_directory_builder.h"
 #include "support/capture_output.h"
-#include "support/game_directory_builder.h"
 
 namespace vb {
 namespace {

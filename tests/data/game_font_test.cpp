@@ -6,9 +6,9 @@
 
 #include "data/console_log.h"
 #include "data/game_filesystem.h"
+#include "game_files/font_writer.h"
+#include "game_files/game_directory_builder.h"
 #include "support/capture_output.h"
-#include "support/font_writer.h"
-#include "support/game_directory_builder.h"
 #include "support/game_filesystem_setup.h"
 
 namespace vb {

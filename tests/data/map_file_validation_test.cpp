@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game_files/map_files_writer.h"
 #include "support/capture_output.h"
-#include "support/map_files_writer.h"
 
 namespace vb {
 namespace {

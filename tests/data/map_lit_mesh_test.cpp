@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/little_endian.h"
-#include "support/map_files_writer.h"
+#include "game_files/map_files_writer.h"
 #include "support/memory_file.h"
 
 namespace vb {

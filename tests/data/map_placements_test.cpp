@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/little_endian.h"
+#include "game_files/map_files_writer.h"
 #include "support/capture_output.h"
-#include "support/map_files_writer.h"
 #include "support/memory_file.h"
 
 namespace vb {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "common/little_endian.h"
+#include "game_files/model_writer.h"
 #include "support/capture_output.h"
 #include "support/memory_file.h"
-#include "support/model_writer.h"
 
 namespace vb {
 namespace {

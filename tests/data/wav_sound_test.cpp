@@ -5,13 +5,13 @@
 #include "common/little_endian.h"
 #include "data/console_log.h"
 #include "data/game_filesystem.h"
+#include "game_files/game_directory_builder.h"
+#include "game_files/run_command.h"
+#include "game_files/temp_dir.h"
+#include "game_files/wav_writer.h"
 #include "support/capture_output.h"
-#include "support/game_directory_builder.h"
 #include "support/game_filesystem_setup.h"
 #include "support/memory_file.h"
-#include "support/run_command.h"
-#include "support/temp_dir.h"
-#include "support/wav_writer.h"
 
 namespace vb {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game_files/entities_writer.h"
 #include "support/capture_output.h"
-#include "support/entities_writer.h"
 
 namespace vb {
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "common/file_handle.h"
+#include "game_files/temp_dir.h"
 #include "support/disc_image.h"
 #include "support/memory_file.h"
-#include "support/temp_dir.h"
 
 namespace vb {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "support/temp_dir.h"
+#include "game_files/temp_dir.h"
 #include "trackpick_run.h"
 
 namespace vb::test {

@@ -8,8 +8,8 @@
 
 #include "common/little_endian.h"
 #include "extractor/track_wav_header.h"
+#include "game_files/temp_dir.h"
 #include "support/disc_image.h"
-#include "support/temp_dir.h"
 #include "trackpick_run.h"
 
 namespace vb::test {

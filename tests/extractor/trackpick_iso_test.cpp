@@ -5,8 +5,8 @@
 #include <functional>
 #include <set>
 
+#include "game_files/temp_dir.h"
 #include "support/disc_image.h"
-#include "support/temp_dir.h"
 #include "trackpick_run.h"
 
 namespace vb::test {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "extractor/revision.h"
+#include "game_files/temp_dir.h"
 #include "support/run_program.h"
-#include "support/temp_dir.h"
 
 namespace vb::test {
 

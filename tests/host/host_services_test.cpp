@@ -7,12 +7,12 @@
 
 #include "common/file_io.h"
 #include "console_rig.h"
+#include "game_files/temp_dir.h"
 #include "host/level_start_sound.h"
 #include "host/menu/menu_actions.h"
 #include "host/menu/save_slot_scan.h"
 #include "level_start/level_start.h"
 #include "menu_rig.h"
-#include "support/temp_dir.h"
 
 namespace vb {
 namespace {

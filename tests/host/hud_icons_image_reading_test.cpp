@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "data/log_lines.h"
-#include "support/bmp_writer.h"
-#include "support/game_directory_builder.h"
+#include "game_files/bmp_writer.h"
+#include "game_files/game_directory_builder.h"
+#include "game_files/run_command.h"
 #include "support/game_filesystem_setup.h"
-#include "support/run_command.h"
 
 namespace vb {
 namespace {

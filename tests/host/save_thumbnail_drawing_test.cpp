@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "common/file_io.h"
+#include "game_files/software_game.h"
+#include "game_files/temp_dir.h"
 #include "host/level_start_sound.h"
 #include "host_rig.h"
 #include "level_start/level_start.h"
 #include "savegame/save_thumbnail.h"
-#include "support/software_game.h"
-#include "support/temp_dir.h"
 
 namespace vb {
 namespace {

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "game_files/map_files_writer.h"
 #include "level/bbox_tree_build.h"
-#include "support/map_files_writer.h"
 
 namespace vb {
 namespace {

@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
+#include "game_files/level_builder.h"
 #include "level/bbox_tree_builders.h"
 #include "support/generated_level.h"
-#include "support/level_builder.h"
 
 namespace vb {
 namespace {

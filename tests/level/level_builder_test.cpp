@@ -1,10 +1,10 @@
-#include "support/level_builder.h"
+#include "game_files/level_builder.h"
 
 #include <gtest/gtest.h>
 
 #include "data/map_file_validation.h"
+#include "game_files/map_files_writer.h"
 #include "support/capture_output.h"
-#include "support/map_files_writer.h"
 #include "support/memory_file.h"
 
 namespace vb {

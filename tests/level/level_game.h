@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "data/game_data_loader.h"
+#include "game_files/level_builder.h"
 #include "support/game_filesystem_setup.h"
-#include "support/level_builder.h"
 
 namespace vb::test {
 

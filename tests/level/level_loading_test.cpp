@@ -3,11 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game_files/entities_writer.h"
 #include "level/bbox_tree_builders.h"
 #include "level/map_file_loaders.h"
 #include "level_game.h"
 #include "support/capture_output.h"
-#include "support/entities_writer.h"
 
 namespace vb {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "support/map_files_writer.h"
+#include "game_files/map_files_writer.h"
 
 namespace vb {
 namespace {

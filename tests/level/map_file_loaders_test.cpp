@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "game_files/map_files_writer.h"
 #include "level/bbox_tree_builders.h"
 #include "level/level_loading.h"
 #include "level_game.h"
 #include "support/capture_output.h"
-#include "support/map_files_writer.h"
 
 namespace vb {
 namespace {

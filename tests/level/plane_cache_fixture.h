@@ -5,9 +5,9 @@
 #include <bit>
 #include <cstdint>
 
+#include "game_files/level_builder.h"
 #include "level/box_sweep.h"
 #include "level/level_polygons.h"
-#include "support/level_builder.h"
 
 namespace vb::test {
 

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "game_files/level_builder.h"
 #include "level/bbox_tree_build.h"
 #include "level/bbox_tree_builders.h"
 #include "level/box_movement.h"
@@ -14,7 +15,6 @@
 #include "plane_cache_fixture.h"
 #include "query_fixture.h"
 #include "support/generated_level.h"
-#include "support/level_builder.h"
 
 namespace vb {
 namespace {

@@ -9,12 +9,12 @@
 #include <random>
 #include <vector>
 
+#include "game_files/level_builder.h"
 #include "level/bbox_tree_builders.h"
 #include "level/box_movement.h"
 #include "level/box_sweep.h"
 #include "plane_cache_fixture.h"
 #include "support/generated_level.h"
-#include "support/level_builder.h"
 
 namespace vb {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "game_files/entities_writer.h"
 #include "level_start/level_start_audio.h"
 #include "session/game_session.h"
-#include "support/entities_writer.h"
 #include "support/world/test_game.h"
 
 namespace vb::test {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "game_files/level_builder.h"
 #include "scene/special_polygons.h"
-#include "support/level_builder.h"
 
 namespace vb {
 namespace {

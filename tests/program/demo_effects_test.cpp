@@ -15,6 +15,8 @@
 #include "demo_game.h"
 #include "demo_run.h"
 #include "demo_tables.h"
+#include "game_files/map_files_writer.h"
+#include "game_files/temp_dir.h"
 #include "level_start/level_start.h"
 #include "level_start/level_start_audio.h"
 #include "scene/frame_builder.h"
@@ -23,8 +25,6 @@
 #include "software/render_support.h"
 #include "support/capture_output.h"
 #include "support/game_filesystem_setup.h"
-#include "support/map_files_writer.h"
-#include "support/temp_dir.h"
 #include "world/world_tick.h"
 
 namespace vb {

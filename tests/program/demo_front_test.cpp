@@ -20,6 +20,7 @@
 #include "demo_pictures.h"
 #include "demo_run.h"
 #include "demo_tables.h"
+#include "game_files/temp_dir.h"
 #include "host/hud/crosshair.h"
 #include "host/menu/menu_drawing.h"
 #include "host/menu/menu_state.h"
@@ -27,7 +28,6 @@
 #include "scene/texture_set_pages.h"
 #include "support/capture_output.h"
 #include "support/game_filesystem_setup.h"
-#include "support/temp_dir.h"
 #include "support_video/recording_backend.h"
 
 namespace vb {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "demo_entities.h"
+#include "game_files/temp_dir.h"
 #include "software/software_model.h"
 #include "support/capture_output.h"
 #include "support/game_filesystem_setup.h"
-#include "support/temp_dir.h"
 
 namespace vb {
 namespace {

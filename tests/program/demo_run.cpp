@@ -7,7 +7,7 @@
 #include <thread>
 #include <utility>
 
-#include "support/run_command.h"
+#include "game_files/run_command.h"
 
 namespace vb::test {
 

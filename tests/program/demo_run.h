@@ -10,8 +10,8 @@
 
 #include "data/console_log.h"
 #include "demo_game.h"
+#include "game_files/temp_dir.h"
 #include "support/game_process.h"
-#include "support/temp_dir.h"
 
 // The game program on the demo game directory under its own X server, and what a test reads
 // of its window.

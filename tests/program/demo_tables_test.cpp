@@ -8,11 +8,11 @@
 
 #include "data/game_resources.h"
 #include "demo_game.h"
+#include "game_files/temp_dir.h"
 #include "level_start/level_start.h"
 #include "level_start/level_start_audio.h"
 #include "support/capture_output.h"
 #include "support/game_filesystem_setup.h"
-#include "support/temp_dir.h"
 #include "support/world/mechanics_level.h"
 #include "support/world/test_game.h"
 #include "support/world/world_driver.h"

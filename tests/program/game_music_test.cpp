@@ -14,10 +14,10 @@
 #include "common/little_endian.h"
 #include "demo_game.h"
 #include "demo_tables.h"
+#include "game_files/temp_dir.h"
 #include "support/disc_image.h"
 #include "support/game_process.h"
 #include "support/run_program.h"
-#include "support/temp_dir.h"
 
 // The demo game with music tracks that trackpick extracted from a CD image, played through
 // SDL's disk audio driver: the sound that reaches the device is the track's.

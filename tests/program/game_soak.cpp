@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "demo_run.h"
-#include "support/run_command.h"
+#include "game_files/run_command.h"
 
 namespace vb::test {
 namespace {

@@ -14,12 +14,12 @@
 
 #include "demo_maps.h"
 #include "demo_run.h"
+#include "game_files/bmp_writer.h"
+#include "game_files/game_directory_builder.h"
+#include "game_files/software_game.h"
+#include "game_files/temp_dir.h"
 #include "program/command_line.h"
-#include "support/bmp_writer.h"
-#include "support/game_directory_builder.h"
 #include "support/run_program.h"
-#include "support/software_game.h"
-#include "support/temp_dir.h"
 #include "support_program/saved_game.h"
 
 namespace vb::test {

@@ -15,7 +15,7 @@
 
 #include "common/little_endian.h"
 #include "demo_run.h"
-#include "support/run_command.h"
+#include "game_files/run_command.h"
 #include "support_program/saved_game.h"
 
 namespace vb::test {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "game_files/game_directory_builder.h"
 #include "program/video_backend_choice.h"
 #include "support/capture_output.h"
-#include "support/game_directory_builder.h"
 #include "support/game_filesystem_setup.h"
 
 namespace vb {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/file_io.h"
+#include "game_files/temp_dir.h"
 #include "level_start/level_start.h"
 #include "level_start/level_start_audio.h"
 #include "savegame/save_file.h"
@@ -15,7 +16,6 @@
 #include "session/game_session.h"
 #include "sound/audio_processor.h"
 #include "support/capture_output.h"
-#include "support/temp_dir.h"
 #include "support/world/test_game.h"
 #include "support/world/world_driver.h"
 #include "world/world_tick.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game_files/temp_dir.h"
 #include "savegame/save_slots.h"
-#include "support/temp_dir.h"
 
 namespace vb {
 namespace {

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "common/file_io.h"
+#include "game_files/temp_dir.h"
 #include "save_fixture.h"
-#include "support/temp_dir.h"
 
 namespace vb {
 namespace {

@@ -6,12 +6,12 @@
 
 #include "data/game_data_loader.h"
 #include "frame_dump.h"
+#include "game_files/entities_writer.h"
+#include "game_files/level_builder.h"
 #include "level/level_loading.h"
 #include "scene/frame_builder.h"
-#include "support/entities_writer.h"
 #include "support/game_filesystem_setup.h"
 #include "support/golden_file.h"
-#include "support/level_builder.h"
 
 namespace vb {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "support/lit_mesh_builder.h"
+#include "game_files/lit_mesh_builder.h"
 
 namespace vb {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <limits>
 
+#include "game_files/map_files_writer.h"
 #include "scene/precipitation.h"
-#include "support/map_files_writer.h"
 
 namespace vb {
 namespace {

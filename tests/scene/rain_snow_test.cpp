@@ -7,9 +7,9 @@
 #include <limits>
 
 #include "appended_lists.h"
+#include "game_files/map_files_writer.h"
 #include "scene/precipitation.h"
 #include "scene/vertex_budget.h"
-#include "support/map_files_writer.h"
 
 namespace vb {
 namespace {

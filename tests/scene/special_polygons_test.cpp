@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "appended_lists.h"
+#include "game_files/level_builder.h"
+#include "game_files/lit_mesh_builder.h"
 #include "scene/texture_layer.h"
 #include "scene/vertex_budget.h"
-#include "support/level_builder.h"
-#include "support/lit_mesh_builder.h"
 
 namespace vb {
 namespace {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "data/log_lines.h"
+#include "game_files/temp_dir.h"
 #include "session/settings_name_table.h"
 #include "support/capture_output.h"
-#include "support/temp_dir.h"
 
 namespace vb {
 namespace {

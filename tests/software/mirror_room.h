@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "common/little_endian.h"
+#include "game_files/level_builder.h"
+#include "game_files/software_game.h"
 #include "render_support.h"
 #include "room_scene.h"
 #include "support/software_fixture.h"
-#include "support/level_builder.h"
-#include "support/software_game.h"
 
 // A closed room x 0..512, y 0..512, z 0..256 whose wall at x 512 is a mirror: grey walls,
 // floor and ceiling, a blue wall at x 0 facing the mirror, and a pale mirror texture.

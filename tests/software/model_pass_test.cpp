@@ -3,9 +3,9 @@
 #include <cmath>
 #include <set>
 
+#include "game_files/model_writer.h"
 #include "render_support.h"
 #include "room_scene.h"
-#include "support/model_writer.h"
 
 // Models and debug overlays in whole frames of the synthetic flat room (x 0..512, y 0..384,
 // z 0..256), drawn as the single-thread renderer draws them.

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "game_files/run_command.h"
+#include "game_files/temp_dir.h"
 #include "session/settings.h"
 #include "software/renderer_frame_steps.h"
 #include "software/software_model.h"
 #include "software/world_subrect.h"
 #include "support/software_fixture.h"
-#include "support/run_command.h"
-#include "support/temp_dir.h"
 
 // Drawing a frame of a synthetic game without a window: the renderers' steps over a buffer.
 namespace vb::test {

@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "game_files/level_builder.h"
+#include "game_files/software_game.h"
 #include "scene/frame_description.h"
 #include "support/software_fixture.h"
-#include "support/level_builder.h"
-#include "support/software_game.h"
 
 // The synthetic room of the renderer tests: a room with tiled floor, brick walls and two crates
 // under an open sky, and through a doorway a water room lit by caustics.

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "game_files/lit_mesh_builder.h"
 #include "software/detail/map_build.h"
 #include "software/renderer_frame_steps.h"
 #include "software/software_map_data.h"
 #include "support/software_fixture.h"
-#include "support/lit_mesh_builder.h"
 
 namespace vb {
 namespace {

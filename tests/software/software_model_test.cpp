@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "game_files/model_writer.h"
 #include "software/model_skin.h"
 #include "software/software_model.h"
 #include "support/software_fixture.h"
-#include "support/model_writer.h"
 
 namespace vb {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "backend_support.h"
 #include "effects_hall.h"
+#include "game_files/model_writer.h"
 #include "mirror_room.h"
-#include "support/model_writer.h"
 
 // The threaded world renderer with 2, 8 and 32 workers: each frame runs every worker between
 // the two barriers, map changes rebuild what the workers share, and destruction joins them.

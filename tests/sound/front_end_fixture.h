@@ -8,12 +8,12 @@
 
 #include "data/console_log.h"
 #include "data/game_data_loader.h"
+#include "game_files/game_directory_builder.h"
+#include "game_files/wav_writer.h"
 #include "mixer_harness.h"
 #include "sound/audio_processor.h"
 #include "support/capture_output.h"
-#include "support/game_directory_builder.h"
 #include "support/game_filesystem_setup.h"
-#include "support/wav_writer.h"
 
 namespace vb::test {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "common/little_endian.h"
+#include "game_files/wav_writer.h"
 #include "sound/audio_sample_ring.h"
-#include "support/wav_writer.h"
 
 namespace vb::test {
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "game_files/temp_dir.h"
 #include "music_fixture.h"
 #include "sound/music_thread.h"
 #include "support/capture_output.h"
-#include "support/temp_dir.h"
 
 namespace vb {
 namespace {

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "data/console_log.h"
+#include "game_files/temp_dir.h"
 #include "support/capture_output.h"
-#include "support/temp_dir.h"
 
 namespace vb {
 namespace {

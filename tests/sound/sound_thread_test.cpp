@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "front_end_fixture.h"
+#include "game_files/temp_dir.h"
 #include "mixer_harness.h"
 #include "music_fixture.h"
 #include "sound/audio_sample_ring.h"
@@ -21,7 +22,6 @@
 #include "sound/music_thread.h"
 #include "sound/sound_mixer.h"
 #include "support/std_text.h"
-#include "support/temp_dir.h"
 
 namespace vb {
 namespace {

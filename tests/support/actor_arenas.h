@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/level_builder.h"
+#include "game_files/level_builder.h"
 
 namespace vb::test {
 

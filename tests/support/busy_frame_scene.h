@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "data/game_params.h"
+#include "game_files/level_builder.h"
 #include "level/bbox_tree_builders.h"
 #include "level/loaded_level.h"
 #include "session/camera_controller_state.h"
 #include "session/settings.h"
 #include "support/generated_level.h"
-#include "support/level_builder.h"
 #include "world_state/world_state.h"
 
 namespace vb::test {

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "common/little_endian.h"
+#include "game_files/temp_dir.h"
 #include "support/run_program.h"
-#include "support/temp_dir.h"
 
 namespace vb::test {
 

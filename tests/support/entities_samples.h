@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/entities_writer.h"
+#include "game_files/entities_writer.h"
 
 namespace vb::test {
 

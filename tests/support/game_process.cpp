@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "support/run_command.h"
+#include "game_files/run_command.h"
 
 namespace vb::test {
 namespace {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "entities/actor_description.h"
+#include "game_files/level_builder.h"
 #include "level/bbox_tree_builders.h"
 #include "level/map_file_loaders.h"
 #include "level/navigation_level.h"
-#include "support/level_builder.h"
 
 namespace vb::test {
 

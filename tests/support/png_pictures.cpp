@@ -1,7 +1,7 @@
 #include "support/png_pictures.h"
 
-#include "support/run_command.h"
-#include "support/temp_dir.h"
+#include "game_files/run_command.h"
+#include "game_files/temp_dir.h"
 
 namespace vb::test {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/map_geometry.h"
-#include "support/level_builder.h"
+#include "game_files/level_builder.h"
 
 namespace vb::test {
 

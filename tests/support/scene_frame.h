@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "data/map_lit_mesh.h"
+#include "game_files/level_builder.h"
+#include "game_files/map_files_writer.h"
 #include "scene/decal.h"
 #include "scene/particle_sprite.h"
 #include "scene/surface_mark.h"
 #include "support/generated_level.h"
-#include "support/level_builder.h"
-#include "support/map_files_writer.h"
 
 namespace vb::test {
 

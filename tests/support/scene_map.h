@@ -7,10 +7,10 @@
 
 #include "data/map_geometry.h"
 #include "data/map_lit_mesh.h"
+#include "game_files/level_builder.h"
+#include "game_files/lit_mesh_builder.h"
 #include "level/bbox_tree_builders.h"
 #include "support/generated_level.h"
-#include "support/level_builder.h"
-#include "support/lit_mesh_builder.h"
 
 namespace vb::test {
 

@@ -1,9 +1,9 @@
 #include "support/short_game.h"
 
-#include "support/font_writer.h"
-#include "support/level_builder.h"
-#include "support/model_writer.h"
-#include "support/software_game.h"
+#include "game_files/font_writer.h"
+#include "game_files/level_builder.h"
+#include "game_files/model_writer.h"
+#include "game_files/software_game.h"
 
 namespace vb::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "support/game_directory_builder.h"
+#include "game_files/game_directory_builder.h"
 
 // A game of two short maps for the tests that play the game program in their own process: a
 // walk from each map's start reaches its exit, or the end of the game.

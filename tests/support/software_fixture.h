@@ -9,10 +9,10 @@
 
 #include "data/console_log.h"
 #include "data/game_data_loader.h"
+#include "game_files/game_directory_builder.h"
+#include "game_files/software_game.h"
 #include "scene/frame_description.h"
-#include "support/game_directory_builder.h"
 #include "support/game_filesystem_setup.h"
-#include "support/software_game.h"
 
 namespace vb::test {
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "game_files/temp_dir.h"
 #include "program/game_program.h"
-#include "support_program/saved_game.h"
 #include "support/game_process.h"
-#include "support/temp_dir.h"
+#include "support_program/saved_game.h"
 #include "world_state/player_state.h"
 
 // The game program played inside the test's own process, the way a player plays it.

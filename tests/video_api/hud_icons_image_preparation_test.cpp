@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "data/log_lines.h"
-#include "support/bmp_writer.h"
+#include "game_files/bmp_writer.h"
 #include "support/game_filesystem_setup.h"
 
 namespace vb {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "support/game_directory_builder.h"
+#include "game_files/game_directory_builder.h"
+#include "game_files/software_game.h"
 #include "support/game_filesystem_setup.h"
-#include "support/software_game.h"
 #include "video_api/hud_icons_image.h"
 
 namespace vb {

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/bmp_writer.h"
+#include "game_files/bmp_writer.h"
 #include "support/game_filesystem_setup.h"
 
 namespace vb {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "data/log_lines.h"
-#include "support/bmp_writer.h"
-#include "support/font_writer.h"
+#include "game_files/bmp_writer.h"
+#include "game_files/font_writer.h"
 #include "support/game_filesystem_setup.h"
 #include "support_video/recording_backend.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "game_files/level_builder.h"
 #include "level_start/level_world_setup.h"
 #include "support/capture_output.h"
-#include "support/level_builder.h"
 #include "support/world/test_game.h"
 
 namespace vb::test {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "support/software_game.h"
+#include "game_files/software_game.h"
 
 namespace vb::demo {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "demo_tables.h"
-#include "support/entities_writer.h"
-#include "support/model_writer.h"
+#include "game_files/entities_writer.h"
+#include "game_files/model_writer.h"
 
 namespace vb::demo {
 namespace {

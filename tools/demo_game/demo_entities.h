@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "support/game_directory_builder.h"
+#include "game_files/game_directory_builder.h"
 
 // The demo's entity descriptions (ZINF.STD, shared by both maps) and the models they name.
 namespace vb::demo {

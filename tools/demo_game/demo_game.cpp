@@ -11,9 +11,9 @@
 #include "demo_maps.h"
 #include "demo_pictures.h"
 #include "demo_tables.h"
-#include "support/avi_clip.h"
-#include "support/game_directory_builder.h"
-#include "support/software_game.h"
+#include "game_files/avi_clip.h"
+#include "game_files/game_directory_builder.h"
+#include "game_files/software_game.h"
 
 namespace vb::demo {
 namespace {

@@ -11,9 +11,9 @@
 #include "demo_entities.h"
 #include "demo_game.h"
 #include "demo_tables.h"
-#include "support/level_builder.h"
-#include "support/map_files_writer.h"
-#include "support/software_game.h"
+#include "game_files/level_builder.h"
+#include "game_files/map_files_writer.h"
+#include "game_files/software_game.h"
 #include "world/movers/level_triggers.h"
 
 namespace vb::demo {

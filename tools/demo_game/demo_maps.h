@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "support/game_directory_builder.h"
+#include "game_files/game_directory_builder.h"
 
 // The demo's two maps: where everything is, for the tests that walk them. World units; z grows
 // downward, so a floor lies at a larger z than what stands on it. Every room is 256 high with

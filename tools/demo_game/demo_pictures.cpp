@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "demo_font.h"
-#include "support/software_game.h"
+#include "game_files/software_game.h"
 
 namespace vb::demo {
 namespace {

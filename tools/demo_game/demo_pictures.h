@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "common/file_io.h"
-#include "support/game_directory_builder.h"
+#include "game_files/game_directory_builder.h"
 
 // The demo's front-end pictures, drawn from code: the menu's pages, markers and widgets, the
 // loading screen, the console's backdrop, the pictures the HUD shows over the view, and the

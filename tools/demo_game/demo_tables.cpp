@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "support/software_game.h"
-#include "support/wav_writer.h"
+#include "game_files/software_game.h"
+#include "game_files/wav_writer.h"
 
 namespace vb::demo {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "demo_effects.h"
-#include "support/game_directory_builder.h"
+#include "game_files/game_directory_builder.h"
 
 // The demo's game-wide tables: IC.STD, TXTAB.STD, TXMAT.STD and GLOS.STD with its sounds. The
 // numbers below are how the maps and the entity descriptions refer to what these tables hold.

@@ -19,11 +19,13 @@ constexpr std::uint32_t kLastBindingScroll = kKeyBindingRows - kVisibleBindingRo
 
 using K = MenuRowKind;
 
-// One edit of the settings, with the record held exclusively for just that change.
+// One edit of the settings, made on a copy that a short exclusive borrow stores back: no borrow
+// is held while `edit` runs.
 template <class Edit>
 void edit_settings(MenuState& menu, Edit edit) {
-  const SharedSettings::Exclusive settings = menu.settings->borrow_exclusive();
-  edit(*settings);
+  Settings settings = *menu.settings->borrow();
+  edit(settings);
+  *menu.settings->borrow_exclusive() = settings;
 }
 
 void toggle(MenuState& menu, bool Settings::*field) {
@@ -434,10 +436,15 @@ void menu_handle_text(MenuState& menu, std::string_view text) {
 
 void select_current_display_mode(MenuState& menu) {
   menu.mode_row = 0;
-  const SharedSettings::Shared settings = menu.settings->borrow();
-  if (settings->r_display_index >= menu.displays.size()) return;
-  const std::vector<PixelSize>& modes = menu.displays[settings->r_display_index];
-  const PixelSize wanted{settings->r_screen_width, settings->r_screen_height};
+  std::uint32_t display = 0;
+  PixelSize wanted;
+  {
+    const SharedSettings::Shared settings = menu.settings->borrow();
+    display = settings->r_display_index;
+    wanted = PixelSize{settings->r_screen_width, settings->r_screen_height};
+  }
+  if (display >= menu.displays.size()) return;
+  const std::vector<PixelSize>& modes = menu.displays[display];
   const auto found = std::find(modes.begin(), modes.end(), wanted);
   if (found != modes.end()) menu.mode_row = static_cast<std::uint32_t>(found - modes.begin());
 }

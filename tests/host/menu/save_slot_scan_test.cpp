@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
+#include "game_files/bmp_writer.h"
+#include "game_files/run_command.h"
+#include "game_files/temp_dir.h"
 #include "menu_rig.h"
 #include "savegame/save_slots.h"
-#include "support/bmp_writer.h"
-#include "support/run_command.h"
-#include "support/temp_dir.h"
 
 namespace vb {
 namespace {

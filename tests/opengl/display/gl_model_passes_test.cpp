@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "game_files/model_writer.h"
 #include "opengl/display/gl_test_window.h"
 #include "opengl/gl_world_renderer.h"
 #include "software/room_scene.h"
-#include "support/model_writer.h"
 #include "support_video/world_frame_drawing.h"
 
 namespace vb {

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
+#include "game_files/bmp_writer.h"
 #include "opengl/display/gl_test_window.h"
-#include "support/bmp_writer.h"
 #include "video_api/loading_screen.h"
 
 namespace vb {

@@ -10,10 +10,10 @@
 
 #include "data/console_log.h"
 #include "data/game_data_loader.h"
+#include "game_files/bmp_writer.h"
+#include "game_files/game_directory_builder.h"
 #include "opengl/gl_system_window.h"
-#include "support/bmp_writer.h"
 #include "support/capture_output.h"
-#include "support/game_directory_builder.h"
 #include "support/game_filesystem_setup.h"
 
 namespace vb::test {

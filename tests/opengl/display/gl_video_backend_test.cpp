@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "data/log_lines.h"
+#include "game_files/bmp_writer.h"
+#include "game_files/font_writer.h"
 #include "opengl/display/gl_test_window.h"
 #include "opengl/gl_antialiasing.h"
 #include "opengl/gl_hud_icon_drawer.h"
@@ -13,8 +15,6 @@
 #include "opengl/gl_text_printer.h"
 #include "opengl/gl_video_frame_drawer.h"
 #include "opengl/gl_world_renderer.h"
-#include "support/bmp_writer.h"
-#include "support/font_writer.h"
 
 namespace vb {
 namespace {

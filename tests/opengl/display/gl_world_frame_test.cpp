@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "game_files/model_writer.h"
 #include "opengl/display/gl_test_window.h"
 #include "opengl/gl_world_renderer.h"
 #include "software/render_support.h"
 #include "software/room_scene.h"
-#include "support/model_writer.h"
 #include "support/png_pictures.h"
 #include "support_video/world_frame_drawing.h"
 

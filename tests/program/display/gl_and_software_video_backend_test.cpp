@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "data/log_lines.h"
+#include "game_files/bmp_writer.h"
+#include "game_files/font_writer.h"
 #include "opengl/display/gl_test_window.h"
 #include "opengl/gl_api.h"
 #include "opengl/gl_video_backend.h"
-#include "software/software_video_backend.h"
-#include "support/bmp_writer.h"
 #include "software/room_scene.h"
-#include "support/font_writer.h"
+#include "software/software_video_backend.h"
 #include "support_video/world_frame_drawing.h"
 
 namespace vb {

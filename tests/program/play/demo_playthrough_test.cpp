@@ -16,7 +16,7 @@
 #include "demo_game.h"
 #include "demo_maps.h"
 #include "demo_tables.h"
-#include "support/temp_dir.h"
+#include "game_files/temp_dir.h"
 #include "support_program/in_process_game.h"
 
 namespace vb::test {

@@ -5,8 +5,8 @@
 
 #include "data/game_resources.h"
 #include "entities/entities_description.h"
+#include "game_files/level_builder.h"
 #include "level/loaded_level.h"
-#include "support/level_builder.h"
 #include "world/actors/actor_update.h"
 #include "world/navigation/route_search.h"
 #include "world_state/world_state.h"

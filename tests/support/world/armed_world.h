@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "entities/entities_description.h"
+#include "game_files/level_builder.h"
 #include "level/loaded_level.h"
-#include "support/level_builder.h"
 #include "support/world/test_game.h"
 #include "world/navigation/route_search.h"
 #include "world_state/player_command.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "entities/entities_description.h"
-#include "support/level_builder.h"
+#include "game_files/level_builder.h"
 #include "support/world/actor_test_level.h"
 
 namespace vb::test {

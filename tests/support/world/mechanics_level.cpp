@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "support/entities_writer.h"
+#include "game_files/entities_writer.h"
 #include "support/std_text.h"
 #include "world/entity_boxes.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "support/level_builder.h"
+#include "game_files/level_builder.h"
 #include "support/world/test_game.h"
 #include "world_state/world_state.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "data/game_data_loader.h"
-#include "level/loaded_level.h"
-#include "support/game_directory_builder.h"
-#include "support/level_builder.h"
 #include "data/game_resources.h"
+#include "game_files/game_directory_builder.h"
+#include "game_files/level_builder.h"
+#include "level/loaded_level.h"
 
 namespace vb::test {
 

@@ -1,4 +1,4 @@
-#include "support/game_archive_writer.h"
+#include "game_files/game_archive_writer.h"
 
 #include <algorithm>
 #include <stdexcept>

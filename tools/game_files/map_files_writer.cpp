@@ -1,11 +1,11 @@
-#include "support/map_files_writer.h"
+#include "game_files/map_files_writer.h"
 
 #include <bit>
 #include <cstring>
 #include <string_view>
 
 #include "common/little_endian.h"
-#include "support/lit_mesh_builder.h"
+#include "game_files/lit_mesh_builder.h"
 
 namespace vb::test {
 namespace {

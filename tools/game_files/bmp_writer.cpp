@@ -1,4 +1,4 @@
-#include "support/bmp_writer.h"
+#include "game_files/bmp_writer.h"
 
 #include <utility>
 

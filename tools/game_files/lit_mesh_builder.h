@@ -7,7 +7,7 @@
 
 #include "data/map_geometry.h"
 #include "data/map_lit_mesh.h"
-#include "support/map_files_writer.h"
+#include "game_files/map_files_writer.h"
 
 namespace vb::test {
 

@@ -1,4 +1,4 @@
-#include "support/run_command.h"
+#include "game_files/run_command.h"
 
 #include <sys/wait.h>
 

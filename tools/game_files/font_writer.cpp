@@ -1,4 +1,4 @@
-#include "support/font_writer.h"
+#include "game_files/font_writer.h"
 
 namespace vb::test {
 

@@ -9,8 +9,8 @@
 #include "data/map_geometry.h"
 #include "data/map_lit_mesh.h"
 #include "data/map_placements.h"
-#include "support/game_directory_builder.h"
-#include "support/level_builder.h"
+#include "game_files/game_directory_builder.h"
+#include "game_files/level_builder.h"
 
 // Synthetic games for the software renderer: texture pages and pictures as BMP files, the
 // materials table, and maps whose records and files a test may change before they are written.

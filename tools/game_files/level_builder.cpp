@@ -1,12 +1,12 @@
-#include "support/level_builder.h"
+#include "game_files/level_builder.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <utility>
 
 #include "common/little_endian.h"
-#include "support/entities_writer.h"
-#include "support/map_files_writer.h"
+#include "game_files/entities_writer.h"
+#include "game_files/map_files_writer.h"
 
 namespace vb::test {
 namespace {

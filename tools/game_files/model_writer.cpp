@@ -1,4 +1,4 @@
-#include "support/model_writer.h"
+#include "game_files/model_writer.h"
 
 #include "common/little_endian.h"
 

@@ -1,4 +1,4 @@
-#include "support/game_directory_builder.h"
+#include "game_files/game_directory_builder.h"
 
 #include <utility>
 

@@ -1,13 +1,13 @@
-#include "support/software_game.h"
+#include "game_files/software_game.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
 
-#include "support/bmp_writer.h"
-#include "support/lit_mesh_builder.h"
-#include "support/map_files_writer.h"
+#include "game_files/bmp_writer.h"
+#include "game_files/lit_mesh_builder.h"
+#include "game_files/map_files_writer.h"
 
 namespace vb::test {
 namespace {

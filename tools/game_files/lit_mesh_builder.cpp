@@ -1,4 +1,4 @@
-#include "support/lit_mesh_builder.h"
+#include "game_files/lit_mesh_builder.h"
 
 #include <bit>
 

@@ -1,4 +1,4 @@
-#include "support/wav_writer.h"
+#include "game_files/wav_writer.h"
 
 #include "common/little_endian.h"
 

@@ -8,7 +8,7 @@
 #include "data/map_geometry.h"
 #include "data/map_lit_mesh.h"
 #include "data/map_placements.h"
-#include "support/game_directory_builder.h"
+#include "game_files/game_directory_builder.h"
 
 namespace vb::test {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "support/game_archive_writer.h"
-#include "support/temp_dir.h"
+#include "game_files/game_archive_writer.h"
+#include "game_files/temp_dir.h"
 
 namespace vb::test {
 

@@ -1,8 +1,8 @@
-#include "support/avi_clip.h"
+#include "game_files/avi_clip.h"
 
 #include <sstream>
 
-#include "support/run_command.h"
+#include "game_files/run_command.h"
 
 namespace vb::test {
 

@@ -1,4 +1,4 @@
-#include "support/entities_writer.h"
+#include "game_files/entities_writer.h"
 
 namespace vb::test {
 
