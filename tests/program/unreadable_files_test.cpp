@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "demo_run.h"
-#include "support/game_directory_builder.h"
+#include "game_files/game_directory_builder.h"
+#include "game_files/temp_dir.h"
 #include "support/game_process.h"
-#include "support/temp_dir.h"
 
 namespace vb::test {
 namespace {

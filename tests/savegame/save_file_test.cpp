@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "common/little_endian.h"
+#include "game_files/temp_dir.h"
 #include "save_fixture.h"
 #include "savegame/camera_section.h"
 #include "savegame/loaded_game_validation.h"
@@ -17,7 +18,6 @@
 #include "savegame/save_game.h"
 #include "savegame/save_slots.h"
 #include "savegame/world_state_section.h"
-#include "support/temp_dir.h"
 
 namespace vb {
 namespace {
