@@ -54,7 +54,8 @@ CopyStatus write_audio_track(int bin_fd, std::uint32_t start, std::uint32_t end,
 }
 
 // Each sector's user data goes from the raw piece straight into the track file, the runs of a
-// piece gathered into one write: copying them together first costs more than the write saves.
+// piece gathered into one write instead of being copied together first. Writing from a mapping
+// of the BIN instead of a piece read into the cache measured several times slower.
 CopyStatus write_data_track(int bin_fd, std::uint32_t start, std::uint32_t end, std::size_t data_offset,
                             int out_fd) {
   std::vector<std::uint8_t> raw(kSectorsPerPiece * kRawSectorSize);
