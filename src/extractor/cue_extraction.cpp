@@ -55,7 +55,8 @@ CopyStatus write_audio_track(int bin_fd, std::uint32_t start, std::uint32_t end,
 
 // Each sector's user data goes from the raw piece straight into the track file, the runs of a
 // piece gathered into one write instead of being copied together first. Writing from a mapping
-// of the BIN instead of a piece read into the cache measured several times slower.
+// of the BIN, instead of from a piece that stays in the processor's cache, measured several
+// times slower.
 CopyStatus write_data_track(int bin_fd, std::uint32_t start, std::uint32_t end, std::size_t data_offset,
                             int out_fd) {
   std::vector<std::uint8_t> raw(kSectorsPerPiece * kRawSectorSize);
