@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <vector>
 
@@ -26,7 +27,8 @@ namespace {
 using detail::with_error;
 
 constexpr std::uint32_t kDataSectorSize = 2048;
-constexpr std::size_t kSectorsPerPiece = 112;  // About 256 KiB of raw sectors per read.
+// About 256 KiB of raw sectors per read, which stays in a core's cache until it is written.
+constexpr std::size_t kSectorsPerPiece = 112;
 constexpr char kDataTrackFile[] = "track1.iso";
 
 IoResult<Bytes> read_cue_text(std::string_view path) {
@@ -51,10 +53,14 @@ CopyStatus write_audio_track(int bin_fd, std::uint32_t start, std::uint32_t end,
                                  std::uint64_t{sectors} * kRawSectorSize);
 }
 
+// Each sector's user data goes from the raw piece straight into the track file, the runs of a
+// piece gathered into one write instead of being copied together first. Writing from a mapping
+// of the BIN, instead of from a piece that stays in the processor's cache, measured several
+// times slower.
 CopyStatus write_data_track(int bin_fd, std::uint32_t start, std::uint32_t end, std::size_t data_offset,
                             int out_fd) {
   std::vector<std::uint8_t> raw(kSectorsPerPiece * kRawSectorSize);
-  std::vector<std::uint8_t> data(kSectorsPerPiece * kDataSectorSize);
+  std::array<iovec, kSectorsPerPiece> runs{};
   for (std::uint32_t sector = start; sector < end;) {
     const std::size_t count = std::min<std::size_t>(kSectorsPerPiece, end - sector);
     const std::span<std::uint8_t> piece(raw.data(), count * kRawSectorSize);
@@ -62,9 +68,9 @@ CopyStatus write_data_track(int bin_fd, std::uint32_t start, std::uint32_t end, 
       return {.input = status};
     }
     for (std::size_t i = 0; i < count; ++i) {
-      std::copy_n(raw.data() + i * kRawSectorSize + data_offset, kDataSectorSize, data.data() + i * kDataSectorSize);
+      runs[i] = {.iov_base = raw.data() + i * kRawSectorSize + data_offset, .iov_len = kDataSectorSize};
     }
-    if (IoStatus status = write_all(out_fd, std::span(data.data(), count * kDataSectorSize)); !status) {
+    if (IoStatus status = detail::write_all_gathered(out_fd, std::span(runs.data(), count)); !status) {
       return {.output = status};
     }
     sector += static_cast<std::uint32_t>(count);

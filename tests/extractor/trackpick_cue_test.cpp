@@ -74,6 +74,26 @@ TEST(TrackpickCue, WholeDiscFromTheDirectorySearch) {
   }
 }
 
+// A data track of a few hundred sectors, more than one read's worth and not a whole number of
+// them, comes out whole: the track file left beside the sheet is the image, the game file its bytes.
+TEST(TrackpickCue, LongDataTrackKeepsEverySectorInOrder) {
+  const Bytes movie = pattern_bytes(700 * 1024 + 123, 11);
+  IsoSource source;
+  source.files = {{"Other/MOVIE.AVI", movie}};
+  const Bytes iso = make_iso_image(source);
+  ASSERT_GT(iso.size(), 300u * 2048);
+  for (const DataTrackMode mode : {DataTrackMode::mode1, DataTrackMode::mode2}) {
+    const TempDir dir;
+    const BinCueImage image = make_bin_cue(iso, mode, {}, "game.bin");
+    dir.write("game.bin", image.bin);
+    dir.write("game.cue", image.cue);
+    // Without a Data directory the run stops after the data track and leaves it in place.
+    const ProgramRun run = run_trackpick(dir.path(), {"game.cue"});
+    EXPECT_EQ(run.exit_status, 255);
+    EXPECT_EQ(file_bytes(dir / "track1.iso"), iso);
+  }
+}
+
 TEST(TrackpickCue, AudioPayloadsMatchBchunk) {
   const TempDir dir;
   const BinCueImage image = make_bin_cue(game_iso(), DataTrackMode::mode1, kAudio, "game.bin");
@@ -181,6 +201,9 @@ TEST(TrackpickCue, FailedTrackWritesNameTheFileAndTheKind) {
        "TRACK 3 AUDIO\nINDEX 01 00:00:02\nTRACK 4 AUDIO\nINDEX 01 00:00:50\n",
        {}, {}, "Writing file \"track2.wav\".\nWriting file \"track1.iso\".\nWriting file \"track3.wav\".\n" + short_bin,
        {"track1.iso", "track2.wav"}},
+      {"a data track that ends past the end of the BIN",
+       "FILE \"game.bin\" BINARY\nTRACK 1 MODE1/2352\nINDEX 01 00:00:00\nTRACK 2 AUDIO\nINDEX 01 00:02:00\n", {}, {},
+       "Writing file \"track1.iso\".\n" + short_bin, {}},
       {"a BIN that is a directory", "FILE \"disc\" BINARY\nTRACK 2 AUDIO\nINDEX 01 00:00:00\n",
        [](const TempDir& dir) { dir.make_dir("disc"); }, {}, "Failed to read file \"disc\"! Error: other\n", {"disc"}},
       {"a track file name taken by a directory", sheet, [](const TempDir& dir) { dir.make_dir("track2.wav"); },
@@ -188,6 +211,9 @@ TEST(TrackpickCue, FailedTrackWritesNameTheFileAndTheKind) {
        {"track2.wav"}},
       {"a file-size limit below the track", sheet, {}, {.file_size = 20 * kRawSector},
        "Writing file \"track2.wav\".\nFailed to write file \"track2.wav\"! Error: other\n", {}},
+      {"a file-size limit inside a sector of the data track",
+       "FILE \"game.bin\" BINARY\nTRACK 1 MODE1/2352\nINDEX 01 00:00:00\n", {}, {.file_size = 20 * kRawSector},
+       "Writing file \"track1.iso\".\nFailed to write file \"track1.iso\"! Error: other\n", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include "extractor/detail/byte_copy.h"
 
+#include <limits.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,6 +61,29 @@ IoStatus read_exact_at(int fd, std::uint64_t offset, std::span<std::uint8_t> buf
     }
   }
   return {};
+}
+
+IoStatus write_all_gathered(int fd, std::span<iovec> runs) {
+  std::size_t written = 0;
+  for (;;) {
+    while (!runs.empty() && written >= runs.front().iov_len) {
+      written -= runs.front().iov_len;
+      runs = runs.subspan(1);
+    }
+    if (runs.empty()) return {};
+    // A run written in part goes on from where the last call stopped.
+    runs.front().iov_base = static_cast<std::uint8_t*>(runs.front().iov_base) + written;
+    runs.front().iov_len -= written;
+    written = 0;
+    const ssize_t put = ::writev(fd, runs.data(), static_cast<int>(std::min<std::size_t>(runs.size(), IOV_MAX)));
+    if (put > 0) {
+      written = static_cast<std::size_t>(put);
+    } else if (put == 0) {
+      return IoErrorKind::write_zero;
+    } else if (errno != EINTR) {
+      return io_error_from_errno(errno);
+    }
+  }
 }
 
 CopyStatus copy_file_bytes(int in_fd, std::uint64_t offset, int out_fd, std::uint64_t length) {
