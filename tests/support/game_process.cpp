@@ -2,9 +2,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +25,39 @@ std::string read_file(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// A socket connected to the display's local socket as an X client connects: the abstract name
+// first, then the file; -1 when neither takes the connection.
+int connect_display_socket(const std::string& number) {
+  const std::string path = "/tmp/.X11-unix/X" + number;
+  for (const bool abstract : {true, false}) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::size_t offset = abstract ? 1 : 0;
+    if (path.size() + offset >= sizeof(address.sun_path)) return -1;
+    path.copy(address.sun_path + offset, path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) return fd;
+    close(fd);
+  }
+  return -1;
+}
+
+// Whether the server completes an X connection setup without authorization: the first byte of
+// its answer is 1 (success) once it serves clients.
+bool accepts_clients(const std::string& number) {
+  const int fd = connect_display_socket(number);
+  if (fd < 0) return false;
+  // Little-endian byte order, protocol 11.0, no authorization.
+  const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  unsigned char answer = 0;
+  const bool served = write(fd, setup, sizeof setup) == static_cast<ssize_t>(sizeof setup) && read(fd, &answer, 1) == 1 &&
+                      answer == 1;
+  close(fd);
+  return served;
 }
 
 }  // namespace
@@ -43,7 +80,19 @@ VirtualDisplay::VirtualDisplay() {
   char c;
   while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
   close(fds[0]);
-  if (!number.empty()) display_ = ":" + number;
+  if (number.empty()) return;
+  // The number is written once the server listens; a client is taken only when it also answers
+  // one, which is what the game's first connection needs.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!accepts_clients(number)) {
+    if (waitpid(server_, nullptr, WNOHANG) == server_) {
+      server_ = -1;
+      return;
+    }
+    if (std::chrono::steady_clock::now() >= end) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  display_ = ":" + number;
 }
 
 VirtualDisplay::~VirtualDisplay() {
