@@ -27,10 +27,11 @@ std::string read_file(const std::string& path) {
   return text.str();
 }
 
-// A socket connected to the display's local socket as an X client connects: the abstract name
-// first, then the file; -1 when neither takes the connection.
-int connect_display_socket(const std::string& number) {
-  const std::string path = "/tmp/.X11-unix/X" + number;
+}  // namespace
+
+int connect_display_socket(const std::string& display) {
+  const std::string path = "/tmp/.X11-unix/X" + display.substr(display.find(':') + 1);
+  // As X clients connect: the abstract name first, then the file.
   for (const bool abstract : {true, false}) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -46,21 +47,14 @@ int connect_display_socket(const std::string& number) {
   return -1;
 }
 
-// Whether the server completes an X connection setup without authorization: the first byte of
-// its answer is 1 (success) once it serves clients.
-bool accepts_clients(const std::string& number) {
-  const int fd = connect_display_socket(number);
-  if (fd < 0) return false;
-  // Little-endian byte order, protocol 11.0, no authorization.
+bool set_up_x_connection(int fd) {
+  // Little-endian byte order, protocol 11.0, no authorization; the answer's first byte is 1
+  // on success.
   const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   unsigned char answer = 0;
-  const bool served = write(fd, setup, sizeof setup) == static_cast<ssize_t>(sizeof setup) && read(fd, &answer, 1) == 1 &&
-                      answer == 1;
-  close(fd);
-  return served;
+  return send(fd, setup, sizeof setup, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof setup) &&
+         read(fd, &answer, 1) == 1 && answer == 1;
 }
-
-}  // namespace
 
 VirtualDisplay::VirtualDisplay() {
   int fds[2];
@@ -72,7 +66,10 @@ VirtualDisplay::VirtualDisplay() {
     dup2(devnull, 1);
     dup2(devnull, 2);
     const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
+    // -noreset: by default the server starts over whenever its last client leaves, and drops
+    // the connections it has taken but not yet set up (the game's, as a screenshot ends).
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+           nullptr);
     _exit(127);
   }
   close(fds[1]);
@@ -84,7 +81,13 @@ VirtualDisplay::VirtualDisplay() {
   // The number is written once the server listens; a client is taken only when it also answers
   // one, which is what the game's first connection needs.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!accepts_clients(number)) {
+  const auto accepts_clients = [&number] {
+    const int fd = connect_display_socket(":" + number);
+    const bool served = fd >= 0 && set_up_x_connection(fd);
+    if (fd >= 0) close(fd);
+    return served;
+  };
+  while (!accepts_clients()) {
     if (waitpid(server_, nullptr, WNOHANG) == server_) {
       server_ = -1;
       return;
