@@ -4,7 +4,9 @@
 # directory given as the argument (one made by trackpick) is played instead of the demo.
 # Without a display (as in CI) the game runs under Xvfb: a screenshot of the menu over the
 # running level is saved as a PNG, the game is ended with SIGINT, and the picture and the log
-# are named.
+# are named. That run fails (status 1, with the reason) when the level never showed: the game
+# ended first, it did not reach its level within VB_LEVEL_WAIT_SECONDS (120), or its window
+# stayed blank or on the loading screen.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # VB_BUILD_DIR: an existing build to run instead (nothing is installed or built then).
@@ -16,12 +18,14 @@ else
   build_dir="$root/build/release"
 fi
 game="$build_dir/src/program/varnel_brakon"
-run_dir="$root/build/demo-run"
+# VB_OUTPUT_DIR: where the demo game directory and the run's files go (build/ by default).
+output_dir="${VB_OUTPUT_DIR:-$root/build}"
+run_dir="$output_dir/demo-run"
 mkdir -p "$run_dir"
 if [ $# -ge 1 ]; then
   game_directory="$(cd "$1" && pwd)"
 else
-  game_directory="$root/build/demo-game"
+  game_directory="$output_dir/demo-game"
   "$build_dir/tools/demo_game/make_demo_game" "$game_directory"
 fi
 cd "$run_dir"
@@ -43,31 +47,60 @@ display_file="$run_dir/display-number"
 rm -f "$display_file"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 for _ in $(seq 1 300); do
   [ -s "$display_file" ] && break
   kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start." >&2; exit 1; }
   sleep 0.1
 done
+[ -s "$display_file" ] || { echo "Xvfb gave no display number within 30 s." >&2; exit 1; }
 display=":$(head -n 1 "$display_file")"
+game_pid=""
+game_status=""
+trap '[ -z "$game_pid" ] || kill -9 "$game_pid" 2>/dev/null; kill "$xvfb_pid" 2>/dev/null || true' EXIT
+wait_game() {
+  game_status=0
+  wait "$game_pid" || game_status=$?
+  game_pid=""
+}
+fail() {
+  echo "The game did not show its level: $1" >&2
+  echo "Game log: $run_dir/varnel_brakon.log" >&2
+  exit 1
+}
 # With job control the background game keeps SIGINT (a script's background jobs ignore it).
 set -m
+rm -f game-output.txt varnel_brakon.log "$run_dir/screenshot.png"
 DISPLAY="$display" SDL_AUDIODRIVER=dummy "$game" --game-directory "$game_directory" --config headless.cfg \
   > game-output.txt 2>&1 &
 game_pid=$!
-# The level has started (its navigation graph built) once its map line is logged; its first
-# frames follow.
-for _ in $(seq 1 600); do
-  grep -q "^On map " game-output.txt 2>/dev/null && break
-  kill -0 "$game_pid" 2>/dev/null || break
+# The level has started (its navigation graph built) once its map line is logged.
+level_wait="${VB_LEVEL_WAIT_SECONDS:-120}"
+deadline=$((SECONDS + level_wait))
+until grep -q "^On map " game-output.txt 2>/dev/null; do
+  kill -0 "$game_pid" 2>/dev/null || { wait_game; fail "the game ended with status $game_status first."; }
+  [ "$SECONDS" -lt "$deadline" ] || fail "it was not on a map within $level_wait s."
   sleep 0.2
 done
-sleep 3
-DISPLAY="$display" import -window root "$run_dir/screenshot.png"
+# Its first frames follow: the game's window, taken until it holds more than a handful of
+# colours (a cleared window, or the loading screen still up, has a few).
+level_drawn() {
+  local window colours
+  window=$(DISPLAY="$display" xdotool search --pid "$game_pid" 2>/dev/null | head -n 1) || return 1
+  [ -n "$window" ] || return 1
+  DISPLAY="$display" import -window "$window" "$run_dir/screenshot.png" 2>/dev/null || return 1
+  colours=$(convert "$run_dir/screenshot.png" -format '%k' info:) || return 1
+  [ "$colours" -gt 16 ]
+}
+tries=300
+until level_drawn; do
+  kill -0 "$game_pid" 2>/dev/null || { wait_game; fail "the game ended with status $game_status before it drew its level."; }
+  tries=$((tries - 1))
+  [ "$tries" -gt 0 ] || fail "its window stayed blank or on the loading screen (screenshot: $run_dir/screenshot.png)."
+  sleep 0.2
+done
 kill -INT "$game_pid"
-status=0
-wait "$game_pid" || status=$?
-echo "The game ran under Xvfb and ended with status $status."
+wait_game
+echo "The game ran under Xvfb and ended with status $game_status."
 echo "Screenshot of the menu over the running level: $run_dir/screenshot.png"
 echo "Game log: $run_dir/varnel_brakon.log"
-exit "$status"
+exit "$game_status"

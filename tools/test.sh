@@ -27,11 +27,12 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 # rasterizes on the test's own thread: LeakSanitizer's tracer crashed at exit now and then while
 # Mesa's rasterizer threads wound down, after every check had passed. A test that failed that
 # way, and only that way, is run again (up to three runs; tools/display_tests.py); any other
-# failure fails at once.
+# failure fails at once. -noreset: the server would start over whenever its last client left,
+# dropping a connection another test was opening at that moment.
 if ctest --test-dir build/asan -N -L '_display_tests$' | grep -q 'Total Tests: [1-9]'; then
   echo "== display tests (ASan + UBSan, Xvfb)"
   display=()
-  if command -v xvfb-run >/dev/null; then display=(xvfb-run -a -s "-screen 0 1920x1080x24"); fi
+  if command -v xvfb-run >/dev/null; then display=(xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"); fi
   LP_NUM_THREADS=0 LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=1 \
     LSAN_OPTIONS="suppressions=$PWD/tools/lsan_display.supp" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/file_io.h"
-#include "support/temp_dir.h"
+#include "game_files/temp_dir.h"
 
 namespace vb {
 namespace {

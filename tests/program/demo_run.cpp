@@ -95,7 +95,8 @@ bool console_shown(const std::vector<unsigned char>& screen) {
 }
 
 DemoRun::DemoRun(const std::vector<std::string>& extra_arguments, const std::string& settings,
-                 const demo::DemoOptions& options, const ProgramLimits& limits) {
+                 const demo::DemoOptions& options, const ProgramLimits& limits)
+    : limits(limits) {
   if (!demo::write_demo_game(demo.path(), options) || !display.display()) return;
   work.write("test.cfg", settings);
   arguments = {kProgram, "--game-directory", demo.path(), "--config", "test.cfg"};
@@ -109,17 +110,12 @@ void DemoRun::start_again() {
   // The new run's files are new: nothing of the last run may pass for the new one's words.
   std::remove((work / "stdout.txt").c_str());
   std::remove((work / "stderr.txt").c_str());
-  game.emplace(arguments, work.path(), game_environment(display));
+  game.emplace(arguments, work.path(), game_environment(display), limits);
 }
 
 bool DemoRun::wait_for_level() {
-  const auto level_shown = [](const std::vector<unsigned char>& screen) { return brick_share(screen) > 0.05; };
-  if (screenshot_when(level_shown, 120s)) return true;
-  // Now and then, with many virtual displays starting at once, the game's first connection to
-  // its display fails, and the game ends as it does without a display: it is started once more.
-  if (game->running() || game->output().find("No graphics display is available?") == std::string::npos) return false;
-  start_again();
-  return screenshot_when(level_shown, 120s).has_value();
+  return screenshot_when([](const std::vector<unsigned char>& screen) { return brick_share(screen) > 0.05; }, 120s)
+      .has_value();
 }
 
 std::optional<std::vector<unsigned char>> DemoRun::screenshot_when(

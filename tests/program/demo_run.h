@@ -105,17 +105,17 @@ struct DemoRun {
   VirtualDisplay display;
   std::optional<GameProcess> game;
   std::vector<std::string> arguments;  // the game's command line
+  ProgramLimits limits;                // every start of the game runs under them
   std::string earlier_output;          // what the runs before this one wrote to standard output
 
   explicit DemoRun(const std::vector<std::string>& extra_arguments, const std::string& settings = kTestSettings,
                    const demo::DemoOptions& options = {}, const ProgramLimits& limits = {});
 
-  // Starts the game once more, in the same directory with the same arguments (the run before
-  // must have ended).
+  // Starts the game once more, in the same directory with the same arguments and limits (the
+  // run before must have ended).
   void start_again();
 
-  // Waits until the level shows in the window; a game that ended at its start for want of a
-  // display is started once more.
+  // Waits until the level shows in the window.
   bool wait_for_level();
   // Takes screenshots until one passes the check and returns it; nothing after the timeout.
   std::optional<std::vector<unsigned char>> screenshot_when(

@@ -2,9 +2,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -25,6 +29,33 @@ std::string read_file(const std::string& path) {
 
 }  // namespace
 
+int connect_display_socket(const std::string& display) {
+  const std::string path = "/tmp/.X11-unix/X" + display.substr(display.find(':') + 1);
+  // As X clients connect: the abstract name first, then the file.
+  for (const bool abstract : {true, false}) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::size_t offset = abstract ? 1 : 0;
+    if (path.size() + offset >= sizeof(address.sun_path)) return -1;
+    path.copy(address.sun_path + offset, path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) return fd;
+    close(fd);
+  }
+  return -1;
+}
+
+bool set_up_x_connection(int fd) {
+  // Little-endian byte order, protocol 11.0, no authorization; the answer's first byte is 1
+  // on success.
+  const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  unsigned char answer = 0;
+  return send(fd, setup, sizeof setup, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof setup) &&
+         read(fd, &answer, 1) == 1 && answer == 1;
+}
+
 VirtualDisplay::VirtualDisplay() {
   int fds[2];
   if (pipe(fds) != 0) return;
@@ -35,7 +66,10 @@ VirtualDisplay::VirtualDisplay() {
     dup2(devnull, 1);
     dup2(devnull, 2);
     const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
+    // -noreset: by default the server starts over whenever its last client leaves, and drops
+    // the connections it has taken but not yet set up (the game's, as a screenshot ends).
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+           nullptr);
     _exit(127);
   }
   close(fds[1]);
@@ -43,7 +77,25 @@ VirtualDisplay::VirtualDisplay() {
   char c;
   while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
   close(fds[0]);
-  if (!number.empty()) display_ = ":" + number;
+  if (number.empty()) return;
+  // The number is written once the server listens; a client is taken only when it also answers
+  // one, which is what the game's first connection needs.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto accepts_clients = [&number] {
+    const int fd = connect_display_socket(":" + number);
+    const bool served = fd >= 0 && set_up_x_connection(fd);
+    if (fd >= 0) close(fd);
+    return served;
+  };
+  while (!accepts_clients()) {
+    if (waitpid(server_, nullptr, WNOHANG) == server_) {
+      server_ = -1;
+      return;
+    }
+    if (std::chrono::steady_clock::now() >= end) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  display_ = ":" + number;
 }
 
 VirtualDisplay::~VirtualDisplay() {

@@ -35,6 +35,12 @@ class VirtualDisplay {
   std::optional<std::string> display_;
 };
 
+// A socket connected to an X display's local socket (":N"); -1 when the display takes none.
+int connect_display_socket(const std::string& display);
+// Sends an X connection setup without authorization on the socket; true when the server
+// answers with success.
+bool set_up_x_connection(int fd);
+
 inline constexpr int kScreenWidth = 1024;
 inline constexpr int kScreenHeight = 768;
 

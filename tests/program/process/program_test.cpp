@@ -19,6 +19,7 @@
 #include "game_files/software_game.h"
 #include "game_files/temp_dir.h"
 #include "program/command_line.h"
+#include "session/settings_file.h"
 #include "support/run_program.h"
 #include "support_program/saved_game.h"
 
@@ -111,6 +112,15 @@ TEST(GameProgramStartUp, TheLogFileIsNotWrittenThroughALink) {
   EXPECT_NE(run.standard_output.find("Can't find game data!"), std::string::npos);
 }
 
+// The settings file the game wrote at its end holds every setting once and nothing else: read
+// back, it is written again to the same text.
+void expect_whole_settings_file(const std::string& path) {
+  ConsoleLog log;
+  const SettingsFileRead read = read_settings_file(path, log);
+  ASSERT_EQ(read.state, SettingsFileState::read);
+  EXPECT_EQ(read_text_file(path), settings_file_text(*read.settings->borrow()));
+}
+
 TEST(GameProgramUnderX, StartsOnTheDemoAndEndsOnSigintWritingItsSettings) {
   DemoRun run({"--map", "1"});
   ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
@@ -133,7 +143,7 @@ TEST(GameProgramUnderX, StartsOnTheDemoAndEndsOnSigintWritingItsSettings) {
   run.game->signal(SIGINT);
   EXPECT_EQ(run.game->wait_for_exit(30s), 0);
   const std::vector<std::string> settings = file_lines(run.work / "test.cfg");
-  EXPECT_EQ(settings.size(), 102u);
+  expect_whole_settings_file(run.work / "test.cfg");
   EXPECT_TRUE(has_line(settings, "r_mode Software"));
   EXPECT_TRUE(has_line(settings, "r_max_fps 500"));
   EXPECT_TRUE(has_line(settings, "g_last_played_map_index 1"));
@@ -269,7 +279,7 @@ TEST(GameProgramUnderX, PlaysAsAPlayerWould) {
   // one by one in their order.
   run.display.xdotool("key Escape Down Down Down Down Down Return y");
   EXPECT_EQ(run.game->wait_for_exit(30s), 0) << run.game->output();
-  EXPECT_EQ(file_lines(run.work / "test.cfg").size(), 102u);
+  expect_whole_settings_file(run.work / "test.cfg");
 }
 
 TEST(GameProgramUnderX, GameDataWithoutItsMapTablesShowsTheNoLevelScreen) {
