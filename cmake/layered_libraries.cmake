@@ -94,9 +94,11 @@ function(vb_layered_target target)
     endforeach()
     target_link_libraries(${target} PUBLIC vb_all_sources ${uses})
   endif()
-  set(launcher ${VB_PYTHON} ${VB_CHECK_INCLUDES} --root ${VB_LAYERED_ROOT} --library ${row} ${allow_args} --
-    ${CMAKE_CXX_COMPILER_LAUNCHER})
-  set_target_properties(${target} PROPERTIES VB_LAYER_FOLDER ${folder} CXX_COMPILER_LAUNCHER "${launcher}")
+  set(check ${VB_PYTHON} ${VB_CHECK_INCLUDES} --root ${VB_LAYERED_ROOT} --library ${row} ${allow_args} --)
+  set(cxx_launcher ${check} ${CMAKE_CXX_COMPILER_LAUNCHER})
+  set(c_launcher ${check} ${CMAKE_C_COMPILER_LAUNCHER})
+  set_target_properties(${target} PROPERTIES VB_LAYER_FOLDER ${folder}
+    CXX_COMPILER_LAUNCHER "${cxx_launcher}" C_COMPILER_LAUNCHER "${c_launcher}")
   target_include_directories(${target} PRIVATE ${view})
 endfunction()
 
