@@ -32,3 +32,6 @@ layering_case(angle_detail_include fails "src/side_b/reach.cpp includes src/base
 layering_case(sibling_link fails "side_b links side_a, which it may not use" src/side_b/CMakeLists.txt [=[
 target_link_libraries(side_b PUBLIC side_a)
 ]=])
+layering_case(folder_of_no_library fails "src/stray is the folder of no library" src/stray/stray.h [=[
+#pragma once
+]=])
