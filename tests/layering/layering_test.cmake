@@ -28,7 +28,7 @@ execute_process(
           -DVB_PROJECT_CMAKE_DIR=${PROJECT_CMAKE_DIR}
   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(status EQUAL 0)
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK}/build
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK}/build --parallel 1
     RESULT_VARIABLE status OUTPUT_VARIABLE build_output ERROR_VARIABLE build_output)
   string(APPEND output "${build_output}")
 endif()
