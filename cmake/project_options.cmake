@@ -5,7 +5,6 @@ target_compile_options(vb_options INTERFACE
   # The world must be deterministic: no contraction of a*b+c into fused operations.
   -ffp-contract=off
   $<$<BOOL:${VB_WERROR}>:-Werror>)
-target_include_directories(vb_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
 # The instrumented builds keep line tables only: enough for every sanitizer report and a
 # backtrace, and a fraction of the disk that full debug information takes in each test program.
@@ -25,27 +24,11 @@ endif()
 find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED)
 
-# vb_folder_sources(<var> <pattern>): the files matching <pattern> in the calling folder and
-# every folder below it, except folders that have a CMakeLists.txt of their own (another target).
-function(vb_folder_sources var pattern)
-  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
-  file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
-  foreach(list_file ${lists})
-    get_filename_component(folder ${list_file} DIRECTORY)
-    list(FILTER found EXCLUDE REGEX "^${folder}/")
-  endforeach()
-  set(${var} ${found} PARENT_SCOPE)
-endfunction()
-
-# vb_add_library(<name> [DEPS <lib>...]): one static library from the .cpp files of the
-# calling folder and its sub-folders.
-function(vb_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  vb_folder_sources(sources "*.cpp")
-  add_library(${name} STATIC ${sources})
-  target_link_libraries(${name} PUBLIC vb_options ${ARG_DEPS})
-  set_property(GLOBAL APPEND PROPERTY VB_LIBRARIES ${name})
-endfunction()
+# The libraries under src/ and their layering; vb_folder_sources and vb_add_library.
+set(VB_LAYERED_ROOT ${PROJECT_SOURCE_DIR}/src)
+include(${CMAKE_CURRENT_LIST_DIR}/layered_libraries.cmake)
+target_link_libraries(vb_options INTERFACE vb_all_sources)
+include(${CMAKE_CURRENT_LIST_DIR}/layering.cmake)
 
 # vb_add_subfolders(): adds every folder below the calling one that has a CMakeLists.txt, so
 # that a new subsystem needs no edit here. Those folders add no sub-folders of their own.

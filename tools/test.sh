@@ -6,9 +6,6 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 
-echo "== layering (docs/architecture.md)"
-python3 tools/check_layering.py
-
 echo "== borrows held across a call"
 python3 tests/tools/check_borrows_test.py tools/check_borrows.py
 python3 tools/check_borrows.py

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+// Marks a function compiled for AVX2. Such functions are reached only through a run-time check
+// of the processor (supported_simd_level); everything else is compiled for the SSE2 baseline.
+#define VB_AVX2 __attribute__((target("avx2")))
+
 namespace vb {
 
 // The instruction set a drawing call runs its inner loops with. Every level gives the same

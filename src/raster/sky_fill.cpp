@@ -7,7 +7,7 @@
 
 #include "common/f32_convert.h"
 #include "common/f32_math.h"
-#include "raster/detail/simd.h"
+#include "raster/simd_level.h"
 
 namespace vb {
 namespace {

@@ -10,7 +10,7 @@
 #include "common/f32_math.h"
 #include "common/little_endian.h"
 #include "level/bbox_tree_build.h"
-#include "raster/detail/simd.h"
+#include "raster/simd_level.h"
 #include "scene/box_visibility.h"
 #include "software/detail/pass_context.h"
 #include "software/world_subrect.h"

@@ -6,7 +6,7 @@
 
 #include "raster/detail/float_ops.h"
 #include "raster/detail/pixel_ops.h"
-#include "raster/detail/simd.h"
+#include "raster/simd_level.h"
 
 // The pixel rules of pixel_ops.h for eight pixels at once, one channel per register, each
 // operation the same as in the plain form.
