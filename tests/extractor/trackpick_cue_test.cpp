@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -204,8 +205,12 @@ TEST(TrackpickCue, FailedTrackWritesNameTheFileAndTheKind) {
       {"a data track that ends past the end of the BIN",
        "FILE \"game.bin\" BINARY\nTRACK 1 MODE1/2352\nINDEX 01 00:00:00\nTRACK 2 AUDIO\nINDEX 01 00:02:00\n", {}, {},
        "Writing file \"track1.iso\".\n" + short_bin, {}},
+      // Only a regular file is opened: a named pipe would keep the open waiting for a writer.
       {"a BIN that is a directory", "FILE \"disc\" BINARY\nTRACK 2 AUDIO\nINDEX 01 00:00:00\n",
-       [](const TempDir& dir) { dir.make_dir("disc"); }, {}, "Failed to read file \"disc\"! Error: other\n", {"disc"}},
+       [](const TempDir& dir) { dir.make_dir("disc"); }, {}, "Failed to open file \"disc\"! Error: other\n", {"disc"}},
+      {"a BIN that is a named pipe", "FILE \"disc\" BINARY\nTRACK 2 AUDIO\nINDEX 01 00:00:00\n",
+       [](const TempDir& dir) { ASSERT_EQ(mkfifo((dir / "disc").c_str(), 0644), 0); }, {},
+       "Failed to open file \"disc\"! Error: other\n", {"disc"}},
       {"a track file name taken by a directory", sheet, [](const TempDir& dir) { dir.make_dir("track2.wav"); },
        {}, "Writing file \"track2.wav\".\nFailed to write file \"track2.wav\"! Error: other\n",
        {"track2.wav"}},
