@@ -6,7 +6,9 @@
 # running level is saved as a PNG, the game is ended with SIGINT, and the picture and the log
 # are named. That run fails (status 1, with the reason) when the level never showed: the game
 # ended first, it did not reach its level within VB_LEVEL_WAIT_SECONDS (120), or its window
-# stayed blank or on the loading screen.
+# stayed blank or on the loading screen. It fails too when the game is still running
+# VB_END_WAIT_SECONDS (30) after SIGINT: it is then ended with SIGTERM, or SIGKILL when still
+# running that long after SIGTERM.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # VB_BUILD_DIR: an existing build to run instead (nothing is installed or built then).
@@ -62,10 +64,22 @@ wait_game() {
   wait "$game_pid" || game_status=$?
   game_pid=""
 }
-fail() {
-  echo "The game did not show its level: $1" >&2
+give_up() {
+  echo "$1" >&2
   echo "Game log: $run_dir/varnel_brakon.log" >&2
   exit 1
+}
+fail() {
+  give_up "The game did not show its level: $1"
+}
+# Whether the game ended within the given seconds.
+ended_within() {
+  local deadline=$((SECONDS + $1))
+  while kill -0 "$game_pid" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+  wait_game
 }
 # With job control the background game keeps SIGINT (a script's background jobs ignore it).
 set -m
@@ -98,8 +112,19 @@ until level_drawn; do
   [ "$tries" -gt 0 ] || fail "its window stayed blank or on the loading screen (screenshot: $run_dir/screenshot.png)."
   sleep 0.2
 done
+# A game started with SIGINT ignored (as from a non-interactive shell's background job) keeps
+# it ignored and would never end on it.
+end_wait="${VB_END_WAIT_SECONDS:-30}"
 kill -INT "$game_pid"
-wait_game
+if ! ended_within "$end_wait"; then
+  kill -TERM "$game_pid" 2>/dev/null || true
+  if ended_within "$end_wait"; then
+    give_up "The game did not end on SIGINT within $end_wait s: it was ended with SIGTERM."
+  fi
+  kill -KILL "$game_pid" 2>/dev/null || true
+  wait_game
+  give_up "The game did not end on SIGINT, nor on SIGTERM, within $end_wait s each: it was killed with SIGKILL."
+fi
 echo "The game ran under Xvfb and ended with status $game_status."
 echo "Screenshot of the menu over the running level: $run_dir/screenshot.png"
 echo "Game log: $run_dir/varnel_brakon.log"
