@@ -63,15 +63,26 @@ fi
 sigint_ignored=1 end_seconds=5 bound=180 run sigint_ignored nonzero \
   "The game did not end on SIGINT within 5 s: it was ended with SIGTERM."
 
-# No game data: the game ends at once.
+# No game data: the game ends at once, and the script quotes the reason it logged.
 mkdir -p "$scratch/empty-game"
-run empty_directory nonzero "The game did not show its level: the game ended with status 255 first." "$scratch/empty-game"
+run empty_directory nonzero \
+  "The game did not show its level: the game ended with status 255 first. It logged \"Can't find game data!\"." \
+  "$scratch/empty-game"
 
-# The demo with its first map's layout unreadable: a loose empty file is read before the
-# archive's entry.
-"$build_dir/tools/demo_game/make_demo_game" "$scratch/broken-game" >/dev/null
-: >"$scratch/broken-game/ZMAP01.ANT"
-wait_seconds=20 run first_map_unreadable nonzero "The game did not show its level: it was not on a map within 20 s." \
-  "$scratch/broken-game"
+# The demo with one of its first map's files unreadable (a loose empty file is read before the
+# archive's entry): the script fails as soon as the game logs the map's failure, long before its
+# wait for the level (120 s) is over. The layout fails the level's load; the lit meshes fail its
+# drawing after the level started.
+while read -r name file line; do
+  "$build_dir/tools/demo_game/make_demo_game" "$scratch/$name-game" >/dev/null
+  : >"$scratch/$name-game/$file"
+  bound=60 run "$name" nonzero "The game did not show its level: it logged \"$line\"." "$scratch/$name-game"
+done <<'CASES'
+first_map_layout_unreadable ZMAP01.ANT Failed to read ZMAP.ANT map file! Error: unexpected_end_of_file
+first_map_lit_meshes_unreadable ZMAP01.LAM Failed to read ZMAP.LAM map file! Error: unexpected_end_of_file
+CASES
+
+# A level that takes longer than the wait: the demo's cannot be on its map at once.
+wait_seconds=0 run level_wait_over nonzero "The game did not show its level: it was not on a map within 0 s."
 
 exit $((failures > 0))
