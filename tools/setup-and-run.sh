@@ -5,8 +5,10 @@
 # Without a display (as in CI) the game runs under Xvfb: a screenshot of the menu over the
 # running level is saved as a PNG, the game is ended with SIGINT, and the picture and the log
 # are named. That run fails (status 1, with the reason) when the level never showed: the game
-# ended first, it did not reach its level within VB_LEVEL_WAIT_SECONDS (120), or its window
-# stayed blank or on the loading screen.
+# ended first (the reason it logged quoted), it logged that its map failed to load, it did not
+# reach its level within VB_LEVEL_WAIT_SECONDS (120), or its window stayed blank or on the
+# loading screen. It fails too when the game is still running VB_END_WAIT_SECONDS (30) after
+# SIGINT: it is then ended with SIGTERM, or SIGKILL when still running that long after SIGTERM.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # VB_BUILD_DIR: an existing build to run instead (nothing is installed or built then).
@@ -62,10 +64,43 @@ wait_game() {
   wait "$game_pid" || game_status=$?
   game_pid=""
 }
-fail() {
-  echo "The game did not show its level: $1" >&2
+give_up() {
+  echo "$1" >&2
   echo "Game log: $run_dir/varnel_brakon.log" >&2
   exit 1
+}
+fail() {
+  give_up "The game did not show its level: $1"
+}
+# The lines the game logs when it cannot start or draw a map (a ZMAP.LEM that fails is not one:
+# the map is drawn with an empty light grid), and when it finds no game data.
+map_failure="^(Can't go to map 0!|Can't load map 0!"
+map_failure+="|Map with index [0-9]+ (not found!|names a texture set that does not exist!)"
+map_failure+="|Map [0-9]+ has too many navigation nodes to be played!"
+map_failure+="|Failed to read (ZVOX\\.ANT|ZMAP\\.ANT|ZPOZ\\.ANT|ZMAP\\.LAM) map file! Error: .*)$"
+no_game_data="^Can't find game data!$"
+# The first line of the game's output matching the pattern; fails when there is none.
+logged() {
+  grep -m 1 -E "$1" game-output.txt 2>/dev/null
+}
+fail_on_map_failure() {
+  local line
+  if line=$(logged "$map_failure"); then fail "it logged \"$line\"."; fi
+}
+fail_as_ended() {
+  wait_game
+  local line reason="the game ended with status $game_status $1."
+  if line=$(logged "$map_failure|$no_game_data"); then reason="$reason It logged \"$line\"."; fi
+  fail "$reason"
+}
+# Whether the game ended within the given seconds.
+ended_within() {
+  local deadline=$((SECONDS + $1))
+  while kill -0 "$game_pid" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+  wait_game
 }
 # With job control the background game keeps SIGINT (a script's background jobs ignore it).
 set -m
@@ -77,7 +112,8 @@ game_pid=$!
 level_wait="${VB_LEVEL_WAIT_SECONDS:-120}"
 deadline=$((SECONDS + level_wait))
 until grep -q "^On map " game-output.txt 2>/dev/null; do
-  kill -0 "$game_pid" 2>/dev/null || { wait_game; fail "the game ended with status $game_status first."; }
+  fail_on_map_failure
+  kill -0 "$game_pid" 2>/dev/null || fail_as_ended first
   [ "$SECONDS" -lt "$deadline" ] || fail "it was not on a map within $level_wait s."
   sleep 0.2
 done
@@ -93,13 +129,25 @@ level_drawn() {
 }
 tries=300
 until level_drawn; do
-  kill -0 "$game_pid" 2>/dev/null || { wait_game; fail "the game ended with status $game_status before it drew its level."; }
+  fail_on_map_failure
+  kill -0 "$game_pid" 2>/dev/null || fail_as_ended "before it drew its level"
   tries=$((tries - 1))
   [ "$tries" -gt 0 ] || fail "its window stayed blank or on the loading screen (screenshot: $run_dir/screenshot.png)."
   sleep 0.2
 done
+# A game started with SIGINT ignored (as from a non-interactive shell's background job) keeps
+# it ignored and would never end on it.
+end_wait="${VB_END_WAIT_SECONDS:-30}"
 kill -INT "$game_pid"
-wait_game
+if ! ended_within "$end_wait"; then
+  kill -TERM "$game_pid" 2>/dev/null || true
+  if ended_within "$end_wait"; then
+    give_up "The game did not end on SIGINT within $end_wait s: it was ended with SIGTERM."
+  fi
+  kill -KILL "$game_pid" 2>/dev/null || true
+  wait_game
+  give_up "The game did not end on SIGINT, nor on SIGTERM, within $end_wait s each: it was killed with SIGKILL."
+fi
 echo "The game ran under Xvfb and ended with status $game_status."
 echo "Screenshot of the menu over the running level: $run_dir/screenshot.png"
 echo "Game log: $run_dir/varnel_brakon.log"

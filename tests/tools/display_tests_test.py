@@ -2,8 +2,9 @@
 """tools/display_tests.py on a small CTest project whose tests fail in chosen ways.
 
 A test that passes its checks and then loses the leak checker's tracer is run again; a test
-that fails its checks is not, even when a second run would pass. Exit status 0 when every case
-behaves so.
+that fails its checks is not, even when a second run would pass. A test that ctest did not run
+counts as failed; one the project disabled is not counted. Exit status 0 when every case behaves
+so.
 """
 
 import os
@@ -33,9 +34,21 @@ case $kind in
   fail_once) if [ "$runs" -eq 1 ]; then echo '[  FAILED  ] Fake.Test'; exit 1; fi; passed ;;
   # A failed check, then the tracer's crash as well.
   fail_and_crash) echo '[  FAILED  ] Fake.Test'; tracer_crash ;;
+  # GoogleTest's skip, which ctest reports as not run (the project's tests match its line).
+  skips) echo '[  SKIPPED ] Fake.Test'; echo '[  PASSED  ] 0 tests.' ;;
 esac
 exit 0
 '''
+
+
+# Kinds of test that ctest does not run, with the properties that make it so: the fake test
+# runs unless its command is replaced.
+NOT_RUN = {
+    "missing_program": {"command": "no_such_program"},
+    "missing_file": {"properties": "REQUIRED_FILES no_such_file"},
+    "skips": {},
+}
+DISABLED = {"disabled": {"properties": "DISABLED TRUE"}}
 
 
 class Project:
@@ -47,8 +60,11 @@ class Project:
             script.write(FAKE_TEST)
         lines = ["cmake_minimum_required(VERSION 3.20)", "project(fake NONE)", "enable_testing()"]
         for kind in kinds:
-            lines.append('add_test(NAME %s COMMAND sh "%s/fake_test.sh" %s "%s/%s.count")' % (kind, root, kind, root, kind))
-            lines.append("set_tests_properties(%s PROPERTIES LABELS fake_display_tests)" % kind)
+            setup = {**NOT_RUN, **DISABLED}.get(kind, {})
+            command = setup.get("command", 'sh "%s/fake_test.sh" %s "%s/%s.count"' % (root, kind, root, kind))
+            lines.append("add_test(NAME %s COMMAND %s)" % (kind, command))
+            lines.append('set_tests_properties(%s PROPERTIES LABELS fake_display_tests SKIP_REGULAR_EXPRESSION "\\\\[  SKIPPED \\\\]" %s)'
+                         % (kind, setup.get("properties", "")))
         with open(os.path.join(root, "CMakeLists.txt"), "w") as cmake_lists:
             cmake_lists.write("\n".join(lines) + "\n")
         subprocess.run(["cmake", "-S", root, "-B", os.path.join(root, "build")], check=True, stdout=subprocess.DEVNULL)
@@ -109,6 +125,25 @@ class DisplayTestReruns(unittest.TestCase):
         self.assertEqual(summary, ["display tests: 1 tests failed out of 1",
                                    "rerun: crash_always (leak checker's tracer crashed at exit)"])
         self.assertIn("crash_always: leak checker's tracer crashed at exit on every run", output)
+
+    def test_a_test_not_run_fails_and_is_not_run_again(self):
+        for kind in NOT_RUN:
+            with self.subTest(kind):
+                project = self.project("passes", kind)
+                status, output, summary = project.run()
+                self.assertEqual(status, 1, output)
+                self.assertEqual(summary, ["display tests: 1 tests failed out of 2"])
+                self.assertIn("display test %s: not run (" % kind, output)
+                self.assertEqual(project.runs(kind), 1 if kind == "skips" else 0)
+                self.assertEqual(project.runs("passes"), 1)
+
+    def test_a_disabled_test_is_not_counted(self):
+        project = self.project("passes", "disabled")
+        status, output, summary = project.run()
+        self.assertEqual(status, 0, output)
+        self.assertEqual(summary, ["display tests: 0 tests failed out of 1"])
+        self.assertIn("display test disabled: disabled, not counted", output)
+        self.assertEqual(project.runs("disabled"), 0)
 
     def test_all_passing_runs_each_once(self):
         project = self.project("passes")

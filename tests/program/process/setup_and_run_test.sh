@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tools/setup-and-run.sh without a display, on built programs (VB_BUILD_DIR): it passes on the
 # demo only once the level showed, and fails, saying why, on game directories that cannot show
-# one.
+# one, and on a game that does not end on SIGINT.
 # Usage: setup_and_run_test.sh SCRIPT BUILD_DIR
 set -uo pipefail
 script="$1"
@@ -12,17 +12,27 @@ failures=0
 
 # run NAME EXPECTED_STATUS EXPECTED_TEXT [ARGUMENT]: runs the script with its output in a
 # directory of its own; the status must be as expected (nonzero: any but 0), and the text must be
-# in its output.
+# in its output. Set before the call: wait_seconds and end_seconds shorten the script's waits;
+# bound (seconds) is how long the script may take at most; sigint_ignored=1 starts it in a
+# session of its own with SIGINT ignored, as a background job of a non-interactive shell is.
 run() {
   local name="$1" expected="$2" text="$3"
   shift 3
   local out="$scratch/$name"
   mkdir -p "$out"
-  local status=0
-  env -u DISPLAY -u WAYLAND_DISPLAY VB_BUILD_DIR="$build_dir" VB_OUTPUT_DIR="$out" ${wait_seconds:+VB_LEVEL_WAIT_SECONDS=$wait_seconds} \
-    bash "$script" "$@" >"$out/script-output.txt" 2>&1 || status=$?
+  local command=(bash "$script" "$@")
+  if [ -n "${sigint_ignored:-}" ]; then
+    # shellcheck disable=SC2016 # the inner shell expands them
+    command=(setsid bash -c 'trap "" INT; exec bash "$0" "$@"' "$script" "$@")
+  fi
+  local status=0 started=$SECONDS
+  env -u DISPLAY -u WAYLAND_DISPLAY VB_BUILD_DIR="$build_dir" VB_OUTPUT_DIR="$out" \
+    ${wait_seconds:+VB_LEVEL_WAIT_SECONDS=$wait_seconds} ${end_seconds:+VB_END_WAIT_SECONDS=$end_seconds} \
+    ${bound:+timeout -k 10 "$bound"} "${command[@]}" </dev/null >"$out/script-output.txt" 2>&1 || status=$?
   local fault=""
-  if [ "$expected" = nonzero ]; then
+  if [ -n "${bound:-}" ] && [ "$status" -eq 124 ]; then
+    fault="still running after $bound s"
+  elif [ "$expected" = nonzero ]; then
     [ "$status" -ne 0 ] || fault="passed"
   elif [ "$status" -ne "$expected" ]; then
     fault="ended with status $status, not $expected"
@@ -35,7 +45,7 @@ run() {
     tail -n 15 "$out/demo-run/game-output.txt" 2>/dev/null | sed 's/^/    /'
     failures=$((failures + 1))
   else
-    echo "ok   $name"
+    echo "ok   $name ($((SECONDS - started)) s)"
   fi
 }
 
@@ -48,15 +58,31 @@ if ! awk -v share="$brick" 'BEGIN { exit !(share > 0.05) }'; then
   failures=$((failures + 1))
 fi
 
-# No game data: the game ends at once.
-mkdir -p "$scratch/empty-game"
-run empty_directory nonzero "The game did not show its level: the game ended with status 255 first." "$scratch/empty-game"
+# The level showed, but the game ignores SIGINT (inherited so from the script's shell): the script
+# ends it with SIGTERM, and fails saying so rather than waiting for it forever.
+sigint_ignored=1 end_seconds=5 bound=180 run sigint_ignored nonzero \
+  "The game did not end on SIGINT within 5 s: it was ended with SIGTERM."
 
-# The demo with its first map's layout unreadable: a loose empty file is read before the
-# archive's entry.
-"$build_dir/tools/demo_game/make_demo_game" "$scratch/broken-game" >/dev/null
-: >"$scratch/broken-game/ZMAP01.ANT"
-wait_seconds=20 run first_map_unreadable nonzero "The game did not show its level: it was not on a map within 20 s." \
-  "$scratch/broken-game"
+# No game data: the game ends at once, and the script quotes the reason it logged.
+mkdir -p "$scratch/empty-game"
+run empty_directory nonzero \
+  "The game did not show its level: the game ended with status 255 first. It logged \"Can't find game data!\"." \
+  "$scratch/empty-game"
+
+# The demo with one of its first map's files unreadable (a loose empty file is read before the
+# archive's entry): the script fails as soon as the game logs the map's failure, long before its
+# wait for the level (120 s) is over. The layout fails the level's load; the lit meshes fail its
+# drawing after the level started.
+while read -r name file line; do
+  "$build_dir/tools/demo_game/make_demo_game" "$scratch/$name-game" >/dev/null
+  : >"$scratch/$name-game/$file"
+  bound=60 run "$name" nonzero "The game did not show its level: it logged \"$line\"." "$scratch/$name-game"
+done <<'CASES'
+first_map_layout_unreadable ZMAP01.ANT Failed to read ZMAP.ANT map file! Error: unexpected_end_of_file
+first_map_lit_meshes_unreadable ZMAP01.LAM Failed to read ZMAP.LAM map file! Error: unexpected_end_of_file
+CASES
+
+# A level that takes longer than the wait: the demo's cannot be on its map at once.
+wait_seconds=0 run level_wait_over nonzero "The game did not show its level: it was not on a map within 0 s."
 
 exit $((failures > 0))
