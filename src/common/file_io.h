@@ -31,6 +31,9 @@ IoResult<FileHandle> open_file_with_options(std::string_view path, const OpenOpt
 IoResult<FileHandle> open_file_for_reading(std::string_view path);
 // Write, create, truncate.
 IoResult<FileHandle> open_file_for_writing(std::string_view path);
+// Write, create, truncate, for a file written in place: like open_file_for_reading, anything but
+// a regular file fails with `other` without blocking, and is left as it was.
+IoResult<FileHandle> open_regular_file_for_writing(std::string_view path, bool no_follow);
 
 // One read of up to buffer.size() bytes from the file's position, tried again when a signal
 // interrupts it; 0 at the end of the file.
