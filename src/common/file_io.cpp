@@ -138,6 +138,11 @@ IoStatus write_all(int fd, std::string_view text) {
 }
 
 IoStatus write_whole_file(std::string_view path, std::span<const std::uint8_t> bytes) {
+  if (const std::optional<FileReplaceFailure> failure = replace_whole_file(path, bytes)) return failure->kind;
+  return {};
+}
+
+std::optional<FileReplaceFailure> replace_whole_file(std::string_view path, std::span<const std::uint8_t> bytes) {
   // A sibling temporary name, so the rename stays within one file system.
   std::string temporary(path);
   temporary += ".tmp-";
@@ -148,7 +153,7 @@ IoStatus write_whole_file(std::string_view path, std::span<const std::uint8_t> b
 
   IoResult<FileHandle> file = open_file_with_options(
       temporary, {.write = true, .create = true, .truncate = true, .exclusive = true});
-  if (!file) return file.error();
+  if (!file) return FileReplaceFailure{.at_open = true, .kind = file.error()};
   IoStatus status = write_all(file->fd(), bytes);
   if (status && ::fsync(file->fd()) != 0) status = last_error();
   const int fd = file->release();
@@ -161,8 +166,9 @@ IoStatus write_whole_file(std::string_view path, std::span<const std::uint8_t> b
   if (!status) {
     const detail::CPath leftover(temporary);
     ::unlink(leftover.c_str());
+    return FileReplaceFailure{.kind = status.error()};
   }
-  return status;
+  return std::nullopt;
 }
 
 IoStatus seek_file(int fd, std::uint64_t offset) {

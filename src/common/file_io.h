@@ -52,6 +52,14 @@ IoStatus write_all(int fd, std::string_view text);
 // which is flushed to disk and renamed over the target, so a failure or a crash never
 // leaves a partly written file behind.
 IoStatus write_whole_file(std::string_view path, std::span<const std::uint8_t> bytes);
+// The step of write_whole_file that failed: creating the temporary, or any after it.
+struct FileReplaceFailure {
+  bool at_open = false;
+  IoErrorKind kind = IoErrorKind::other;
+};
+// write_whole_file, telling a failure to create the temporary from a later one; nothing when
+// the file was replaced.
+std::optional<FileReplaceFailure> replace_whole_file(std::string_view path, std::span<const std::uint8_t> bytes);
 
 IoStatus seek_file(int fd, std::uint64_t offset);
 
