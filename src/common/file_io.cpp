@@ -17,6 +17,16 @@ namespace {
 
 IoErrorKind last_error() { return io_error_from_errno(errno); }
 
+// For a file opened non-blocking: only a regular file is kept, and it blocks again.
+IoStatus keep_regular_file(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return last_error();
+  if (!S_ISREG(info.st_mode)) return IoErrorKind::other;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) return last_error();
+  return {};
+}
+
 }  // namespace
 
 IoResult<FileHandle> open_file_with_options(std::string_view path, const OpenOptions& options) {
@@ -43,16 +53,23 @@ IoResult<FileHandle> open_file_for_reading(std::string_view path) {
   const detail::CPath c_path(path);
   FileHandle file(::open(c_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!file.is_open()) return last_error();
-  struct stat info {};
-  if (::fstat(file.fd(), &info) != 0) return last_error();
-  if (!S_ISREG(info.st_mode)) return IoErrorKind::other;
-  const int flags = ::fcntl(file.fd(), F_GETFL);
-  if (flags == -1 || ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK) == -1) return last_error();
+  if (IoStatus regular = keep_regular_file(file.fd()); !regular) return regular.error();
   return file;
 }
 
 IoResult<FileHandle> open_file_for_writing(std::string_view path) {
   return open_file_with_options(path, {.write = true, .create = true, .truncate = true});
+}
+
+IoResult<FileHandle> open_regular_file_for_writing(std::string_view path, bool no_follow) {
+  // As for reading; the truncation waits until the file is known to be regular.
+  const detail::CPath c_path(path);
+  const int links = no_follow ? O_NOFOLLOW : 0;
+  FileHandle file(::open(c_path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | links, 0644));
+  if (!file.is_open()) return last_error();
+  if (IoStatus regular = keep_regular_file(file.fd()); !regular) return regular.error();
+  if (::ftruncate(file.fd(), 0) != 0) return last_error();
+  return file;
 }
 
 IoResult<std::size_t> read_some(int fd, std::span<std::uint8_t> buffer) {
@@ -121,6 +138,11 @@ IoStatus write_all(int fd, std::string_view text) {
 }
 
 IoStatus write_whole_file(std::string_view path, std::span<const std::uint8_t> bytes) {
+  if (const std::optional<FileReplaceFailure> failure = replace_whole_file(path, bytes)) return failure->kind;
+  return {};
+}
+
+std::optional<FileReplaceFailure> replace_whole_file(std::string_view path, std::span<const std::uint8_t> bytes) {
   // A sibling temporary name, so the rename stays within one file system.
   std::string temporary(path);
   temporary += ".tmp-";
@@ -131,7 +153,7 @@ IoStatus write_whole_file(std::string_view path, std::span<const std::uint8_t> b
 
   IoResult<FileHandle> file = open_file_with_options(
       temporary, {.write = true, .create = true, .truncate = true, .exclusive = true});
-  if (!file) return file.error();
+  if (!file) return FileReplaceFailure{.at_open = true, .kind = file.error()};
   IoStatus status = write_all(file->fd(), bytes);
   if (status && ::fsync(file->fd()) != 0) status = last_error();
   const int fd = file->release();
@@ -144,8 +166,9 @@ IoStatus write_whole_file(std::string_view path, std::span<const std::uint8_t> b
   if (!status) {
     const detail::CPath leftover(temporary);
     ::unlink(leftover.c_str());
+    return FileReplaceFailure{.kind = status.error()};
   }
-  return status;
+  return std::nullopt;
 }
 
 IoStatus seek_file(int fd, std::uint64_t offset) {

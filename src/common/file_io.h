@@ -31,6 +31,9 @@ IoResult<FileHandle> open_file_with_options(std::string_view path, const OpenOpt
 IoResult<FileHandle> open_file_for_reading(std::string_view path);
 // Write, create, truncate.
 IoResult<FileHandle> open_file_for_writing(std::string_view path);
+// Write, create, truncate, for a file written in place: like open_file_for_reading, anything but
+// a regular file fails with `other` without blocking, and is left as it was.
+IoResult<FileHandle> open_regular_file_for_writing(std::string_view path, bool no_follow);
 
 // One read of up to buffer.size() bytes from the file's position, tried again when a signal
 // interrupts it; 0 at the end of the file.
@@ -49,6 +52,14 @@ IoStatus write_all(int fd, std::string_view text);
 // which is flushed to disk and renamed over the target, so a failure or a crash never
 // leaves a partly written file behind.
 IoStatus write_whole_file(std::string_view path, std::span<const std::uint8_t> bytes);
+// The step of write_whole_file that failed: creating the temporary, or any after it.
+struct FileReplaceFailure {
+  bool at_open = false;
+  IoErrorKind kind = IoErrorKind::other;
+};
+// write_whole_file, telling a failure to create the temporary from a later one; nothing when
+// the file was replaced.
+std::optional<FileReplaceFailure> replace_whole_file(std::string_view path, std::span<const std::uint8_t> bytes);
 
 IoStatus seek_file(int fd, std::uint64_t offset);
 

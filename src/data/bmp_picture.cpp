@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
+#include "common/file_io.h"
 #include "common/little_endian.h"
 #include "common/number_format.h"
 #include "data/console_log.h"
@@ -142,23 +144,17 @@ Bytes bmp16_pixels(const RgbaImage& image) {
 }  // namespace
 
 bool write_bmp16(const RgbaImage& image, std::string_view path, ConsoleLog& log) {
-  IoResult<FileHandle> file = open_file_for_writing(path);
-  if (!file) {
-    console_log_line(log, "Failed to open file \"" + std::string(path) + "\" for writing. Error: " +
-                              std::string(io_error_name(file.error())));
-    return false;
-  }
-  const Bytes header = bmp16_headers(image);
+  Bytes bytes = bmp16_headers(image);
   const Bytes pixels = bmp16_pixels(image);
-  for (std::span<const std::uint8_t> piece : {std::span(header).first(14), std::span(header).subspan(14),
-                                             std::span<const std::uint8_t>(pixels)}) {
-    if (IoStatus status = write_all(file->fd(), piece); !status) {
-      console_log_line(log, "Failed to write file \"" + std::string(path) + "\" for writing. Error: " +
-                                std::string(io_error_name(status.error())));
-      return false;
-    }
-  }
-  return true;
+  bytes.insert(bytes.end(), pixels.begin(), pixels.end());
+  // Replaced, never written in place: a link there is not followed, a named pipe does not hold
+  // the save, and a failed write leaves the former picture whole.
+  const std::optional<FileReplaceFailure> failure = replace_whole_file(path, bytes);
+  if (!failure) return true;
+  const std::string_view step = failure->at_open ? "Failed to open file \"" : "Failed to write file \"";
+  console_log_line(log, std::string(step) + std::string(path) + "\" for writing. Error: " +
+                            std::string(io_error_name(failure->kind)));
+  return false;
 }
 
 }  // namespace vb

@@ -18,7 +18,8 @@ using BmpImage = RgbaImage;
 // and pixels are taken to follow the 54 header bytes, rows back to back.
 IoResult<BmpImage> read_bmp(GameFileSource source, ConsoleLog& log);
 
-// Writes a 16-bit 5:5:5 BMP with ordered dithering (save thumbnails).
+// Writes a 16-bit 5:5:5 BMP with ordered dithering (save thumbnails), replacing the file
+// through a temporary beside it (see write_whole_file).
 bool write_bmp16(const RgbaImage& image, std::string_view path, ConsoleLog& log);
 
 }  // namespace vb

@@ -8,7 +8,7 @@ namespace vb {
 std::shared_ptr<ConsoleLog> create_console_log(std::string_view log_path) {
   auto log = std::make_shared<ConsoleLog>();
   // A link planted under the log's name must not redirect the truncating write elsewhere.
-  IoResult<FileHandle> file = open_file_with_options(log_path, {.write = true, .create = true, .truncate = true, .no_follow = true});
+  IoResult<FileHandle> file = open_regular_file_for_writing(log_path, /*no_follow=*/true);
   if (file) {
     log->log_file = std::move(*file);
   } else {

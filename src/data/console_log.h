@@ -25,8 +25,8 @@ struct ConsoleLog {
 
 inline constexpr std::string_view kGameLogFileName = "varnel_brakon.log";
 
-// Creates (truncates) the log file; when that fails, says so on standard error and logs
-// without a file.
+// Creates (truncates) the log file, a regular file only and never through a link; when that
+// fails, says so on standard error and logs without a file.
 std::shared_ptr<ConsoleLog> create_console_log(std::string_view log_path = kGameLogFileName);
 
 void console_log_line(ConsoleLog& log, std::string text);

@@ -1,5 +1,7 @@
 #include "data/game_directory_search.h"
 
+#include <sys/stat.h>
+
 #include <array>
 
 #include "common/directory_listing.h"
@@ -37,6 +39,16 @@ void log_entry_failure(ConsoleLog& log, IoErrorKind kind) {
   std::string line = "Failed to get directory entry: ";
   line.append(io_error_name(kind));
   console_log_line(log, std::move(line));
+}
+
+// An entry taken as a file: one listed as neither a directory nor a link, or a link to a
+// regular file. Links to anything else, directories above all (they could loop), are not.
+bool is_file_entry(std::string_view directory, const DirectoryEntry& entry) {
+  if (entry.kind == DirectoryEntryKind::other) return true;
+  if (entry.kind != DirectoryEntryKind::symbolic_link) return false;
+  const std::string path = join_path(directory, entry.name);
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // Hands each entry of the directory, in listing order, to visit until it returns false.
@@ -93,7 +105,7 @@ std::optional<GameDataLocation> find_game_data(ConsoleLog& log, std::string_view
   }};
   std::optional<GameDataLocation> archive;
   visit_listing(log, directory, [&](const DirectoryEntry& entry) {
-    if (entry.kind != DirectoryEntryKind::other) return true;
+    if (!is_file_entry(directory, entry)) return true;
     if (equal_ignoring_ascii_case(entry.name, "main.hal")) {
       console_log_line(log, quoted_directory_line("Found archive file \"main.hal\" in directory ", directory, "."));
       archive = GameDataLocation{std::string(directory), join_path(directory, entry.name)};
@@ -118,7 +130,7 @@ void index_loose_files(ConsoleLog& log, std::string_view directory, LooseFileInd
   visit_listing(log, directory, [&](const DirectoryEntry& entry) {
     if (entry.kind == DirectoryEntryKind::directory) {
       index_loose_files(log, join_path(directory, entry.name), index);
-    } else if (entry.kind == DirectoryEntryKind::other && entry.name.size() <= 12) {
+    } else if (entry.name.size() <= 12 && is_file_entry(directory, entry)) {
       const ShortFileName key = copy_upper_file_name(entry.name);
       if (!index.contains(key)) index.emplace(key, join_path(directory, entry.name));
     }

@@ -25,11 +25,13 @@ std::shared_ptr<GameFilesystem> find_game_directory(std::string_view game_direct
                                                     std::string_view program_path, ConsoleLog& log);
 
 // Checks one directory without descending: it holds game data when it holds main.hal (found
-// the moment it is listed), or else all of IC.STD, ICE.STD and ZFONT.DAT.
+// the moment it is listed), or else all of IC.STD, ICE.STD and ZFONT.DAT. A symbolic link to a
+// regular file counts as that file.
 std::optional<GameDataLocation> find_game_data(ConsoleLog& log, std::string_view directory);
 
 // Adds every file below the directory with a name of at most 12 bytes, depth first; the first
-// file met for a key keeps it. Symbolic links are passed over.
+// file met for a key keeps it. Symbolic links count as the regular files they lead to; others
+// are passed over.
 void index_loose_files(ConsoleLog& log, std::string_view directory, LooseFileIndex& index);
 
 }  // namespace vb

@@ -79,14 +79,16 @@ TEST(ReadWholeFile, EmptyMissingAndDirectory) {
 }
 
 // What a read of the path gave, or nothing when it was still blocked after five seconds. A
-// blocked open of a named pipe is then released by a writer, so that the test goes on.
+// blocked open of a named pipe is then released by a writer (a reader for `other_end` O_RDONLY),
+// so that the test goes on.
 template <class Read>
-auto read_within_timeout(const std::string& path, Read read) -> std::optional<decltype(read(path))> {
+auto read_within_timeout(const std::string& path, Read read, int other_end = O_WRONLY)
+    -> std::optional<decltype(read(path))> {
   auto pending = std::async(std::launch::async, [&] { return read(path); });
   if (pending.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return pending.get();
-  const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  const int releaser = ::open(path.c_str(), other_end | O_NONBLOCK | O_CLOEXEC);
   pending.wait();
-  if (writer >= 0) ::close(writer);
+  if (releaser >= 0) ::close(releaser);
   return std::nullopt;
 }
 
@@ -161,6 +163,62 @@ TEST(OpenFileForWriting, TruncatesExistingFile) {
     ASSERT_TRUE(file);
   }
   EXPECT_EQ(std::filesystem::file_size(path), 0u);
+}
+
+// A file written in place is a regular file, created or cut to nothing; anything else there
+// fails with `other` at once and is left as it was: a named pipe (which would hold the open
+// until a reader came, or take the bytes when one is there), a directory, a device, and a link
+// when links are not followed.
+TEST(OpenRegularFileForWriting, OnlyRegularFilesOpenAndOnlyThoseAreCut) {
+  TempDir dir;
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string fifo_with_reader = dir / "fifo_with_reader";
+  ASSERT_EQ(::mkfifo(fifo_with_reader.c_str(), 0644), 0);
+  const FileHandle reader(::open(fifo_with_reader.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  ASSERT_TRUE(reader.is_open());
+  const std::string target = dir.write("target", "kept");
+  std::filesystem::create_symlink(target, dir / "link");
+  std::filesystem::create_symlink(fifo, dir / "link_to_fifo");
+  dir.make_dir("directory");
+
+  struct Case {
+    std::string path;
+    bool no_follow;
+    bool opens;  // else it fails with `other`
+  };
+  std::vector<Case> cases = {
+      {dir.write("regular", "old contents"), true, true},
+      {dir / "new", true, true},
+      {fifo, false, false},
+      {fifo_with_reader, false, false},
+      {dir / "link_to_fifo", false, false},
+      {dir / "directory", false, false},
+      {dir / "link", true, false},
+      {dir / "link", false, true},  // last: it cuts the target
+  };
+  if (struct stat info {}; ::stat("/dev/null", &info) == 0 && S_ISCHR(info.st_mode)) {
+    cases.push_back({"/dev/null", false, false});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + (c.no_follow ? " (no links)" : ""));
+    const auto opened = read_within_timeout(
+        c.path, [&](const std::string& path) { return open_regular_file_for_writing(path, c.no_follow); }, O_RDONLY);
+    ASSERT_TRUE(opened) << "the open blocked";
+    if (!c.opens) {
+      ASSERT_FALSE(*opened);
+      EXPECT_EQ(opened->error(), IoErrorKind::other);
+      continue;
+    }
+    ASSERT_TRUE(*opened);
+    // The open file blocks no write of its own.
+    EXPECT_EQ(::fcntl((*opened)->fd(), F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_TRUE(write_all((*opened)->fd(), std::string_view("new")));
+    EXPECT_EQ(test::read_text_file(c.path), "new");
+  }
+  EXPECT_EQ(test::read_text_file(target), "new");
+  EXPECT_EQ(std::filesystem::symlink_status(fifo).type(), std::filesystem::file_type::fifo);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "directory"));
 }
 
 TEST(WriteWholeFile, ReplacesAtomicallyAndLeavesNoTemporary) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "common/little_endian.h"
 #include "data/console_log.h"
@@ -141,11 +142,23 @@ TEST_F(BmpTest, WritesDitheredSixteenBitThumbnail) {
   EXPECT_EQ(load_u16le(read_whole_file(path)->data() + 54), (31 << 10) | 31);
 }
 
+// The picture is written to a temporary beside the file, then renamed over it: a failure to
+// create the temporary is the open's line, any later one (here the rename over a directory) the
+// write's.
 TEST_F(BmpTest, ThumbnailWriteFailureIsLogged) {
-  test::CapturedStdout out;
-  const std::string path = dir.make_dir("a_directory");
-  EXPECT_FALSE(write_bmp16(RgbaImage{.width = 1, .height = 1, .pixels = {0, 0, 0, 0}}, path, *log));
-  EXPECT_EQ(out.take(), "Failed to open file \"" + path + "\" for writing. Error: other\n");
+  struct Case {
+    std::string path;
+    std::string line;
+  };
+  const std::string directory = dir.make_dir("a_directory");
+  const std::string in_missing = dir / "missing/thumb.bmp";
+  for (const Case& c : {Case{directory, "Failed to write file \"" + directory + "\" for writing. Error: other\n"},
+                        Case{in_missing, "Failed to open file \"" + in_missing + "\" for writing. Error: not_found\n"}}) {
+    test::CapturedStdout out;
+    EXPECT_FALSE(write_bmp16(RgbaImage{.width = 1, .height = 1, .pixels = {0, 0, 0, 0}}, c.path, *log));
+    EXPECT_EQ(out.take(), c.line);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "a temporary was left";
 }
 
 // Real tools on both sides: ImageMagick writes pictures that load, and reads our thumbnails.

@@ -1,5 +1,7 @@
 #include "data/game_directory_search.h"
 
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -193,22 +195,75 @@ TEST(FindGameData, WhatCountsAsGameData) {
   }
 }
 
+// Links that lead to no regular file are passed over: a link to a directory (no loops), a
+// dangling link, a link to a named pipe; and a directory is no file, whatever its name.
 TEST(FindGameData, PassesOverLinksAndDirectories) {
   test::GameDirectoryBuilder elsewhere("real");
   elsewhere.write_archive();
   elsewhere.table_markers();
   test::TempDir dir;
   std::filesystem::create_directory_symlink(elsewhere.path(), dir / "data");
-  std::filesystem::create_symlink(elsewhere / "main.hal", dir / "main.hal");
-  for (const char* name : {"IC.STD", "ICE.STD", "ZFONT.DAT"}) std::filesystem::create_symlink(elsewhere / name, dir / name);
+  std::filesystem::create_directory_symlink(elsewhere.path(), dir / "main.hal");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+  std::filesystem::create_symlink(dir / "pipe", dir / "IC.STD");
+  std::filesystem::create_symlink(dir / "missing", dir / "ICE.STD");
+  std::filesystem::create_symlink(elsewhere / "ZFONT.DAT", dir / "ZFONT.DAT");
   dir.make_dir("MAIN.HAL");
   ConsoleLog log;
-  test::CapturedStdout quiet;
-  EXPECT_FALSE(find_game_data(log, dir.path()));
-  EXPECT_THAT(test::kept_lines(log), testing::IsEmpty());
-  test::TempDir empty;
-  test::ScopedWorkingDirectory cwd(empty.path());
-  EXPECT_FALSE(find_game_directory(dir.path(), "varnel_brakon", log));
+  std::optional<GameDataLocation> found;
+  std::vector<std::string> lines;
+  std::shared_ptr<GameFilesystem> files;
+  {
+    test::CapturedStdout quiet;
+    found = find_game_data(log, dir.path());
+    lines = test::kept_lines(log);
+    test::TempDir empty;
+    test::ScopedWorkingDirectory cwd(empty.path());
+    files = find_game_directory(dir.path(), "varnel_brakon", log);
+  }
+  EXPECT_FALSE(found);
+  EXPECT_THAT(lines, ElementsAre(found_line('F', dir.path())));  // the one link to a regular file
+  EXPECT_FALSE(files);
+}
+
+// A link to a regular file counts as that file: a linked archive or linked tables make game
+// data, the archive opens, and the index finds the linked tables.
+TEST(FindGameData, LinksToRegularFilesCountAsThoseFiles) {
+  test::GameDirectoryBuilder elsewhere("real");
+  elsewhere.write_archive();
+  elsewhere.table_markers();
+  struct Case {
+    const char* what;
+    std::vector<std::string> linked;
+    std::optional<std::string> archive;
+  };
+  const Case cases[] = {
+      {"linked archive", {"main.hal"}, "main.hal"},
+      {"linked tables", {"IC.STD", "ICE.STD", "ZFONT.DAT"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    for (const std::string& name : c.linked) std::filesystem::create_symlink(elsewhere / name, dir / name);
+    ConsoleLog log;
+    std::optional<GameDataLocation> found;
+    std::shared_ptr<GameFilesystem> files;
+    {
+      test::CapturedStdout quiet;
+      found = find_game_data(log, dir.path());
+      test::TempDir empty;
+      test::ScopedWorkingDirectory cwd(empty.path());
+      files = find_game_directory(dir.path(), "varnel_brakon", log);
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->archive_path, c.archive ? std::optional(dir / *c.archive) : std::nullopt);
+    ASSERT_TRUE(files);
+    EXPECT_EQ(files->game_directory, dir.path());
+    EXPECT_EQ(static_cast<bool>(files->archive), c.archive.has_value());
+    for (const std::string& name : c.linked) {
+      EXPECT_EQ(find_loose_file(files->loose_files, copy_upper_file_name(name)), dir / name) << name;
+    }
+  }
 }
 
 TEST(IndexLooseFiles, WalksTheWholeTree) {
@@ -217,6 +272,7 @@ TEST(IndexLooseFiles, WalksTheWholeTree) {
   game.loose("twelve_bytes", "").loose("thirteen_byte", "");
   game.loose("zmap.lam", "").loose("ZMAP.LAM", "");
   std::filesystem::create_symlink(game / "A.DAT", game / "LINK.DAT");
+  std::filesystem::create_symlink(game / "missing", game / "GONE.DAT");
   std::filesystem::create_directory_symlink(game / "sub", game / "linked");
   const std::vector<std::string> order = listing_order(game.path());
   const std::string first_zmap = *std::find_if(order.begin(), order.end(),
@@ -228,6 +284,7 @@ TEST(IndexLooseFiles, WalksTheWholeTree) {
   EXPECT_EQ(log.next_line, 0u);
   LooseFileIndex expected{
       {copy_upper_file_name("A.DAT"), game / "A.DAT"},
+      {copy_upper_file_name("LINK.DAT"), game / "LINK.DAT"},
       {copy_upper_file_name("B.DAT"), game / "sub/B.DAT"},
       {copy_upper_file_name("C.DAT"), game / "sub/deeper/c.dat"},
       {copy_upper_file_name("TWELVE_BYTES"), game / "twelve_bytes"},

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,13 +116,26 @@ TEST(TrackpickCommandLine, DirectoriesAndLinksAreNotCandidates) {
                                      "Failed to parse ISO file \"only.iso\"! Error: unexpected_end_of_file\n");
 }
 
+// Only a regular file is taken as the log: a named pipe would hold the start until a reader came
+// (the alarm ends such a run), or take the log when one is there.
 TEST(TrackpickCommandLine, UnopenableLogGoesToStandardErrorOnly) {
-  const TempDir dir;
-  dir.make_dir("trackpick.log");
-  const ProgramRun run = run_trackpick(dir.path(), {"x.bin"});
-  EXPECT_EQ(run.exit_status, 255);
-  EXPECT_EQ(run.standard_error, "Failed to open log file \"trackpick.log\" for writing! Error: other\n");
-  EXPECT_EQ(run.standard_output, version_line() + "Unsupported input file type! Expected a CUE or an ISO file!\n");
+  enum class Kind { directory, pipe, pipe_with_reader };
+  for (const Kind kind : {Kind::directory, Kind::pipe, Kind::pipe_with_reader}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const TempDir dir;
+    const std::string log = dir / "trackpick.log";
+    if (kind == Kind::directory) {
+      dir.make_dir("trackpick.log");
+    } else {
+      ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0);
+    }
+    FileHandle reader(kind == Kind::pipe_with_reader ? ::open(log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : kNoFile);
+    ASSERT_EQ(reader.is_open(), kind == Kind::pipe_with_reader);
+    const ProgramRun run = run_trackpick(dir.path(), {"x.bin"}, {.seconds = 10});
+    EXPECT_EQ(run.exit_status, 255) << "-1: the run blocked";
+    EXPECT_EQ(run.standard_error, "Failed to open log file \"trackpick.log\" for writing! Error: other\n");
+    EXPECT_EQ(run.standard_output, version_line() + "Unsupported input file type! Expected a CUE or an ISO file!\n");
+  }
 }
 
 }  // namespace

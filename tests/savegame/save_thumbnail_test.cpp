@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <set>
+
 #include "common/file_io.h"
 #include "game_files/temp_dir.h"
 #include "save_fixture.h"
+#include "support/run_program.h"
 
 namespace vb {
 namespace {
@@ -125,6 +129,73 @@ TEST(SaveThumbnail, TheFileWrittenForAFrameIsFixedByteForByte) {
   EXPECT_EQ(log.next_line, 0u);
   write_save_thumbnail(log, busy_frame(640, 480), "missing/game09");
   EXPECT_EQ(log.next_line, 1u);
+}
+
+// The names in saves/: a failed or finished write leaves no temporary file there.
+std::set<std::string> names_in_saves() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("saves")) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Writes the thumbnail of a 640 x 480 frame to slot game00 in a child, which the alarm ends when
+// the write blocks; the number of lines logged, -1 when the child did not end by itself.
+int write_in_child(const test::ProgramLimits& limits) {
+  return test::run_in_child(
+      [] {
+        take_file_size_limit_as_write_error();
+        ConsoleLog log;
+        write_save_thumbnail(log, busy_frame(640, 480), "game00");
+        return static_cast<int>(log.next_line);
+      },
+      limits);
+}
+
+// Whatever stands in the thumbnail's place is replaced by the new picture, never written through:
+// a named pipe does not hold the save, and a link's target, or the file a dangling link names,
+// stays as it was.
+TEST(SaveThumbnail, WhatStandsInItsPlaceIsReplaced) {
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"a named pipe", [] { ASSERT_EQ(::mkfifo("saves/game00.bmp", 0644), 0); }},
+      {"a link to a player's file", [] { std::filesystem::create_symlink("../my-notes.txt", "saves/game00.bmp"); }},
+      {"a dangling link", [] { std::filesystem::create_symlink("../nowhere.txt", "saves/game00.bmp"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir directory;
+    test::ScopedWorkingDirectory here(directory.path());
+    ASSERT_EQ(::mkdir("saves", 0755), 0);
+    directory.write("my-notes.txt", "notes\n");
+    c.plant();
+    EXPECT_EQ(write_in_child({.seconds = 10}), 0) << "-1: the write blocked";
+    EXPECT_EQ(std::filesystem::symlink_status("saves/game00.bmp").type(), std::filesystem::file_type::regular);
+    EXPECT_EQ(file_hash("saves/game00.bmp"), 1846528964617965226ull);  // as in the table above
+    EXPECT_TRUE(test::read_text_file("my-notes.txt") == "notes\n") << "the link's target was written";
+    EXPECT_FALSE(std::filesystem::exists("nowhere.txt"));
+    EXPECT_EQ(names_in_saves(), std::set<std::string>{"game00.bmp"});
+  }
+}
+
+// A write cut short by the file-size limit, as by a full disk, is logged and leaves the former
+// thumbnail whole.
+TEST(SaveThumbnail, AWriteCutShortKeepsTheFormerThumbnail) {
+  test::TempDir directory;
+  test::ScopedWorkingDirectory here(directory.path());
+  ASSERT_EQ(::mkdir("saves", 0755), 0);
+  ConsoleLog log;
+  write_save_thumbnail(log, busy_frame(320, 200), "game00");
+  ASSERT_EQ(file_hash("saves/game00.bmp"), 1718422970233277744ull);
+  test::CapturedStdout out;
+  const int lines = write_in_child({.file_size = 4096, .seconds = 10});
+  const std::string printed = out.take();
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(printed, "Failed to write file \"saves/game00.bmp\" for writing. Error: other\n");
+  EXPECT_EQ(file_hash("saves/game00.bmp"), 1718422970233277744ull);
+  EXPECT_EQ(names_in_saves(), std::set<std::string>{"game00.bmp"});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <stdexcept>
 
 namespace vb::test {
@@ -23,12 +24,35 @@ std::string read_all_from_start(int fd) {
   return text;
 }
 
+// The exit status as the shell sees it, -1 when the child did not exit normally.
+int wait_for_child(pid_t child) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace
 
 bool apply_program_limits(const ProgramLimits& limits) {
+  if (limits.seconds) {
+    // The alarm outlives an exec; its signal's default action ends the process.
+    if (::signal(SIGALRM, SIG_DFL) == SIG_ERR) return false;
+    ::alarm(*limits.seconds);
+  }
   if (!limits.file_size) return true;
   const rlimit limit{*limits.file_size, *limits.file_size};
   return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+int run_in_child(const std::function<int()>& body, const ProgramLimits& limits) {
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    if (!apply_program_limits(limits)) ::_exit(126);
+    ::_exit(body());
+  }
+  return wait_for_child(child);
 }
 
 ProgramRun run_program(const std::vector<std::string>& arguments, const std::string& working_directory,
@@ -49,11 +73,8 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::str
     ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-  }
   ProgramRun run;
-  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.exit_status = wait_for_child(child);
   run.standard_output = read_all_from_start(out);
   run.standard_error = read_all_from_start(err);
   return run;

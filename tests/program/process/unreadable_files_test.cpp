@@ -99,6 +99,19 @@ TEST(GameFilesUnderX, APipeInPlaceOfTheArchiveOrATableStartsAsWithoutThatFile) {
   }
 }
 
+// A main.hal that is a link to the archive kept elsewhere is the archive: the game starts.
+TEST(GameFilesUnderX, ALinkedArchiveStartsTheGame) {
+  TempDir root;
+  const std::string game = root / "demo";
+  ASSERT_TRUE(demo::write_demo_game(game));
+  const std::string kept = join_path(root.make_dir("kept"), "main.hal");
+  std::filesystem::rename(join_path(game, "main.hal"), kept);
+  std::filesystem::create_symlink(kept, join_path(game, "main.hal"));
+  const std::optional<std::string> log = start_log(game, "VarnelBrakon initialized!");
+  ASSERT_TRUE(log);
+  EXPECT_NE(log->find("Found archive file \"main.hal\" in directory \"" + game + "\".\n"), std::string::npos) << *log;
+}
+
 // The console's load of a save that is a named pipe is refused with the load's line for a file
 // that cannot be read; the game goes on without a level and ends with status 0.
 TEST(GameSaveUnderX, TheConsolesLoadOfAPipeIsRefused) {
