@@ -38,6 +38,7 @@ IoResult<std::size_t> read_some(int fd, std::span<std::uint8_t> buffer);
 // Fills the whole buffer from the file's position; a premature end is unexpected_end_of_file.
 IoStatus read_exact(int fd, std::span<std::uint8_t> buffer);
 // Grows the list by n bytes read with read_exact; on failure the list keeps its former length.
+// A length the memory cannot hold fails with out_of_memory.
 IoStatus read_bytes_appending(int fd, std::size_t n, Bytes& bytes);
 IoResult<Bytes> read_whole_file(std::string_view path);
 // The size of an open file.

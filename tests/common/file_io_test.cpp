@@ -8,11 +8,13 @@
 #include <sys/un.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <map>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -20,6 +22,25 @@
 
 #include "common/directory_listing.h"
 #include "game_files/temp_dir.h"
+
+namespace {
+// The allocator of this test program refuses requests of 1 TiB and more with std::bad_alloc,
+// as a machine without that much memory does. ASan's allocator would end the program instead
+// of throwing, so the refusal is made here, the same in every build.
+constexpr std::size_t kRefusedAllocation = std::size_t{1} << 40;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (size < kRefusedAllocation) {
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  }
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace vb {
 namespace {
@@ -61,6 +82,24 @@ TEST(ReadBytesAppending, RestoresLengthOnFailure) {
   Bytes bytes = {1, 2};
   EXPECT_FALSE(read_bytes_appending(file->fd(), 5, bytes));
   EXPECT_EQ(bytes, (Bytes{1, 2}));
+}
+
+// A length the memory cannot hold, from a huge (sparse) file, fails the read as out_of_memory
+// with the list at its former length, instead of an exception that would end the program.
+TEST(ReadBytesAppending, LengthsBeyondTheMemoryAreOutOfMemory) {
+  TempDir dir;
+  const std::string path = dir.write("huge", "");
+  ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kRefusedAllocation)), 0);
+  auto file = open_file_for_reading(path);
+  ASSERT_TRUE(file);
+  // Refused by the allocator; past the most a list can hold.
+  for (const std::size_t n : {kRefusedAllocation, Bytes().max_size() - 1}) {
+    Bytes bytes = {1, 2};
+    const IoStatus status = read_bytes_appending(file->fd(), n, bytes);
+    ASSERT_FALSE(status) << n;
+    EXPECT_EQ(status.error(), IoErrorKind::out_of_memory) << n;
+    EXPECT_EQ(bytes, (Bytes{1, 2})) << n;
+  }
 }
 
 TEST(ReadWholeFile, EmptyMissingAndDirectory) {
