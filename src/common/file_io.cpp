@@ -95,6 +95,11 @@ IoResult<std::uint64_t> file_size(int fd) {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
+IoStatus check_size_to_read(std::uint64_t size, std::uint64_t max_size) {
+  if (size > max_size) return IoErrorKind::out_of_memory;
+  return {};
+}
+
 IoResult<Bytes> read_whole_file(std::string_view path) {
   IoResult<FileHandle> file = open_file_for_reading(path);
   if (!file) return file.error();

@@ -40,6 +40,9 @@ IoStatus read_exact(int fd, std::span<std::uint8_t> buffer);
 // Grows the list by n bytes read with read_exact; on failure the list keeps its former length.
 // A length the memory cannot hold fails with out_of_memory.
 IoStatus read_bytes_appending(int fd, std::size_t n, Bytes& bytes);
+// A file of more than max_size bytes is too big to be read into memory: out_of_memory. Each kind
+// of file that is read whole has a limit of its own, far above any real file of that kind.
+IoStatus check_size_to_read(std::uint64_t size, std::uint64_t max_size);
 IoResult<Bytes> read_whole_file(std::string_view path);
 // The size of an open file.
 IoResult<std::uint64_t> file_size(int fd);
