@@ -100,14 +100,12 @@ IoStatus check_size_to_read(std::uint64_t size, std::uint64_t max_size) {
   return {};
 }
 
-IoResult<Bytes> read_whole_file(std::string_view path) {
+IoResult<Bytes> read_whole_file(std::string_view path, std::uint64_t max_size) {
   IoResult<FileHandle> file = open_file_for_reading(path);
   if (!file) return file.error();
   const IoResult<std::uint64_t> size = file_size(file->fd());
   if (!size) return size.error();
-  if (*size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-    return IoErrorKind::out_of_memory;
-  }
+  if (IoStatus fits = check_size_to_read(*size, max_size); !fits) return fits.error();
   Bytes bytes;
   const IoStatus status = read_bytes_appending(file->fd(), static_cast<std::size_t>(*size), bytes);
   if (!status) return status.error();

@@ -43,7 +43,8 @@ IoStatus read_bytes_appending(int fd, std::size_t n, Bytes& bytes);
 // A file of more than max_size bytes is too big to be read into memory: out_of_memory. Each kind
 // of file that is read whole has a limit of its own, far above any real file of that kind.
 IoStatus check_size_to_read(std::uint64_t size, std::uint64_t max_size);
-IoResult<Bytes> read_whole_file(std::string_view path);
+// The whole file; one of more than max_size bytes is refused unread with out_of_memory.
+IoResult<Bytes> read_whole_file(std::string_view path, std::uint64_t max_size);
 // The size of an open file.
 IoResult<std::uint64_t> file_size(int fd);
 

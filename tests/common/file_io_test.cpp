@@ -104,17 +104,47 @@ TEST(ReadBytesAppending, LengthsBeyondTheMemoryAreOutOfMemory) {
 
 TEST(ReadWholeFile, EmptyMissingAndDirectory) {
   TempDir dir;
-  auto empty = read_whole_file(dir.write("empty", ""));
+  auto empty = read_whole_file(dir.write("empty", ""), 0);
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->empty());
 
-  auto missing = read_whole_file(dir / "missing");
+  auto missing = read_whole_file(dir / "missing", 16);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), IoErrorKind::not_found);
 
-  auto directory = read_whole_file(dir.path());
+  auto directory = read_whole_file(dir.path(), 16);
   ASSERT_FALSE(directory);
   EXPECT_EQ(directory.error(), IoErrorKind::other);  // EISDIR from the read
+}
+
+// A file is read whole up to its limit; one byte more refuses it unread, however big it is.
+TEST(ReadWholeFile, FilesOverTheLimitAreOutOfMemory) {
+  struct Case {
+    std::uint64_t length;
+    std::uint64_t max_size;
+    bool read;
+  };
+  const Case cases[] = {
+      {0, 0, true},
+      {1, 0, false},
+      {4096, 4096, true},
+      {4097, 4096, false},
+      {std::uint64_t{100} << 30, std::uint64_t{1} << 20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    TempDir dir;
+    const std::string path = dir.write("file", "");
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.length)), 0);
+    const IoResult<Bytes> bytes = read_whole_file(path, c.max_size);
+    if (c.read) {
+      ASSERT_TRUE(bytes);
+      EXPECT_EQ(bytes->size(), c.length);
+    } else {
+      ASSERT_FALSE(bytes);
+      EXPECT_EQ(bytes.error(), IoErrorKind::out_of_memory);
+    }
+  }
 }
 
 // What a read of the path gave, or nothing when it was still blocked after five seconds. A
@@ -167,7 +197,7 @@ TEST(OpenFileForReading, OnlyRegularFilesOpen) {
   }
   for (const Case& c : cases) {
     const auto opened = read_within_timeout(c.path, [](const std::string& path) { return open_file_for_reading(path); });
-    const auto whole = read_within_timeout(c.path, [](const std::string& path) { return read_whole_file(path); });
+    const auto whole = read_within_timeout(c.path, [](const std::string& path) { return read_whole_file(path, 16); });
     if (!opened || !whole) {
       ADD_FAILURE() << c.path << ": the read blocked";
       continue;
