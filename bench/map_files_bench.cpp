@@ -137,7 +137,7 @@ void BM_ReadMapFilesRaw(benchmark::State& state) {
   SyntheticMap& map = synthetic_map();
   for (auto _ : state) {
     for (const char* name : kFileNames) {
-      IoResult<Bytes> bytes = read_resource(map.files, copy_upper_file_name(name));
+      IoResult<Bytes> bytes = read_resource(map.files, copy_upper_file_name(name), test::kTestFileSizeLimit);
       if (!bytes) std::abort();
       benchmark::DoNotOptimize(bytes->data());
     }

@@ -33,7 +33,7 @@ void read_each_time(benchmark::State& state, std::string_view name) {
   Fixture fixture(static_cast<std::size_t>(state.range(0)));
   const ShortFileName key = copy_upper_file_name(name);
   for (auto _ : state) {
-    IoResult<Bytes> bytes = read_resource(fixture.files, key);
+    IoResult<Bytes> bytes = read_resource(fixture.files, key, test::kTestFileSizeLimit);
     if (!bytes) state.SkipWithError("read failed");
     benchmark::DoNotOptimize(bytes);
   }

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!files.archive) return 0;
   for (const auto& [name, entry] : files.archive->entries) {
     if (std::uint64_t{entry.offset} + entry.size > size) __builtin_trap();
-    vb::IoResult<vb::Bytes> bytes = vb::read_resource(files, name);
+    vb::IoResult<vb::Bytes> bytes = vb::read_resource(files, name, entry.size);
     if (!bytes || bytes->size() != entry.size) __builtin_trap();
   }
   return 0;

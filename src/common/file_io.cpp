@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <limits>
+#include <new>
 #include <random>
 
 #include "common/detail/c_path.h"
@@ -92,7 +93,14 @@ IoStatus read_exact(int fd, std::span<std::uint8_t> buffer) {
 
 IoStatus read_bytes_appending(int fd, std::size_t n, Bytes& bytes) {
   const std::size_t old_size = bytes.size();
-  bytes.resize(old_size + n);
+  if (n > bytes.max_size() - old_size) return IoErrorKind::out_of_memory;
+  try {
+    bytes.resize(old_size + n);
+  } catch (const std::bad_alloc&) {
+    // The length comes from a file and may ask for more than the machine has; the caller then
+    // reports a failed read instead of the program ending.
+    return IoErrorKind::out_of_memory;
+  }
   IoStatus status = read_exact(fd, std::span(bytes).subspan(old_size));
   if (!status) bytes.resize(old_size);
   return status;
@@ -104,14 +112,17 @@ IoResult<std::uint64_t> file_size(int fd) {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-IoResult<Bytes> read_whole_file(std::string_view path) {
+IoStatus check_size_to_read(std::uint64_t size, std::uint64_t max_size) {
+  if (size > max_size) return IoErrorKind::out_of_memory;
+  return {};
+}
+
+IoResult<Bytes> read_whole_file(std::string_view path, std::uint64_t max_size) {
   IoResult<FileHandle> file = open_file_for_reading(path);
   if (!file) return file.error();
   const IoResult<std::uint64_t> size = file_size(file->fd());
   if (!size) return size.error();
-  if (*size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-    return IoErrorKind::out_of_memory;
-  }
+  if (IoStatus fits = check_size_to_read(*size, max_size); !fits) return fits.error();
   Bytes bytes;
   const IoStatus status = read_bytes_appending(file->fd(), static_cast<std::size_t>(*size), bytes);
   if (!status) return status.error();

@@ -41,8 +41,13 @@ IoResult<std::size_t> read_some(int fd, std::span<std::uint8_t> buffer);
 // Fills the whole buffer from the file's position; a premature end is unexpected_end_of_file.
 IoStatus read_exact(int fd, std::span<std::uint8_t> buffer);
 // Grows the list by n bytes read with read_exact; on failure the list keeps its former length.
+// A length the memory cannot hold fails with out_of_memory.
 IoStatus read_bytes_appending(int fd, std::size_t n, Bytes& bytes);
-IoResult<Bytes> read_whole_file(std::string_view path);
+// A file of more than max_size bytes is too big to be read into memory: out_of_memory. Each kind
+// of file that is read whole has a limit of its own, far above any real file of that kind.
+IoStatus check_size_to_read(std::uint64_t size, std::uint64_t max_size);
+// The whole file; one of more than max_size bytes is refused unread with out_of_memory.
+IoResult<Bytes> read_whole_file(std::string_view path, std::uint64_t max_size);
 // The size of an open file.
 IoResult<std::uint64_t> file_size(int fd);
 

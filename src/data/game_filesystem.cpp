@@ -29,14 +29,16 @@ IoResult<ArchiveEntry> seek_archive_entry(GameFilesystem& files, const ShortFile
 
 }  // namespace
 
-IoResult<Bytes> read_resource(GameFilesystem& files, const ShortFileName& name) {
+IoResult<Bytes> read_resource(GameFilesystem& files, const ShortFileName& name, std::uint64_t max_size) {
   if (const std::optional<std::string> path = find_loose_file(files.loose_files, name)) {
-    // A loose file that cannot be read leaves the archive's copy to serve.
-    IoResult<Bytes> bytes = read_whole_file(*path);
+    // A loose file that cannot be read, or is too big for its kind, leaves the archive's copy
+    // to serve.
+    IoResult<Bytes> bytes = read_whole_file(*path, max_size);
     if (bytes) return bytes;
   }
   const IoResult<ArchiveEntry> entry = seek_archive_entry(files, name);
   if (!entry) return entry.error();
+  if (IoStatus fits = check_size_to_read(entry->size, max_size); !fits) return fits.error();
   Bytes bytes;
   if (entry->size == 0) return bytes;
   // The entry was checked against the archive's size when the archive was opened.

@@ -43,8 +43,14 @@ struct GameFilesystem {
 std::optional<std::string> find_loose_file(const LooseFileIndex& index, const ShortFileName& name);
 std::optional<ArchiveEntry> find_archive_entry(const GameArchive& archive, const ShortFileName& name);
 
-// The whole file: the loose file first; when it is missing or cannot be read, the archive.
-IoResult<Bytes> read_resource(GameFilesystem& files, const ShortFileName& name);
+// Limits of the game files read whole, far above any real file of their kind; the large ones
+// (maps, models, pictures, sounds) are streamed instead.
+inline constexpr std::uint64_t kMaxTextResourceSize = std::uint64_t{8} << 20;  // the tables, entity descriptions
+inline constexpr std::uint64_t kMaxFontResourceSize = std::uint64_t{1} << 20;  // the font: 256 glyphs of 8 bytes
+
+// The whole file: the loose file first; when it is missing, cannot be read or holds more than
+// max_size bytes, the archive's copy, which past max_size is refused with out_of_memory.
+IoResult<Bytes> read_resource(GameFilesystem& files, const ShortFileName& name, std::uint64_t max_size);
 
 // An open game file positioned at its first byte: the loose file (owned) or the archive file
 // (borrowed; valid while the GameFilesystem lives and nobody else reads through it) with the

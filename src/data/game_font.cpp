@@ -40,7 +40,7 @@ FontGlyphs font_glyphs_from_bytes(std::span<const std::uint8_t> bytes) {
 }
 
 FontGlyphs load_font_data(GameFilesystem& files, ConsoleLog& log) {
-  IoResult<Bytes> bytes = read_resource(files, copy_upper_file_name("ZFONT.DAT"));
+  IoResult<Bytes> bytes = read_resource(files, copy_upper_file_name("ZFONT.DAT"), kMaxFontResourceSize);
   if (!bytes) {
     console_log_line(log, "Failed to load font file! Error: " + std::string(io_error_name(bytes.error())));
     return {};
@@ -50,7 +50,7 @@ FontGlyphs load_font_data(GameFilesystem& files, ConsoleLog& log) {
 
 FontTable load_font_table(GameFilesystem& files, ConsoleLog& log) {
   FontTable table{};
-  IoResult<Bytes> bytes = read_resource(files, copy_upper_file_name("ZFONT.TAB"));
+  IoResult<Bytes> bytes = read_resource(files, copy_upper_file_name("ZFONT.TAB"), kMaxFontResourceSize);
   if (!bytes) {
     console_log_line(log, "Failed to load font table file! Error: " + std::string(io_error_name(bytes.error())));
     return table;

@@ -35,7 +35,7 @@ std::shared_ptr<const EntitiesDescription> load_entities_description(GameDataLoa
   if (const auto hit = loader.entities_descriptions.find(file); hit != loader.entities_descriptions.end()) {
     return hit->second;
   }
-  const IoResult<Bytes> bytes = read_resource(*loader.filesystem, file);
+  const IoResult<Bytes> bytes = read_resource(*loader.filesystem, file, kMaxTextResourceSize);
   if (!bytes) {
     console_log_line(*loader.log,
                      std::string("Failed to read entities description file! Error: ") + std::string(io_error_name(bytes.error())));

@@ -1,7 +1,6 @@
 #include "savegame/save_file.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "common/file_io.h"
 #include "savegame/camera_section.h"
@@ -76,7 +75,7 @@ IoResult<SaveFileRead> read_save_file_from(int fd) {
   const std::uint64_t head = std::min<std::uint64_t>(*size, kSaveHeaderSize);
   if (IoStatus read = read_bytes_appending(fd, static_cast<std::size_t>(head), bytes); !read) return read.error();
   if (std::optional<SaveFileRead> refused = header_refusal(bytes)) return std::move(*refused);
-  if (*size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return IoErrorKind::out_of_memory;
+  if (IoStatus fits = check_size_to_read(*size, kMaxSaveFileSize); !fits) return fits.error();
   if (IoStatus read = read_bytes_appending(fd, static_cast<std::size_t>(*size - head), bytes); !read) {
     return read.error();
   }

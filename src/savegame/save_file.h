@@ -38,8 +38,14 @@ struct SaveFileRead {
   bool trailing_bytes = false;
 };
 SaveFileRead read_save_file(std::span<const std::uint8_t> bytes);
-// The same for an open file read from its start. A failed file read comes back as its kind.
+// The same for an open file read from its start. A failed file read comes back as its kind; a
+// file with a good header and more than kMaxSaveFileSize bytes is refused as out_of_memory.
 IoResult<SaveFileRead> read_save_file_from(int fd);
+
+// A save holds one level's state: even a full world (16384 actors) and a large map's navigation
+// graph come to a few MB. The bound leaves a wide margin and is still read into memory on any
+// machine the game runs on.
+inline constexpr std::uint64_t kMaxSaveFileSize = std::uint64_t{256} << 20;
 
 inline constexpr std::string_view kSaveSummaryFailure = "Failed to deserialize save summary!";
 inline constexpr std::string_view kSaveMapIndexFailure = "Failed to deserialize map index!";

@@ -59,7 +59,7 @@ SettingsFileRead read_settings_file(std::string_view path, ConsoleLog& log) {
   console_log_line(log, "Loading settings from file " + quoted(path));
   Settings settings;
   SettingsFileState state = SettingsFileState::read;
-  const IoResult<Bytes> bytes = read_whole_file(path);
+  const IoResult<Bytes> bytes = read_whole_file(path, kMaxSettingsFileSize);
   if (bytes) {
     apply_settings_text(settings, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   } else {

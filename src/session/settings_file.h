@@ -11,6 +11,9 @@
 namespace vb {
 
 inline constexpr std::string_view kDefaultSettingsPath = "varnel_brakon.cfg";
+// Far above any real settings file (a few hundred bytes); a larger one is refused unread, as
+// too big to read.
+inline constexpr std::uint64_t kMaxSettingsFileSize = std::uint64_t{1} << 20;
 
 // How reading the settings file went, which decides whether it may be written at exit: a file
 // that exists but could not be read is never written over.

@@ -8,11 +8,13 @@
 #include <sys/un.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <map>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -20,6 +22,25 @@
 
 #include "common/directory_listing.h"
 #include "game_files/temp_dir.h"
+
+namespace {
+// The allocator of this test program refuses requests of 1 TiB and more with std::bad_alloc,
+// as a machine without that much memory does. ASan's allocator would end the program instead
+// of throwing, so the refusal is made here, the same in every build.
+constexpr std::size_t kRefusedAllocation = std::size_t{1} << 40;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (size < kRefusedAllocation) {
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  }
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace vb {
 namespace {
@@ -63,19 +84,67 @@ TEST(ReadBytesAppending, RestoresLengthOnFailure) {
   EXPECT_EQ(bytes, (Bytes{1, 2}));
 }
 
+// A length the memory cannot hold, from a huge (sparse) file, fails the read as out_of_memory
+// with the list at its former length, instead of an exception that would end the program.
+TEST(ReadBytesAppending, LengthsBeyondTheMemoryAreOutOfMemory) {
+  TempDir dir;
+  const std::string path = dir.write("huge", "");
+  ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kRefusedAllocation)), 0);
+  auto file = open_file_for_reading(path);
+  ASSERT_TRUE(file);
+  // Refused by the allocator; past the most a list can hold.
+  for (const std::size_t n : {kRefusedAllocation, Bytes().max_size() - 1}) {
+    Bytes bytes = {1, 2};
+    const IoStatus status = read_bytes_appending(file->fd(), n, bytes);
+    ASSERT_FALSE(status) << n;
+    EXPECT_EQ(status.error(), IoErrorKind::out_of_memory) << n;
+    EXPECT_EQ(bytes, (Bytes{1, 2})) << n;
+  }
+}
+
 TEST(ReadWholeFile, EmptyMissingAndDirectory) {
   TempDir dir;
-  auto empty = read_whole_file(dir.write("empty", ""));
+  auto empty = read_whole_file(dir.write("empty", ""), 0);
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->empty());
 
-  auto missing = read_whole_file(dir / "missing");
+  auto missing = read_whole_file(dir / "missing", 16);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), IoErrorKind::not_found);
 
-  auto directory = read_whole_file(dir.path());
+  auto directory = read_whole_file(dir.path(), 16);
   ASSERT_FALSE(directory);
   EXPECT_EQ(directory.error(), IoErrorKind::other);  // EISDIR from the read
+}
+
+// A file is read whole up to its limit; one byte more refuses it unread, however big it is.
+TEST(ReadWholeFile, FilesOverTheLimitAreOutOfMemory) {
+  struct Case {
+    std::uint64_t length;
+    std::uint64_t max_size;
+    bool read;
+  };
+  const Case cases[] = {
+      {0, 0, true},
+      {1, 0, false},
+      {4096, 4096, true},
+      {4097, 4096, false},
+      {std::uint64_t{100} << 30, std::uint64_t{1} << 20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    TempDir dir;
+    const std::string path = dir.write("file", "");
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.length)), 0);
+    const IoResult<Bytes> bytes = read_whole_file(path, c.max_size);
+    if (c.read) {
+      ASSERT_TRUE(bytes);
+      EXPECT_EQ(bytes->size(), c.length);
+    } else {
+      ASSERT_FALSE(bytes);
+      EXPECT_EQ(bytes.error(), IoErrorKind::out_of_memory);
+    }
+  }
 }
 
 // What a read of the path gave, or nothing when it was still blocked after five seconds. A
@@ -130,7 +199,7 @@ TEST(OpenFileForReading, OnlyRegularFilesOpen) {
   }
   for (const Case& c : cases) {
     const auto opened = read_within_timeout(c.path, [](const std::string& path) { return open_file_for_reading(path); });
-    const auto whole = read_within_timeout(c.path, [](const std::string& path) { return read_whole_file(path); });
+    const auto whole = read_within_timeout(c.path, [](const std::string& path) { return read_whole_file(path, 16); });
     if (!opened || !whole) {
       ADD_FAILURE() << c.path << ": the read blocked";
       continue;

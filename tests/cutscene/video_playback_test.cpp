@@ -202,7 +202,8 @@ std::string base64(const Bytes& bytes) {
 TEST_F(VideoPlayback, OtherProtocolsThanFilesAreNotOpened) {
   // A whole playable clip behind other protocols: only the file protocol may reach it.
   const std::string path = clip({.seconds = 0.2});
-  const std::string inline_clip = "data:video/x-msvideo;base64," + base64(read_whole_file(path).value());
+  const std::string inline_clip =
+      "data:video/x-msvideo;base64," + base64(read_whole_file(path, test::kTestFileSizeLimit).value());
   const std::vector<std::string> refused = {inline_clip, "subfile,,start,0,end,0,,:" + path,
                                             "concat:" + path + "|" + path, "pipe:0", "http://127.0.0.1:9/x.avi"};
   for (const std::string& url : refused) {
@@ -317,7 +318,7 @@ TEST_F(VideoPlayback, AQuitRequestEndsThisAndTheNextPlaybackAndStaysQueued) {
 
 TEST_F(VideoPlayback, ATruncatedFilePlaysWhatItHolds) {
   const std::string whole = clip({});
-  Bytes bytes = read_whole_file(whole).value();
+  Bytes bytes = read_whole_file(whole, test::kTestFileSizeLimit).value();
   bytes.resize(bytes.size() * 6 / 10);
   const std::string path = dir.write("CUT.AVI", bytes);
   play(path);
@@ -339,7 +340,7 @@ std::size_t find_tag(const Bytes& bytes, std::string_view tag, std::size_t from 
 }
 
 TEST_F(VideoPlayback, AFileWhoseFrameRateIsZeroStillPlaysEveryPicture) {
-  Bytes bytes = read_whole_file(clip({})).value();
+  Bytes bytes = read_whole_file(clip({}), test::kTestFileSizeLimit).value();
   // The main header's microseconds per frame and the video stream header's rate.
   const std::size_t main_header = find_tag(bytes, "avih");
   const std::size_t stream_header = find_tag(bytes, "strh");  // the first stream's: the video

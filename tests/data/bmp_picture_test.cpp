@@ -122,7 +122,7 @@ TEST_F(BmpTest, WritesDitheredSixteenBitThumbnail) {
   for (int i = 0; i < 4; ++i) image.pixels.insert(image.pixels.end(), {7, 7, 7, 0});
   const std::string path = dir / "thumb.bmp";
   ASSERT_TRUE(write_bmp16(image, path, *log));
-  IoResult<Bytes> bytes = read_whole_file(path);
+  IoResult<Bytes> bytes = read_whole_file(path, test::kTestFileSizeLimit);
   ASSERT_TRUE(bytes.ok());
   ASSERT_EQ(bytes->size(), 54u + 8u);
   EXPECT_EQ(load_u32le(bytes->data() + 2), 62u);
@@ -139,7 +139,7 @@ TEST_F(BmpTest, WritesDitheredSixteenBitThumbnail) {
 
   image = {.width = 1, .height = 1, .pixels = {255, 0, 255, 255}};
   ASSERT_TRUE(write_bmp16(image, path, *log));
-  EXPECT_EQ(load_u16le(read_whole_file(path)->data() + 54), (31 << 10) | 31);
+  EXPECT_EQ(load_u16le(read_whole_file(path, test::kTestFileSizeLimit)->data() + 54), (31 << 10) | 31);
 }
 
 // The picture is written to a temporary beside the file, then renamed over it: a failure to
@@ -210,7 +210,7 @@ TEST_F(BmpTest, LoadsPicturesWrittenByImageMagick) {
     const std::string path = dir / "picture.bmp";
     ASSERT_EQ(test::run_command("convert " + test::shell_quote(source) + " " + c.options + " BMP3:" +
                                 test::shell_quote(path)).status, 0);
-    IoResult<Bytes> bytes = read_whole_file(path);
+    IoResult<Bytes> bytes = read_whole_file(path, test::kTestFileSizeLimit);
     ASSERT_TRUE(bytes.ok());
     ASSERT_EQ(load_u16le(bytes->data() + 28), c.bit_count);
     IoResult<BmpImage> image = read(*bytes);
@@ -233,7 +233,7 @@ TEST_F(BmpTest, ImageMagickReadsTheThumbnail) {
   EXPECT_EQ(test::run_command("identify -format '%w %h' " + test::shell_quote(path)).output, "6 3");
   const std::string theirs = image_magick_rgba(path);
   ASSERT_EQ(theirs.size(), 72u);
-  IoResult<Bytes> bytes = read_whole_file(path);
+  IoResult<Bytes> bytes = read_whole_file(path, test::kTestFileSizeLimit);
   for (std::uint32_t y = 0; y < 3; ++y) {
     for (std::uint32_t x = 0; x < 6; ++x) {
       const std::uint16_t v = load_u16le(bytes->data() + 54 + 2 * (y * 6 + x));

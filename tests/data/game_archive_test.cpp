@@ -22,9 +22,14 @@ struct OpenedArchive {
   std::string printed;
 };
 
-OpenedArchive open_bytes(const Bytes& bytes) {
+// The bytes as main.hal; a non-zero `length` stretches the file with a hole (reading as zeros,
+// taking no disk space) to that many bytes.
+OpenedArchive open_bytes(const Bytes& bytes, std::uint64_t length = 0) {
   test::TempDir dir;
   const std::string path = dir.write("main.hal", bytes);
+  if (length != 0 && ::truncate(path.c_str(), static_cast<off_t>(length)) != 0) {
+    ADD_FAILURE() << "could not stretch " << path;
+  }
   ConsoleLog log;
   test::CapturedStdout out;
   OpenedArchive opened;
@@ -70,6 +75,47 @@ TEST(OpenGameArchive, RejectsUnusableHeaders) {
     std::string printed;
     for (const std::string& line : c.log) printed += line + "\n";
     EXPECT_EQ(opened.printed, printed);
+  }
+}
+
+// No entry can reach past 8 GiB (a 32-bit offset and size), so a larger file is refused at its
+// open without a look at its header, however many entries that claims.
+TEST(OpenGameArchive, FilesPastWhatEntriesCanAddressAreRefused) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::uint64_t length;
+    std::vector<std::string> log;  // empty: the archive opens
+  };
+  const std::string refused = "Error opening game archive file: out_of_memory!";
+  const Case cases[] = {
+      {"100 GB, 2^31 - 1 entries", header_only(kGameArchiveId, 0x7FFFFFFF), std::uint64_t{100} << 30, {refused}},
+      {"one byte past 8 GiB", test::build_hal_archive({}), kMaxGameArchiveSize + 1, {refused}},
+      {"8 GiB", test::build_hal_archive({}), kMaxGameArchiveSize,
+       {"Game archive file has size 8589934592 bytes.", "Game archive has 0 files."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OpenedArchive opened = open_bytes(c.bytes, c.length);
+    EXPECT_EQ(opened.archive.has_value(), c.log.back() != refused);
+    EXPECT_EQ(opened.log, c.log);
+  }
+}
+
+// The table is read a piece at a time; entries on both sides of a piece's end are kept.
+TEST(OpenGameArchive, ReadsATableOfManyPieces) {
+  test::HalArchive layout;
+  constexpr int kEntries = 5000;
+  for (int i = 0; i < kEntries; ++i) layout.entries.push_back(test::hal_entry("F" + std::to_string(i) + ".DAT", "x"));
+  const OpenedArchive opened = open_bytes(test::build_hal_archive(layout));
+  ASSERT_TRUE(opened.archive);
+  EXPECT_EQ(opened.archive->entries.size(), std::size_t{kEntries});
+  for (int i = 0; i < kEntries; ++i) {
+    const std::optional<ArchiveEntry> entry =
+        find_archive_entry(*opened.archive, copy_upper_file_name("F" + std::to_string(i) + ".DAT"));
+    ASSERT_TRUE(entry) << i;
+    EXPECT_EQ(entry->offset, 32u + kEntries * 32u + static_cast<std::uint32_t>(i)) << i;
+    EXPECT_EQ(entry->size, 1u) << i;
   }
 }
 

@@ -26,8 +26,8 @@ GameFilesystem open_filesystem(const test::GameDirectoryBuilder& game) {
   return files;
 }
 
-std::string read_text(GameFilesystem& files, std::string_view name) {
-  IoResult<Bytes> bytes = read_resource(files, copy_upper_file_name(name));
+std::string read_text(GameFilesystem& files, std::string_view name, std::uint64_t max_size = kMaxTextResourceSize) {
+  IoResult<Bytes> bytes = read_resource(files, copy_upper_file_name(name), max_size);
   if (!bytes) return "error: " + std::string(io_error_name(bytes.error()));
   return std::string(bytes->begin(), bytes->end());
 }
@@ -61,7 +61,7 @@ TEST(ReadResource, ArchiveEntries) {
   EXPECT_EQ(read_text(files, "B.DAT"), "bee");
   EXPECT_EQ(read_text(files, "A.DAT"), "first a");
   EXPECT_EQ(read_text(files, "B.DAT"), "bee");
-  IoResult<Bytes> empty = read_resource(files, copy_upper_file_name("EMPTY.DAT"));
+  IoResult<Bytes> empty = read_resource(files, copy_upper_file_name("EMPTY.DAT"), kMaxTextResourceSize);
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->empty());
 }
@@ -77,6 +77,18 @@ TEST(ReadResource, UnreadableLooseFileFallsBackToTheArchive) {
   std::filesystem::remove(game / "ZFONT.DAT");
   EXPECT_EQ(read_text(files, "TEXT.STD"), "archived text");
   EXPECT_EQ(read_text(files, "ZFONT.DAT"), "error: not_found");
+}
+
+// A loose copy bigger than the limit of its kind is passed over for the archive's copy, which
+// is refused unread (out_of_memory) when it is too big as well.
+TEST(ReadResource, CopiesOverTheLimitOfTheirKind) {
+  test::GameDirectoryBuilder game;
+  game.archived("A.DAT", "archived").loose("A.DAT", "loose copy");
+  game.write_archive();
+  GameFilesystem files = open_filesystem(game);
+  const std::pair<std::uint64_t, const char*> cases[] = {
+      {10, "loose copy"}, {9, "archived"}, {8, "archived"}, {7, "error: out_of_memory"}};
+  for (const auto& [max_size, text] : cases) EXPECT_EQ(read_text(files, "A.DAT", max_size), text) << max_size;
 }
 
 TEST(ReadResource, ArchiveShortenedAfterOpening) {

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "data/game_data_loader.h"
-#include "data/game_directory_search.h"
 #include "game_files/game_directory_builder.h"
 #include "log_lines.h"
 #include "support/capture_output.h"
+#include "support/game_filesystem_setup.h"
 #include "support/std_text.h"
 
 namespace vb {
@@ -16,13 +17,11 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// A loader over the loose files of a synthetic game directory, logging into a console log
-// that only the test reads.
+// A loader over the loose files and the archive of a synthetic game directory, logging into a
+// console log that only the test reads.
 struct LoaderFixture {
   explicit LoaderFixture(const test::GameDirectoryBuilder& game) {
-    auto files = std::make_shared<GameFilesystem>();
-    files->game_directory = game.path();
-    index_loose_files(*log, game.path(), files->loose_files);
+    auto files = std::make_shared<GameFilesystem>(test::open_quiet_filesystem(game));
     loader = create_game_data_loader(std::move(files), log);
   }
 
@@ -105,6 +104,22 @@ TEST_P(TableFetch, MissingFileLogsOnceAndKeepsTheDefault) {
   game.loose(fetch.file_name, test::std_text({fetch.sample_line}));
   EXPECT_EQ(fetch.fetch(*fixture.loader, false), first);
   EXPECT_EQ(test::kept_lines(*fixture.log), Lines{std::string(fetch.failure_message) + "not_found"});
+}
+
+// A loose copy too big to be a table (here sparse, so no disk space is used) is passed over
+// unread like an unreadable one: the archive's copy serves, and nothing is logged.
+TEST_P(TableFetch, LooseFileTooBigToReadLeavesTheArchivesCopy) {
+  const Fetch& fetch = GetParam();
+  for (const std::uint64_t length : {kMaxTextResourceSize + 1, std::uint64_t{100} << 30}) {
+    SCOPED_TRACE(length);
+    test::GameDirectoryBuilder game;
+    game.archived(fetch.file_name, test::std_text({fetch.sample_line})).write_archive();
+    game.loose(fetch.file_name, "");
+    ASSERT_EQ(::truncate((game / fetch.file_name).c_str(), static_cast<off_t>(length)), 0);
+    LoaderFixture fixture(game);
+    fetch.fetch(*fixture.loader, true);
+    EXPECT_EQ(test::kept_lines(*fixture.log), Lines{});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, TableFetch, testing::ValuesIn(kFetches));

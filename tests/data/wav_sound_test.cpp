@@ -107,7 +107,7 @@ TEST_F(WavTest, LoadsWhatSoxWrites) {
     const std::string path = dir / "tone.wav";
     ASSERT_EQ(test::run_command("sox -n -r 8000 -c 1 -b " + std::to_string(c.bits) + " -e " + c.encoding + " " +
                                 test::shell_quote(path) + " synth 0.01 sine 440 2>&1").status, 0);
-    IoResult<Bytes> bytes = read_whole_file(path);
+    IoResult<Bytes> bytes = read_whole_file(path, test::kTestFileSizeLimit);
     ASSERT_TRUE(bytes.ok());
     IoResult<SoundSample> sound = read(*bytes);
     ASSERT_TRUE(sound.ok()) << c.bits << printed;
@@ -128,7 +128,7 @@ TEST_F(WavTest, LoadsWhatSoxWrites) {
   // A layout the reader refuses: sox's stereo output.
   const std::string stereo = dir / "stereo.wav";
   ASSERT_EQ(test::run_command("sox -n -r 8000 -c 2 -b 16 " + test::shell_quote(stereo) + " synth 0.01 sine 440").status, 0);
-  EXPECT_EQ(read(*read_whole_file(stereo)).error(), IoErrorKind::other);
+  EXPECT_EQ(read(*read_whole_file(stereo, test::kTestFileSizeLimit)).error(), IoErrorKind::other);
   EXPECT_EQ(printed, "Unsupported number of channels in WAV file! Expected exactly 1 channel.\n");
 }
 

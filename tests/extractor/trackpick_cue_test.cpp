@@ -2,6 +2,7 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -154,11 +155,15 @@ TEST(TrackpickCue, SheetsWithoutUsableTracks) {
   struct Case {
     std::string sheet;
     std::string lines;
+    std::uint64_t length = 0;  // the sheet is stretched to this many bytes, holes reading as zeros
   };
+  const std::string too_large = "Too large CUE file to be parsed!\nFailed to parse CUE file!\n";
   const std::vector<Case> cases = {
       // Exactly at the limit, blank lines only: parsed, nothing written, no track1.iso to open.
       {std::string(16384, ' '), "Failed to open file \"track1.iso\"! Error: not_found\n"},
-      {std::string(16385, ' '), "Too large CUE file to be parsed!\nFailed to parse CUE file!\n"},
+      {std::string(16385, ' '), too_large},
+      // Only the first bytes past the limit are read, however long the file.
+      {"FILE \"game.bin\" BINARY\n", too_large, std::uint64_t{100} << 30},
       {"FILE \"missing.bin\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n",
        "Failed to open file \"sub/missing.bin\"! Error: not_found\n"},
       {"FILE \"../game.bin\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n",
@@ -169,7 +174,10 @@ TEST(TrackpickCue, SheetsWithoutUsableTracks) {
   for (const Case& c : cases) {
     const TempDir dir;
     dir.write("game.bin", Bytes(kRawSector * 4, 0));
-    dir.write("sub/game.cue", c.sheet);
+    const std::string sheet = dir.write("sub/game.cue", c.sheet);
+    if (c.length != 0) {
+      ASSERT_EQ(::truncate(sheet.c_str(), static_cast<off_t>(c.length)), 0);
+    }
     const ProgramRun run = run_trackpick(dir.path(), {"sub/game.cue"});
     EXPECT_EQ(run.exit_status, 255);
     EXPECT_EQ(run.standard_output, version_line() + "Processing a CUE file.\n" + c.lines);

@@ -20,7 +20,7 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 
-bool exists(const std::string& path) { return read_whole_file(path).ok(); }
+bool exists(const std::string& path) { return read_whole_file(path, test::kTestFileSizeLimit).ok(); }
 
 // The program's own services over the rig, in a fresh working directory for saves/.
 struct SavingConsole : test::ConsoleRig {

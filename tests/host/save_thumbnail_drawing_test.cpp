@@ -65,8 +65,8 @@ TEST(SaveThumbnailDrawing, DrawsTheViewThenTheBarThenWritesTheWindowsPictureUnpr
   // The file is the save library's thumbnail of exactly the window's picture.
   ConsoleLog log;
   write_save_thumbnail(log, ramp(800, 600), "direct");
-  const IoResult<Bytes> drawn = read_whole_file("saves/game03.bmp");
-  const IoResult<Bytes> direct = read_whole_file("saves/direct.bmp");
+  const IoResult<Bytes> drawn = read_whole_file("saves/game03.bmp", test::kTestFileSizeLimit);
+  const IoResult<Bytes> direct = read_whole_file("saves/direct.bmp", test::kTestFileSizeLimit);
   ASSERT_TRUE(drawn.ok());
   ASSERT_TRUE(direct.ok());
   EXPECT_EQ(*drawn, *direct);
@@ -110,7 +110,7 @@ TEST(SaveThumbnailDrawing, AnInvalidBackEndDrawsAndWritesNothing) {
   rig.backend.valid = false;
   draw_save_thumbnail(rig.session, rig.backend, "game03");
   EXPECT_TRUE(rig.video->calls.empty());
-  EXPECT_FALSE(read_whole_file("saves/game03.bmp").ok());
+  EXPECT_FALSE(read_whole_file("saves/game03.bmp", test::kTestFileSizeLimit).ok());
   rig.backend.valid = true;  // the recorders go in their usual order
 }
 

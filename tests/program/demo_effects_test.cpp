@@ -56,7 +56,7 @@ class DemoEffects : public ::testing::Test {
   }
 
   std::vector<BillboardDescription> billboards() {
-    const IoResult<Bytes> text = read_resource(*files_, copy_upper_file_name("BLIKI.STD"));
+    const IoResult<Bytes> text = read_resource(*files_, copy_upper_file_name("BLIKI.STD"), kMaxTextResourceSize);
     if (!text) return {};
     return parse_billboards_description(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
   }

@@ -294,7 +294,8 @@ TEST(DemoMaps, OneMapObjectIsMarkedThePlaqueWithItsNote) {
   EXPECT_LE(box.min_x, static_cast<float>(kPlaque.min[0]));
   EXPECT_GE(box.max_x, static_cast<float>(kPlaque.max[0]));
   EXPECT_GE(box.max_y, static_cast<float>(kPlaque.max[1]));
-  EXPECT_TRUE(read_resource(*demo.session.loader->filesystem, copy_upper_file_name("NOTE001.BMP")));
+  EXPECT_TRUE(
+      read_resource(*demo.session.loader->filesystem, copy_upper_file_name("NOTE001.BMP"), test::kTestFileSizeLimit));
 }
 
 // A picture of the game's files as drawn: pixel (x, y) counted from the top-left corner,

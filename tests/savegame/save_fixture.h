@@ -97,7 +97,7 @@ struct SaveSession {
 
   // The bytes of saves/<stem>.vbg.
   Bytes saved(std::string_view stem) {
-    IoResult<Bytes> bytes = read_whole_file("saves/" + std::string(stem) + ".vbg");
+    IoResult<Bytes> bytes = read_whole_file("saves/" + std::string(stem) + ".vbg", kMaxSaveFileSize);
     return bytes ? *bytes : Bytes{};
   }
 

@@ -111,15 +111,22 @@ TEST(LoadSavedGame, BadFilesAreRefusedWithTheirMessage) {
     const char* what;
     std::function<void(Bytes&)> damage;
     const char* message;
+    std::uint64_t length = 0;  // the file is stretched to this many bytes, holes reading as zeros
   };
+  const char* const too_big = "Failed to load saved game! Error: out_of_memory";
   const Case cases[] = {
       {"signature", [](Bytes& b) { b[3] = 'x'; }, "Unexpected save file signature!"},
       {"19 bytes", [](Bytes& b) { b.resize(19); }, "Failed to deserialize save header!"},
+      {"a good save one byte past the limit", [](Bytes&) {}, too_big, kMaxSaveFileSize + 1},
+      {"a good header on 100 GB", [](Bytes& b) { b.resize(20); }, too_big, std::uint64_t{100} << 30},
   };
   for (const Case& c : cases) {
     Bytes bytes = good;
     c.damage(bytes);
     ASSERT_TRUE(write_whole_file("saves/bad.vbg", bytes));
+    if (c.length != 0) {
+      ASSERT_EQ(::truncate("saves/bad.vbg", static_cast<off_t>(c.length)), 0) << c.what;
+    }
     s.take_log();
     load(s, "bad");
     const std::vector<std::string> log = s.take_log();

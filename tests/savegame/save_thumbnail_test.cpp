@@ -89,7 +89,7 @@ TEST(SaveThumbnail, SmallWindowsTakeTheNearestPixel) {
 }
 
 std::uint64_t file_hash(const std::string& path) {
-  const IoResult<Bytes> bytes = read_whole_file(path);
+  const IoResult<Bytes> bytes = read_whole_file(path, test::kTestFileSizeLimit);
   EXPECT_TRUE(bytes.ok()) << path;
   return bytes.ok() ? test::fnv1a(*bytes) : 0;
 }

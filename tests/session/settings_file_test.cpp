@@ -116,7 +116,7 @@ TEST(SettingsFile, DefaultsWrittenAsTheGoldenFile) {
   if (std::getenv("VB_UPDATE_GOLDEN") != nullptr) {
     ASSERT_TRUE(write_whole_file(golden_file().string(), Bytes(text.begin(), text.end())));
   }
-  const IoResult<Bytes> golden = read_whole_file(golden_file().string());
+  const IoResult<Bytes> golden = read_whole_file(golden_file().string(), kMaxSettingsFileSize);
   ASSERT_TRUE(golden) << golden_file();
   EXPECT_EQ(text, std::string(golden->begin(), golden->end()));
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 102);
@@ -253,6 +253,39 @@ TEST_F(SettingsFileOnDisk, FileWithoutReadPermissionIsLeftUnchanged) {
   write_settings_file(*read.settings->borrow(), path, read.state, log);
   ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
   EXPECT_EQ(test::read_text_file(path), "r_vsync 0\n");
+}
+
+// A file too big to be a settings file (here sparse, so no disk space is used) is refused at
+// once like an unreadable one, and left as it is at exit; one exactly at the limit still reads.
+TEST_F(SettingsFileOnDisk, FileTooBigToReadIsLeftUnchanged) {
+  struct Case {
+    std::uint64_t length;
+    bool refused;
+  };
+  const Case cases[] = {
+      {kMaxSettingsFileSize, false},
+      {kMaxSettingsFileSize + 1, true},
+      {std::uint64_t{100} << 30, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    dir.write("varnel_brakon.cfg", "r_vsync 0\n");
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.length)), 0);
+    ConsoleLog fresh_log;
+    const SettingsFileRead read = read_settings_file(path, fresh_log);
+    if (!c.refused) {
+      EXPECT_EQ(read.state, SettingsFileState::read);
+      EXPECT_EQ(value_of(*read.settings->borrow(), "r_vsync"), "0");
+      continue;
+    }
+    EXPECT_EQ(read.state, SettingsFileState::unreadable);
+    EXPECT_EQ(*read.settings->borrow(), Settings{});
+    EXPECT_EQ(kept_lines(fresh_log), (std::vector<std::string>{"Loading settings from file \"" + path + "\"",
+                                                              "Failed to read settings file \"" + path +
+                                                                  "\"! Error: out_of_memory"}));
+    write_settings_file(*read.settings->borrow(), path, read.state, fresh_log);
+    EXPECT_EQ(std::filesystem::file_size(path), c.length);
+  }
 }
 
 // A disk that fills up during the write, made with a file size limit: the write fails and

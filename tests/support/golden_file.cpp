@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "common/file_io.h"
+#include "game_files/temp_dir.h"
 
 namespace vb::test {
 namespace {
@@ -29,7 +30,7 @@ GoldenCheck check_golden_file(std::string_view relative_path, std::string_view t
     if (!written) return {false, "could not write " + path};
     return {true, "rewrote " + path};
   }
-  const auto golden = read_whole_file(path);
+  const auto golden = read_whole_file(path, kTestFileSizeLimit);
   if (!golden) return {false, "could not read " + path + " (set VB_UPDATE_GOLDEN=1 to write it)"};
   const std::string_view expected(reinterpret_cast<const char*>(golden->data()), golden->size());
   if (expected == text) return {true, ""};

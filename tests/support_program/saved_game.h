@@ -11,7 +11,7 @@ namespace vb::test {
 // The save file at `path` (e.g. work / "saves/game00.vbg") read by the game's own reader; a
 // missing file reads as a failure too.
 inline SaveFileRead read_save_file_at(const std::string& path) {
-  const IoResult<Bytes> bytes = read_whole_file(path);
+  const IoResult<Bytes> bytes = read_whole_file(path, kMaxSaveFileSize);
   if (bytes) return read_save_file(*bytes);
   SaveFileRead missing;
   missing.failure = "cannot read " + path;

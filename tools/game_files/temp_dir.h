@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ class ScopedWorkingDirectory {
  private:
   std::filesystem::path previous_;
 };
+
+// The limit for reading back whole a file a test made: above any of them.
+inline constexpr std::uint64_t kTestFileSizeLimit = std::uint64_t{1} << 30;
 
 Bytes to_bytes(std::string_view text);
 std::string read_text_file(const std::string& path);

@@ -21,7 +21,7 @@ std::shared_ptr<const Table> fetch_shared_table(GameDataLoader& loader, std::sha
                                                 Parse parse, MakeDefault make_default,
                                                 std::string_view message_end = {}) {
   if (slot) return slot;
-  IoResult<Bytes> bytes = read_resource(*loader.filesystem, copy_upper_file_name(file_name));
+  IoResult<Bytes> bytes = read_resource(*loader.filesystem, copy_upper_file_name(file_name), kMaxTextResourceSize);
   if (bytes) {
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     slot = std::make_shared<Table>(parse(text));

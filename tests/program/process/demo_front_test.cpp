@@ -76,7 +76,8 @@ TEST(DemoFront, EveryFileTheGameReadsLoadsWithoutAFailureLine) {
     resources = load_game_resources(*create_game_data_loader(demo.files, demo.log));
   }
 
-  const IoResult<Bytes> billboards = read_resource(*demo.files, copy_upper_file_name("BLIKI.STD"));
+  const IoResult<Bytes> billboards =
+      read_resource(*demo.files, copy_upper_file_name("BLIKI.STD"), kMaxTextResourceSize);
   ASSERT_TRUE(billboards);
   const std::vector<BillboardDescription> described = parse_billboards_description(
       std::string_view(reinterpret_cast<const char*>(billboards->data()), billboards->size()));
