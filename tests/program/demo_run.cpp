@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/little_endian.h"
 #include "game_files/run_command.h"
 
 namespace vb::test {
@@ -51,6 +52,16 @@ bool has_line(const std::vector<std::string>& lines, const std::string& wanted) 
 
 std::map<std::string, std::string> game_environment(const VirtualDisplay& display) {
   return {{"DISPLAY", *display.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+}
+
+bool wait_for_whole_bmp(const std::string& path, std::chrono::seconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const std::string bytes = read_text_file(path);
+    if (bytes.size() >= 6 && bytes.size() == load_u32le(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 2)) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
 }
 
 Rgb window_pixel(const std::vector<unsigned char>& screen, int x, int y) {

@@ -92,6 +92,10 @@ double image_share(const std::vector<unsigned char>& image, int width, int heigh
   });
 }
 
+// Waits until the file at `path` is a BMP as long as its header says, the game being done
+// writing it; false after the timeout. The path must not name a pipe.
+bool wait_for_whole_bmp(const std::string& path, std::chrono::seconds timeout);
+
 // The demo's health and armour icons at their places on the status bar.
 bool status_bar_icons_shown(const std::vector<unsigned char>& screen);
 

@@ -10,10 +10,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "common/little_endian.h"
 #include "demo_run.h"
 #include "game_files/run_command.h"
 #include "support_program/saved_game.h"
@@ -134,17 +132,6 @@ double thumbnail_agreement(const std::vector<unsigned char>& screen, const RgbPi
 bool save_page_shown(const std::vector<unsigned char>& screen) {
   return grid_share(368, 102, 472, 220, 4, [&](int x, int y) { return near_colour(window_pixel(screen, x, y), 0xFFEAE2D2u, 10); }) >
          0.6;
-}
-
-// A BMP file as long as its header says, the game being done writing it.
-bool wait_for_whole_bmp(const std::string& path, std::chrono::seconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    const std::string bytes = read_text_file(path);
-    if (bytes.size() >= 6 && bytes.size() == load_u32le(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 2)) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(50ms);
-  }
 }
 
 TEST(GameSaveUnderX, TheMenusSavePageShowsTheSavedSlotWithItsPicture) {
