@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdio>
 #include <limits>
-#include <new>
 #include <random>
 
 #include "common/detail/c_path.h"
@@ -94,13 +93,7 @@ IoStatus read_exact(int fd, std::span<std::uint8_t> buffer) {
 IoStatus read_bytes_appending(int fd, std::size_t n, Bytes& bytes) {
   const std::size_t old_size = bytes.size();
   if (n > bytes.max_size() - old_size) return IoErrorKind::out_of_memory;
-  try {
-    bytes.resize(old_size + n);
-  } catch (const std::bad_alloc&) {
-    // The length comes from a file and may ask for more than the machine has; the caller then
-    // reports a failed read instead of the program ending.
-    return IoErrorKind::out_of_memory;
-  }
+  if (IoStatus grown = resize_for_read(bytes, old_size + n); !grown) return grown;
   IoStatus status = read_exact(fd, std::span(bytes).subspan(old_size));
   if (!status) bytes.resize(old_size);
   return status;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,6 +41,24 @@ IoResult<FileHandle> open_regular_file_for_writing(std::string_view path, bool n
 IoResult<std::size_t> read_some(int fd, std::span<std::uint8_t> buffer);
 // Fills the whole buffer from the file's position; a premature end is unexpected_end_of_file.
 IoStatus read_exact(int fd, std::span<std::uint8_t> buffer);
+// Runs allocate(), which asks for memory in an amount that comes from a file: when the machine
+// cannot give it, the read fails with out_of_memory instead of an exception ending the program.
+template <class Allocate>
+IoStatus allocate_for_read(Allocate allocate) {
+  try {
+    allocate();
+  } catch (const std::bad_alloc&) {
+    return IoErrorKind::out_of_memory;
+  }
+  return {};
+}
+// Resizes a list to a length that comes from a file; one past what a list or the memory can
+// hold fails with out_of_memory, the list as it was.
+template <class List>
+IoStatus resize_for_read(List& list, std::size_t size) {
+  if (size > list.max_size()) return IoErrorKind::out_of_memory;
+  return allocate_for_read([&] { list.resize(size); });
+}
 // Grows the list by n bytes read with read_exact; on failure the list keeps its former length.
 // A length the memory cannot hold fails with out_of_memory.
 IoStatus read_bytes_appending(int fd, std::size_t n, Bytes& bytes);

@@ -48,13 +48,29 @@ IoResult<Bytes> read_resource(GameFilesystem& files, const ShortFileName& name, 
   return bytes;
 }
 
+namespace {
+
+// The readers check counts only against the bytes a file holds, and a huge (sparse) file holds
+// enough for any count: past the limit it is not read at all.
+IoResult<FileHandle> open_loose_stream(const std::string& path) {
+  IoResult<FileHandle> file = open_file_for_reading(path);
+  if (!file) return file;
+  const IoResult<std::uint64_t> size = file_size(file->fd());
+  if (!size) return size.error();
+  if (IoStatus fits = check_size_to_read(*size, kMaxStreamedGameFileSize); !fits) return fits.error();
+  return file;
+}
+
+}  // namespace
+
 IoResult<GameFileStream> open_game_file_stream(GameFilesystem& files, const ShortFileName& name) {
   if (const std::optional<std::string> path = find_loose_file(files.loose_files, name)) {
-    IoResult<FileHandle> file = open_file_for_reading(*path);
+    IoResult<FileHandle> file = open_loose_stream(*path);
     if (file) return GameFileStream::loose(std::move(*file));
   }
   const IoResult<ArchiveEntry> entry = seek_archive_entry(files, name);
   if (!entry) return entry.error();
+  if (IoStatus fits = check_size_to_read(entry->size, kMaxStreamedGameFileSize); !fits) return fits.error();
   return GameFileStream::in_archive(files.archive->file.fd(), entry->size);
 }
 

@@ -47,6 +47,8 @@ std::optional<ArchiveEntry> find_archive_entry(const GameArchive& archive, const
 // (maps, models, pictures, sounds) are streamed instead.
 inline constexpr std::uint64_t kMaxTextResourceSize = std::uint64_t{8} << 20;  // the tables, entity descriptions
 inline constexpr std::uint64_t kMaxFontResourceSize = std::uint64_t{1} << 20;  // the font: 256 glyphs of 8 bytes
+// The streamed ones (maps, models, pictures, sounds): the game fits on a CD, so none comes near.
+inline constexpr std::uint64_t kMaxStreamedGameFileSize = std::uint64_t{1} << 30;
 
 // The whole file: the loose file first; when it is missing, cannot be read or holds more than
 // max_size bytes, the archive's copy, which past max_size is refused with out_of_memory.
@@ -74,8 +76,9 @@ class GameFileStream {
   std::uint64_t byte_limit_ = kToEndOfFile;
 };
 
-// Stream access: the loose file opened read-only; when it is missing or cannot be opened, the
-// archive file seeked to the entry, whose size ends the game file; otherwise not_found.
+// Stream access: the loose file opened read-only; when it is missing, cannot be opened or holds
+// more than kMaxStreamedGameFileSize bytes, the archive file seeked to the entry, whose size ends
+// the game file (an entry past the limit fails with out_of_memory); otherwise not_found.
 IoResult<GameFileStream> open_game_file_stream(GameFilesystem& files, const ShortFileName& name);
 
 }  // namespace vb

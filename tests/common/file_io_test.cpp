@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -100,6 +101,24 @@ TEST(ReadBytesAppending, LengthsBeyondTheMemoryAreOutOfMemory) {
     EXPECT_EQ(status.error(), IoErrorKind::out_of_memory) << n;
     EXPECT_EQ(bytes, (Bytes{1, 2})) << n;
   }
+}
+
+// The stream readers grow lists of records, larger than bytes, to lengths from a file: a length
+// the memory cannot give, or past what the list can hold, leaves the list as it was.
+TEST(ResizeForRead, LengthsBeyondTheMemoryAreOutOfMemory) {
+  using Records = std::vector<std::array<std::uint8_t, 328>>;
+  for (const std::size_t n : {kRefusedAllocation / 328 + 1, Records().max_size() + 1}) {
+    Records records(2);
+    records[1][0] = 7;
+    const IoStatus status = resize_for_read(records, n);
+    ASSERT_FALSE(status) << n;
+    EXPECT_EQ(status.error(), IoErrorKind::out_of_memory) << n;
+    ASSERT_EQ(records.size(), 2u) << n;
+    EXPECT_EQ(records[1][0], 7) << n;
+  }
+  Records records;
+  EXPECT_TRUE(resize_for_read(records, 3));
+  EXPECT_EQ(records.size(), 3u);
 }
 
 TEST(ReadWholeFile, EmptyMissingAndDirectory) {

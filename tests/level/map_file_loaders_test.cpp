@@ -3,9 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
+#include "common/little_endian.h"
 #include "game_files/map_files_writer.h"
 #include "level/bbox_tree_builders.h"
 #include "level/level_loading.h"
@@ -205,6 +209,31 @@ TEST(MapFileLoaders, AListedLooseFileThatDoesNotOpenFallsBackToTheArchive) {
   g.loader->filesystem->loose_files[copy_upper_file_name("ZVOX00.ANT")] = g.game / "gone/ZVOX00.ANT";
   test::CapturedStdout out;
   EXPECT_TRUE(load_map_vox(*g.loader, 0));
+  EXPECT_EQ(out.take(), "");
+}
+
+// Huge sparse loose copies are passed over for the archive's without a line: 0xFFFFFFFF patrol
+// lists on some 1.4 TB, which a reader would find room for, and 0xFFFFFFFF polygons on 2 GiB.
+TEST(MapFileLoaders, HugeLooseMapFilesGiveWayToTheArchive) {
+  TwoMapGame g;
+  Bytes zpoz = test::write_zpoz_ant({}, false);
+  store_u32le(zpoz.data() + 8, 0xFFFFFFFF);
+  Bytes zmap = test::write_zmap_ant({});
+  store_u32le(zmap.data() + 4, 0xFFFFFFFF);
+  const std::tuple<const char*, const Bytes&, std::uint64_t> loose[] = {
+      {"ZPOZ00.ANT", zpoz, 32 + 328 * std::uint64_t{0xFFFFFFFF}}, {"ZMAP00.ANT", zmap, std::uint64_t{2} << 30}};
+  for (const auto& [name, start, size] : loose) {
+    const std::string path = g.game.root().write(g.game / name, start);
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0) << name;
+    g.loader->filesystem->loose_files[copy_upper_file_name(name)] = path;
+  }
+  test::CapturedStdout out;
+  const auto placements = load_map_poz(*g.loader, 0);
+  const auto polygons = load_map_ant(*g.loader, 0);
+  ASSERT_TRUE(placements && polygons);
+  EXPECT_EQ(placements->placements.size(), 1u);
+  EXPECT_EQ(polygons->polygons, test::sample_level().polygons());
+  EXPECT_THAT(test::logged(*g.loader), IsEmpty());
   EXPECT_EQ(out.take(), "");
 }
 

@@ -68,7 +68,9 @@ IoStatus StreamReader::buffer_at_least(std::size_t wanted) {
     const std::uint64_t in_file = unread_ == kUnknownSize ? kBufferSize : held + unread_;
     const std::size_t capacity =
         static_cast<std::size_t>(std::max<std::uint64_t>(wanted, std::min<std::uint64_t>(kBufferSize, in_file)));
-    auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    std::unique_ptr<std::uint8_t[]> larger;
+    const auto allocate = [&] { larger = std::make_unique_for_overwrite<std::uint8_t[]>(capacity); };
+    if (IoStatus allocated = allocate_for_read(allocate); !allocated) return allocated;
     if (held > 0) std::memcpy(larger.get(), buffer_.get() + begin_, held);
     buffer_ = std::move(larger);
     capacity_ = capacity;

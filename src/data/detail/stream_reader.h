@@ -44,8 +44,9 @@ class StreamReader {
   IoStatus read_array(std::uint64_t count, std::vector<T, Allocator>& out);
   // Reads count records of record_size bytes a piece of whole records at a time, in the
   // buffer, which is small enough to stay in the cache while the piece is decoded:
-  // visit(const std::uint8_t* records, std::size_t record_count) for each piece, in order. A
-  // count the file cannot hold fails before any piece is read.
+  // visit(const std::uint8_t* records, std::size_t record_count) for each piece, in order,
+  // returning IoStatus; its first failure ends the read. A count the file cannot hold fails
+  // before any piece is read.
   template <class Visit>
   IoStatus read_pieces(std::uint64_t count, std::size_t record_size, Visit visit);
 
@@ -86,7 +87,8 @@ IoStatus StreamReader::read_reserved(std::uint64_t count, std::vector<T, Allocat
   const std::uint64_t piece = size_known() ? count : unknown_size_piece(sizeof(T));
   while (out.size() < count) {
     const std::size_t first = out.size();
-    out.resize(first + static_cast<std::size_t>(std::min<std::uint64_t>(piece, count - first)));
+    const std::size_t size = first + static_cast<std::size_t>(std::min<std::uint64_t>(piece, count - first));
+    if (IoStatus grown = resize_for_read(out, size); !grown) return grown;
     const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(out.data() + first),
                                         (out.size() - first) * sizeof(T));
     if (IoStatus status = take(bytes); !status) {
@@ -105,7 +107,9 @@ IoStatus StreamReader::read_pieces(std::uint64_t count, std::size_t record_size,
   while (count > 0) {
     const std::size_t records = static_cast<std::size_t>(std::min<std::uint64_t>(count, piece_records));
     if (IoStatus status = buffer_at_least(records * record_size); !status) return status;
-    visit(static_cast<const std::uint8_t*>(buffer_.get() + begin_), records);
+    if (IoStatus status = visit(static_cast<const std::uint8_t*>(buffer_.get() + begin_), records); !status) {
+      return status;
+    }
     begin_ += records * record_size;
     count -= records;
   }
@@ -126,12 +130,19 @@ IoStatus read_signed_header(StreamReader& in, std::span<std::uint8_t> header, co
 template <auto decode, std::size_t record_size, class T>
 IoStatus read_records(StreamReader& in, std::uint64_t count, std::vector<T>& out) {
   out.clear();
-  return in.read_pieces(count, record_size, [&](const std::uint8_t* records, std::size_t record_count) {
-    // The count has been checked against the file's size by now.
-    if (out.empty() && in.size_known()) out.reserve(static_cast<std::size_t>(count));
+  return in.read_pieces(count, record_size, [&](const std::uint8_t* records, std::size_t record_count) -> IoStatus {
+    // The count has been checked against the file's size by now; the records are larger in
+    // memory than in the file.
+    if (out.empty() && in.size_known()) {
+      if (count > out.max_size()) return IoErrorKind::out_of_memory;
+      if (IoStatus reserved = allocate_for_read([&] { out.reserve(static_cast<std::size_t>(count)); }); !reserved) {
+        return reserved;
+      }
+    }
     const std::size_t first = out.size();
-    out.resize(first + record_count);
+    if (IoStatus grown = resize_for_read(out, first + record_count); !grown) return grown;
     for (std::size_t i = 0; i < record_count; ++i) decode(records + i * record_size, out[first + i]);
+    return {};
   });
 }
 
