@@ -40,19 +40,11 @@ bool write_huge_file(const std::string& path, const Bytes& head) {
   return write_whole_file(path, head) && ::truncate(path.c_str(), static_cast<off_t>(kHugeSize)) == 0;
 }
 
-// A line the game writes with the kind of a failure in it: `before`, one word, `after`.
-struct KindLine {
-  std::string before, after;
-};
-
-bool has_kind_line(const std::string& text, const KindLine& wanted) {
+// Whether the text holds the line whole.
+bool has_line(const std::string& text, const std::string& line) {
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (line.size() <= wanted.before.size() + wanted.after.size()) continue;
-    if (!line.starts_with(wanted.before) || !line.ends_with(wanted.after)) continue;
-    const std::string kind =
-        line.substr(wanted.before.size(), line.size() - wanted.before.size() - wanted.after.size());
-    if (kind.find(' ') == std::string::npos) return true;
+  for (std::string got; std::getline(in, got);) {
+    if (got == line) return true;
   }
   return false;
 }
@@ -84,7 +76,7 @@ TEST(HostileFilesUnderX, AStartPastAnOversizedFileOrAPipeLogRunsOnAndEndsOnSigin
     std::function<bool(const TempDir& work, const std::string& game)> plant;
     std::vector<std::string> arguments = {};      // after the game directory's
     std::string reached;                          // in the standard output once the start got past the file
-    std::optional<KindLine> line = std::nullopt;  // the failure's line
+    std::string line = {};                        // the failure's line
     bool on_error_output = false;                 // the line is on standard error
     std::string absent = {};                      // not in the standard output
   };
@@ -95,7 +87,7 @@ TEST(HostileFilesUnderX, AStartPastAnOversizedFileOrAPipeLogRunsOnAndEndsOnSigin
          return write_huge_file(work / "varnel_brakon.cfg", to_bytes("r_mode Software\n"));
        },
        .reached = "VarnelBrakon initialized!\n",
-       .line = KindLine{"Failed to read settings file \"varnel_brakon.cfg\"! Error: ", ""}},
+       .line = "Failed to read settings file \"varnel_brakon.cfg\"! Error: out_of_memory"},
       // The archive's copy serves: the game's parameters are read and the level starts.
       {.what = "IC.STD beside the archive",
        .plant = [](const TempDir&, const std::string& game) { return write_huge_file(join_path(game, "IC.STD"), {}); },
@@ -112,7 +104,7 @@ TEST(HostileFilesUnderX, AStartPastAnOversizedFileOrAPipeLogRunsOnAndEndsOnSigin
        },
        .arguments = {"--config", "test.cfg"},
        .reached = "VarnelBrakon initialized!\n",
-       .line = KindLine{"Error opening game archive file: ", "!"}},
+       .line = "Error opening game archive file: out_of_memory!"},
       // The lines still reach the standard output.
       {.what = "a pipe as varnel_brakon.log",
        .plant = [](const TempDir& work, const std::string&) {
@@ -120,7 +112,7 @@ TEST(HostileFilesUnderX, AStartPastAnOversizedFileOrAPipeLogRunsOnAndEndsOnSigin
        },
        .arguments = {"--config", "test.cfg"},
        .reached = "VarnelBrakon initialized!\n",
-       .line = KindLine{"Failed to open log file \"varnel_brakon.log\" for writing! Error: ", ""},
+       .line = "Failed to open log file \"varnel_brakon.log\" for writing! Error: other",
        .on_error_output = true},
   };
   for (const Case& c : cases) {
@@ -139,9 +131,9 @@ TEST(HostileFilesUnderX, AStartPastAnOversizedFileOrAPipeLogRunsOnAndEndsOnSigin
       ADD_FAILURE() << "the start did not reach \"" << c.reached << "\": " << account(game);
       continue;
     }
-    if (c.line) {
-      EXPECT_TRUE(has_kind_line(c.on_error_output ? game.error_output() : game.output(), *c.line))
-          << "no line \"" << c.line->before << "<kind>" << c.line->after << "\": " << account(game);
+    if (!c.line.empty()) {
+      EXPECT_TRUE(has_line(c.on_error_output ? game.error_output() : game.output(), c.line))
+          << "no line \"" << c.line << "\": " << account(game);
     }
     if (!c.absent.empty()) {
       EXPECT_EQ(game.output().find(c.absent), std::string::npos) << account(game);
@@ -166,7 +158,7 @@ TEST(HostileFilesUnderX, TheConsolesLoadOfAnOversizedSaveIsRefusedAndTheGameRuns
   ASSERT_TRUE(
       run.game->wait_for_output("Loading game from \"saves/big.vbg\".\nFailed to load saved game! Error: ", 30s))
       << account(*run.game);
-  EXPECT_TRUE(has_kind_line(run.game->output(), {"Failed to load saved game! Error: ", ""})) << account(*run.game);
+  EXPECT_TRUE(has_line(run.game->output(), "Failed to load saved game! Error: out_of_memory")) << account(*run.game);
   EXPECT_TRUE(run.run_console_lines({"save after"}, "Can't save - no game is active", 30s)) << account(*run.game);
   expect_ends_on_sigint(*run.game);
 }
