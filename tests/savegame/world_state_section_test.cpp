@@ -372,6 +372,18 @@ TEST(WorldStateSection, HugeCountsFailWithoutReservingStorage) {
   }
 }
 
+// An inactive actor is one byte in the file but a whole record in memory: a count that the
+// file's bytes do hold must still not claim memory without bound.
+TEST(WorldStateSection, ActorCountsPastAGibibyteInMemoryFailWithoutReservingIt) {
+  const std::uint64_t count = (std::uint64_t{1} << 30) / sizeof(ActorState) + 1;
+  SaveByteBuffer buffer;
+  write_save_u64(buffer, count);
+  Bytes bytes(buffer.bytes().begin(), buffer.bytes().end());
+  bytes.resize(bytes.size() + count);  // that many inactive actors
+  SaveByteCursor cursor(bytes);
+  EXPECT_FALSE(read_actor_list(cursor));
+}
+
 TEST(WorldStateSection, MovingObjectStatesAboveThreeFailTheSection) {
   WorldState world;
   world.moving_objects.resize(1);

@@ -15,6 +15,8 @@
 
 namespace vb::save_detail {
 
+inline constexpr std::uint64_t kMaxSavedListBytes = std::uint64_t{1} << 30;
+
 // Every section is written and read by one template over these two, so that the order of the
 // fields is written down once. The writer's calls take values, the reader's references; a
 // record's field function takes `const R&` when writing and `R&` when reading.
@@ -145,14 +147,16 @@ struct SaveReader {
   }
 
   // The count must fit in the bytes left at `smallest` bytes an element, so a count larger
-  // than the file allocates nothing; the list still grows as its elements arrive.
+  // than the file allocates nothing; the list still grows as its elements arrive. An element
+  // can be far larger in memory than in the file (an inactive actor is one byte), so the list's
+  // memory is bounded too, far above what a full world takes.
   template <class T, class Fields>
   void list(std::vector<T>& items, std::size_t smallest, Fields&& fields) {
     items.clear();
     std::uint64_t count = 0;
     u64(count);
     if (failed) return;
-    if (count > in.remaining / smallest) {
+    if (count > in.remaining / smallest || count > kMaxSavedListBytes / sizeof(T)) {
       fail();
       return;
     }
