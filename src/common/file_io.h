@@ -59,6 +59,12 @@ IoStatus resize_for_read(List& list, std::size_t size) {
   if (size > list.max_size()) return IoErrorKind::out_of_memory;
   return allocate_for_read([&] { list.resize(size); });
 }
+// The same for a capacity reserved ahead of the elements.
+template <class List>
+IoStatus reserve_for_read(List& list, std::uint64_t capacity) {
+  if (capacity > list.max_size()) return IoErrorKind::out_of_memory;
+  return allocate_for_read([&] { list.reserve(static_cast<std::size_t>(capacity)); });
+}
 // Grows the list by n bytes read with read_exact; on failure the list keeps its former length.
 // A length the memory cannot hold fails with out_of_memory.
 IoStatus read_bytes_appending(int fd, std::size_t n, Bytes& bytes);

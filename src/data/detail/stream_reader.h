@@ -134,10 +134,7 @@ IoStatus read_records(StreamReader& in, std::uint64_t count, std::vector<T>& out
     // The count has been checked against the file's size by now; the records are larger in
     // memory than in the file.
     if (out.empty() && in.size_known()) {
-      if (count > out.max_size()) return IoErrorKind::out_of_memory;
-      if (IoStatus reserved = allocate_for_read([&] { out.reserve(static_cast<std::size_t>(count)); }); !reserved) {
-        return reserved;
-      }
+      if (IoStatus reserved = reserve_for_read(out, count); !reserved) return reserved;
     }
     const std::size_t first = out.size();
     if (IoStatus grown = resize_for_read(out, first + record_count); !grown) return grown;
