@@ -16,8 +16,6 @@
 #include "extractor/detail/byte_copy.h"
 #include "extractor/detail/message_text.h"
 #include "extractor/detail/output_file.h"
-#include "extractor/detail/working_directory.h"
-#include "extractor/file_extension.h"
 #include "extractor/iso_extraction.h"
 #include "extractor/track_wav_header.h"
 
@@ -78,8 +76,11 @@ CopyStatus write_data_track(int bin_fd, std::uint32_t start, std::uint32_t end, 
   return {};
 }
 
+// Only a track file this run wrote may be replaced; anything else under its name is the
+// user's, and is refused before the track is written.
 CopyStatus write_track(int bin_fd, const CueTrack& track, std::uint32_t start, std::uint32_t end,
-                       const std::string& name) {
+                       const std::string& name, bool rewrite) {
+  if (!rewrite && detail::path_is_taken(name)) return {.output = IoErrorKind::already_exists};
   // A track that begins past the end of its BIN file is cut short like a short file.
   if (end < start) return {.input = IoErrorKind::unexpected_end_of_file};
   IoResult<detail::OutputFile> output = detail::OutputFile::create(name);
@@ -91,7 +92,7 @@ CopyStatus write_track(int bin_fd, const CueTrack& track, std::uint32_t start, s
     case TrackMode::mode2_2352: status = write_data_track(bin_fd, start, end, 24, output->fd()); break;
   }
   if (!status.ok()) return status;
-  return {.output = output->commit()};
+  return {.output = rewrite ? output->commit() : output->commit_as_new()};
 }
 
 // The BIN's whole sectors; a directory has none to read.
@@ -102,9 +103,11 @@ IoResult<std::uint64_t> bin_sector_count(int bin_fd) {
   return static_cast<std::uint64_t>(info.st_size) / kRawSectorSize;
 }
 
-// Writes the tracks of one BIN file; false after a failure, which is logged with the file it
-// befell: the BIN when reading it failed, the track file when writing failed.
-bool write_file_tracks(int log_fd, const std::string& directory, const CueFile& file) {
+// Writes the tracks of one BIN file, adding the names of the files it wrote to written; false
+// after a failure, which is logged with the file it befell: the BIN when reading it failed, the
+// track file when writing failed.
+bool write_file_tracks(int log_fd, const std::string& directory, const CueFile& file,
+                       std::vector<std::string>& written) {
   if (!is_contained_file_name(file.name)) {
     write_log_line(log_fd, "Refusing to read file " + quoted_name(file.name) + " from outside the CUE file's directory!");
     return false;
@@ -142,32 +145,29 @@ bool write_file_tracks(int log_fd, const std::string& directory, const CueFile& 
         return false;
       }
       write_log_line(log_fd, "Writing file " + quoted_name(name) + ".");
-      if (const CopyStatus written = write_track(bin->fd(), track, start, end, name); !written.ok()) {
-        const std::string failed_file = written.input.ok() ? "Failed to write file " + quoted_name(name)
-                                                           : "Failed to read file " + quoted_name(bin_path);
-        write_log_line(log_fd, with_error(failed_file, written.error()));
+      const bool rewrite = std::find(written.begin(), written.end(), name) != written.end();
+      if (const CopyStatus copied = write_track(bin->fd(), track, start, end, name, rewrite); !copied.ok()) {
+        const std::string failed_file = copied.input.ok() ? "Failed to write file " + quoted_name(name)
+                                                          : "Failed to read file " + quoted_name(bin_path);
+        write_log_line(log_fd, with_error(failed_file, copied.error()));
         return false;
       }
+      if (!rewrite) written.push_back(name);
     }
   }
   return true;
 }
 
-bool move_audio_tracks(int log_fd) {
-  std::vector<std::string> tracks;
-  const bool listed = detail::for_each_working_directory_file(log_fd, [&](const std::string& name) {
-    if (name.starts_with("track") && name_extension(name) == std::optional<std::string_view>("wav")) {
-      tracks.push_back(name);
-    }
-  });
-  if (!listed) return false;
-  for (const std::string& name : tracks) {
+// Only the audio tracks this run wrote: other files of the working directory are the user's,
+// however they are named. Data is the tool's own, so a track of an earlier run there is replaced.
+void move_audio_tracks(int log_fd, const std::vector<std::string>& written) {
+  for (const std::string& name : written) {
+    if (!name.ends_with(".wav")) continue;
     const std::string target = join_path(kDataDirectory, name);
     if (::rename(name.c_str(), target.c_str()) != 0) {
       write_log_line(log_fd, with_error("Failed to move file " + quoted_name(name), io_error_from_errno(errno)));
     }
   }
-  return true;
 }
 
 }  // namespace
@@ -198,14 +198,21 @@ bool process_cue_file(int log_fd, std::string_view path) {
   if (!sheet.parsed) return false;
 
   const std::string directory = cue_directory(path);
+  std::vector<std::string> written;
   for (const CueFile& file : sheet.files) {
-    if (!write_file_tracks(log_fd, directory, file)) return false;
+    if (!write_file_tracks(log_fd, directory, file, written)) return false;
+  }
+  // A track1.iso this run did not write is the user's: it is neither read nor removed.
+  if (std::find(written.begin(), written.end(), kDataTrackFile) == written.end()) {
+    write_log_line(log_fd, "The CUE file has no data track numbered 1!");
+    return false;
   }
   if (!extract_iso_data(log_fd, kDataTrackFile)) return false;
   if (::unlink(kDataTrackFile) != 0) {
     write_log_line(log_fd, with_error("Failed to remove file \"track1.iso\"", io_error_from_errno(errno)));
   }
-  return move_audio_tracks(log_fd);
+  move_audio_tracks(log_fd, written);
+  return true;
 }
 
 }  // namespace vb

@@ -76,6 +76,84 @@ TEST(TrackpickCue, WholeDiscFromTheDirectorySearch) {
   }
 }
 
+// Files of the working directory that look like tracks are the user's: a run moves only the
+// tracks it wrote, by the names it wrote them under. A second run over the same image replaces
+// its own tracks in Data.
+TEST(TrackpickCue, OnlyTheRunsOwnTracksGoIntoData) {
+  const TempDir dir;
+  const BinCueImage image = make_bin_cue(game_iso(), DataTrackMode::mode1, kAudio, "game.bin");
+  dir.write("game.bin", image.bin);
+  dir.write("game.cue", image.cue);
+  const Bytes users_track = wav_file(pattern_bytes(4 * kRawSector, 21));
+  const Bytes users_list = pattern_bytes(100, 22);
+  dir.write("track02.wav", users_track);
+  dir.write("tracklist_mine.wav", users_list);
+  for (int pass = 1; pass <= 2; ++pass) {
+    SCOPED_TRACE(pass);
+    const ProgramRun run = run_trackpick(dir.path(), {"game.cue"});
+    EXPECT_EQ(run.exit_status, 0) << run.standard_output;
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"Data", "game.bin", "game.cue", "trackpick.log",
+                                                           "track02.wav", "tracklist_mine.wav"}));
+    EXPECT_EQ(file_bytes(dir / "track02.wav"), users_track);
+    EXPECT_EQ(file_bytes(dir / "tracklist_mine.wav"), users_list);
+    EXPECT_EQ(names_in(dir / "Data"), (std::set<std::string>{"MAIN.HAL", "MOVIE.AVI", "track2.wav", "track3.wav"}));
+    EXPECT_EQ(file_bytes(dir / "Data/track2.wav"), wav_file(image.audio_payloads[0]));
+    EXPECT_EQ(file_bytes(dir / "Data/track3.wav"), wav_file(image.audio_payloads[1]));
+  }
+}
+
+// A file already under a name the run would write is the user's, and so is a track1.iso the
+// run did not write: the run fails with a line and leaves it as it was, with nothing extracted
+// from it. The run's own files written before stay, as after any failure.
+TEST(TrackpickCue, FilesUnderTrackNamesThatTheRunDidNotWriteAreLeftAsTheyWere) {
+  struct Case {
+    const char* name;
+    std::string sheet;  // empty: the image's own sheet
+    std::string users_file;
+    bool as_dangling_link = false;
+    std::string lines;
+    std::set<std::string> runs_files;
+  };
+  const BinCueImage image = make_bin_cue(game_iso(), DataTrackMode::mode1, kAudio, "game.bin");
+  const std::vector<Case> cases = {
+      {"a sheet without a data track", "FILE \"game.bin\" BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n",
+       "track1.iso", false, "Writing file \"track2.wav\".\nThe CUE file has no data track numbered 1!\n",
+       {"track2.wav"}},
+      {"the run's data track", "", "track1.iso", false,
+       "Writing file \"track1.iso\".\nFailed to write file \"track1.iso\"! Error: already_exists\n", {}},
+      {"the run's data track, over a dangling link", "", "track1.iso", true,
+       "Writing file \"track1.iso\".\nFailed to write file \"track1.iso\"! Error: already_exists\n", {}},
+      {"one of the run's audio tracks", "", "track2.wav", false,
+       "Writing file \"track1.iso\".\nWriting file \"track2.wav\".\n"
+       "Failed to write file \"track2.wav\"! Error: already_exists\n",
+       {"track1.iso"}},
+  };
+  // A good image, so that a run that took it for its own data track would extract and remove it.
+  const Bytes users_bytes = game_iso();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    dir.write("game.bin", image.bin);
+    dir.write("game.cue", c.sheet.empty() ? image.cue : c.sheet);
+    if (c.as_dangling_link) {
+      fs::create_symlink("elsewhere.iso", dir / c.users_file);
+    } else {
+      dir.write(c.users_file, users_bytes);
+    }
+    const ProgramRun run = run_trackpick(dir.path(), {"game.cue"});
+    EXPECT_EQ(run.exit_status, 255);
+    EXPECT_EQ(run.standard_output, version_line() + "Processing a CUE file.\n" + c.lines);
+    std::set<std::string> expected = {"game.bin", "game.cue", "trackpick.log", c.users_file};
+    expected.insert(c.runs_files.begin(), c.runs_files.end());
+    EXPECT_EQ(names_in(dir.path()), expected);
+    if (c.as_dangling_link) {
+      EXPECT_EQ(fs::read_symlink(dir / c.users_file), "elsewhere.iso");
+    } else {
+      EXPECT_EQ(file_bytes(dir / c.users_file), users_bytes);
+    }
+  }
+}
+
 // A data track of a few hundred sectors, more than one read's worth and not a whole number of
 // them, comes out whole: the track file left beside the sheet is the image, the game file its bytes.
 TEST(TrackpickCue, LongDataTrackKeepsEverySectorInOrder) {
@@ -159,8 +237,8 @@ TEST(TrackpickCue, SheetsWithoutUsableTracks) {
   };
   const std::string too_large = "Too large CUE file to be parsed!\nFailed to parse CUE file!\n";
   const std::vector<Case> cases = {
-      // Exactly at the limit, blank lines only: parsed, nothing written, no track1.iso to open.
-      {std::string(16384, ' '), "Failed to open file \"track1.iso\"! Error: not_found\n"},
+      // Exactly at the limit, blank lines only: parsed, nothing written, no data track.
+      {std::string(16384, ' '), "The CUE file has no data track numbered 1!\n"},
       {std::string(16385, ' '), too_large},
       // Only the first bytes past the limit are read, however long the file.
       {"FILE \"game.bin\" BINARY\n", too_large, std::uint64_t{100} << 30},
@@ -220,7 +298,7 @@ TEST(TrackpickCue, FailedTrackWritesNameTheFileAndTheKind) {
        [](const TempDir& dir) { ASSERT_EQ(mkfifo((dir / "disc").c_str(), 0644), 0); }, {},
        "Failed to open file \"disc\"! Error: other\n", {"disc"}},
       {"a track file name taken by a directory", sheet, [](const TempDir& dir) { dir.make_dir("track2.wav"); },
-       {}, "Writing file \"track2.wav\".\nFailed to write file \"track2.wav\"! Error: other\n",
+       {}, "Writing file \"track2.wav\".\nFailed to write file \"track2.wav\"! Error: already_exists\n",
        {"track2.wav"}},
       {"a file-size limit below the track", sheet, {}, {.file_size = 20 * kRawSector},
        "Writing file \"track2.wav\".\nFailed to write file \"track2.wav\"! Error: other\n", {}},
@@ -308,7 +386,7 @@ TEST(TrackpickCue, IndexRulesShapeTheTrackFiles) {
                                                   "Writing file \"track10.wav\".\n"
                                                   "Writing file \"track11.wav\".\n"
                                                   "Writing file \"track11.wav\".\n"
-                                                  "Failed to open file \"track1.iso\"! Error: not_found\n");
+                                                  "The CUE file has no data track numbered 1!\n");
   const auto sectors = [&](std::size_t first, std::size_t end) {
     return Bytes(bin.begin() + static_cast<std::ptrdiff_t>(first * kRawSector),
                  bin.begin() + static_cast<std::ptrdiff_t>(end * kRawSector));

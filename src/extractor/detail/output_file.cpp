@@ -1,6 +1,8 @@
 #include "extractor/detail/output_file.h"
 
+#include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,7 +27,23 @@ std::string temporary_name(std::string_view path, unsigned attempt) {
   return name;
 }
 
+// A file system that cannot rename without replacing gets a look just before the rename instead.
+int rename_without_replacing(const char* from, const char* to) {
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  if (path_is_taken(to)) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::rename(from, to);
+}
+
 }  // namespace
+
+bool path_is_taken(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
 
 OutputFile::OutputFile(FileHandle file, std::string path, std::string temporary_path)
     : file_(std::move(file)), path_(std::move(path)), temporary_path_(std::move(temporary_path)) {}
@@ -59,12 +77,18 @@ void OutputFile::discard() {
   ::unlink(temporary_path_.c_str());
 }
 
-IoStatus OutputFile::commit() {
+IoStatus OutputFile::commit() { return finish(true); }
+
+IoStatus OutputFile::commit_as_new() { return finish(false); }
+
+IoStatus OutputFile::finish(bool replace) {
   // Not flushed to disk first: the rename guards against an interrupted or failed run, as
   // the copy tools do; durability across a power loss would cost several times the copy.
   IoStatus status;
   if (::close(file_.release()) != 0) status = io_error_from_errno(errno);
-  if (status && ::rename(temporary_path_.c_str(), path_.c_str()) != 0) {
+  const char* from = temporary_path_.c_str();
+  const char* to = path_.c_str();
+  if (status && (replace ? ::rename(from, to) : rename_without_replacing(from, to)) != 0) {
     status = io_error_from_errno(errno);
   }
   if (!status) ::unlink(temporary_path_.c_str());
