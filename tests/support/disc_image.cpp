@@ -84,6 +84,28 @@ void place_bytes(Bytes& image, std::uint64_t offset, const Bytes& piece) {
   std::copy(piece.begin(), piece.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
+Bytes overlapping_directory_blocks(std::uint32_t first_block, std::uint32_t count) {
+  constexpr std::size_t kBlock = 2048;
+  Bytes blocks(std::size_t{count} * kBlock, 0);
+  const Bytes filler = iso_directory_record({to_bytes("F"), 0, 0, false});
+  for (std::uint32_t i = 0; i < count; ++i) {
+    Bytes block;
+    const auto append = [&](const Bytes& record) { block.insert(block.end(), record.begin(), record.end()); };
+    if (i == 0) {
+      append(iso_directory_record({{0}, first_block, count * 2048, true}));
+      append(iso_directory_record({{1}, first_block, count * 2048, true}));
+    }
+    if (i + 1 < count) {
+      std::string name = "D";
+      name += std::to_string(i + 1);
+      append(iso_directory_record({to_bytes(name), first_block + i + 1, (count - i - 1) * 2048, true}));
+    }
+    while (block.size() + filler.size() <= kBlock) append(filler);
+    std::copy(block.begin(), block.end(), blocks.begin() + static_cast<std::ptrdiff_t>(i * kBlock));
+  }
+  return blocks;
+}
+
 std::string cue_time(std::uint32_t sector) {
   char text[16];
   std::snprintf(text, sizeof(text), "%02u:%02u:%02u", sector / 75 / 60, sector / 75 % 60, sector % 75);

@@ -47,6 +47,12 @@ Bytes ucs2_identifier(std::u16string_view text);
 // Writes the piece at the offset, growing the image with zeros as needed.
 void place_bytes(Bytes& image, std::uint64_t offset, const Bytes& piece);
 
+// The 2048-byte blocks of a directory that spans count blocks from first_block, in which
+// every block names, as directory "D" and the block's number after the first, the next block
+// and all after it: each named directory overlaps all the others. The first block opens with
+// "." and ".."; the rest of each block is filled with file records named "F".
+Bytes overlapping_directory_blocks(std::uint32_t first_block, std::uint32_t count);
+
 // ---- Raw CD images (BIN/CUE) ----
 
 enum class DataTrackMode { mode1, mode2 };
