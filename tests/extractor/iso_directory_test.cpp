@@ -11,19 +11,11 @@ namespace vb {
 namespace {
 
 using test::IsoRecordSpec;
-using test::iso_directory_record;
 using test::memory_file;
 using test::place_bytes;
 using test::to_bytes;
 
-Bytes records(const std::vector<IsoRecordSpec>& specs) {
-  Bytes bytes;
-  for (const IsoRecordSpec& spec : specs) {
-    const Bytes record = iso_directory_record(spec);
-    bytes.insert(bytes.end(), record.begin(), record.end());
-  }
-  return bytes;
-}
+Bytes records(const std::vector<IsoRecordSpec>& specs) { return test::iso_directory_records(specs); }
 
 IsoRecordSpec dir(std::string_view name, std::uint32_t extent, std::uint32_t length = 2048) {
   return {to_bytes(name), extent, length, true};

@@ -54,6 +54,15 @@ Bytes iso_directory_record(const IsoRecordSpec& record) {
   return bytes;
 }
 
+Bytes iso_directory_records(const std::vector<IsoRecordSpec>& records) {
+  Bytes bytes;
+  for (const IsoRecordSpec& record : records) {
+    const Bytes one = iso_directory_record(record);
+    bytes.insert(bytes.end(), one.begin(), one.end());
+  }
+  return bytes;
+}
+
 Bytes iso_volume_descriptor(std::uint8_t type, std::uint16_t block_size, std::uint32_t root_extent,
                             std::uint32_t root_length) {
   Bytes bytes(2048, 0);

@@ -39,6 +39,8 @@ struct IsoRecordSpec {
 
 // One directory record, padded after an even-length identifier.
 Bytes iso_directory_record(const IsoRecordSpec& record);
+// The records one after another.
+Bytes iso_directory_records(const std::vector<IsoRecordSpec>& records);
 // A primary (1) or supplementary (2) volume descriptor, or the set terminator (255).
 Bytes iso_volume_descriptor(std::uint8_t type, std::uint16_t block_size, std::uint32_t root_extent,
                             std::uint32_t root_length);
