@@ -314,7 +314,8 @@ TEST(TrackpickIso, DescriptorScanProblems) {
 
 // A few MB of directory blocks, each naming a directory from the next block to the last: the
 // outer directory is read once, each overlapping one is skipped with a line, and the run goes on
-// to extract the disc's files.
+// to extract the disc's files. The alarm only ends a run that would read the blocks over and
+// over.
 TEST(TrackpickIso, OverlappingDirectoriesAreSkippedWithALine) {
   constexpr std::uint32_t kFirst = 40;
   constexpr std::uint32_t kBlocks = 1536;
@@ -327,7 +328,7 @@ TEST(TrackpickIso, OverlappingDirectoriesAreSkippedWithALine) {
   for (std::uint32_t i = 1; i < kBlocks; ++i) {
     skipped += "Skipping directory \"D" + std::to_string(i) + "\", its records overlap another directory!\n";
   }
-  TempDir dir;
+  const TempDir dir;
   dir.write("image.iso", crafted.image);
   const ProgramRun run = run_trackpick(dir.path(), {"image.iso"}, {.seconds = 120});
   EXPECT_EQ(run.exit_status, 0);
