@@ -80,7 +80,8 @@ int search_working_directory(int log_fd) {
 }  // namespace
 
 int disc_tool_main(std::span<const std::string> arguments) {
-  IoResult<FileHandle> log_file = open_regular_file_for_writing("trackpick.log", /*no_follow=*/false);
+  // A link planted under the log's name must not redirect the truncating write elsewhere.
+  IoResult<FileHandle> log_file = open_regular_file_for_writing("trackpick.log", /*no_follow=*/true);
   if (!log_file) {
     write_standard_error(detail::with_error("Failed to open log file \"trackpick.log\" for writing", log_file.error()) +
                          "\n");

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
+#include <map>
 #include <unordered_set>
 
 #include "common/little_endian.h"
+#include "common/quoted_name.h"
 #include "common/utf8.h"
 
 namespace vb {
@@ -15,22 +18,27 @@ namespace {
 constexpr std::size_t kRecordFixedPart = 33;
 constexpr std::size_t kReadAhead = 65536;
 
-// Serves the small record reads of a directory from one larger read of the image.
+// Serves the small record reads of a directory from one larger read of the image. The read
+// ahead stops at the end of the directory being read, so that many small directories cost no
+// more than their own blocks.
 class ImageWindow {
  public:
   explicit ImageWindow(int fd) : fd_(fd) {}
 
-  IoResult<std::span<const std::uint8_t>> bytes_at(std::uint64_t offset, std::size_t n) {
+  IoResult<std::span<const std::uint8_t>> bytes_at(std::uint64_t offset, std::size_t n, std::uint64_t ahead_end) {
     if (offset < start_ || offset + n > start_ + buffer_.size()) {
-      if (IoStatus status = fill(offset, n); !status) return status.error();
+      const std::uint64_t ahead = ahead_end > offset ? std::min<std::uint64_t>(ahead_end - offset, kReadAhead) : 0;
+      if (IoStatus status = fill(offset, n, std::max<std::size_t>(n, static_cast<std::size_t>(ahead))); !status) {
+        return status.error();
+      }
     }
     return std::span<const std::uint8_t>(buffer_.data() + (offset - start_), n);
   }
 
  private:
-  // Reads as far ahead as the image goes; only the n bytes asked for must be there.
-  IoStatus fill(std::uint64_t offset, std::size_t n) {
-    buffer_.resize(std::max(n, kReadAhead));
+  // Reads up to wanted bytes as far as the image goes; only the n bytes asked for must be there.
+  IoStatus fill(std::uint64_t offset, std::size_t n, std::size_t wanted) {
+    buffer_.resize(wanted);
     start_ = offset;
     std::size_t have = 0;
     while (have < buffer_.size()) {
@@ -62,8 +70,29 @@ struct TreeReader {
   ImageWindow window;
   std::uint32_t block_size;
   DecodeIdentifier decode;
+  std::vector<std::string>& messages;
   std::unordered_set<std::uint32_t> read_extents;
+  // The blocks read as directory data: first block to end block, none overlapping another.
+  // A directory is read only when its blocks are all new, so no block is read twice however
+  // many directories name it.
+  std::map<std::uint64_t, std::uint64_t> read_blocks;
 };
+
+struct BlockRange {
+  std::uint64_t first;
+  std::uint64_t end;
+};
+
+BlockRange blocks_of(const TreeReader& reader, std::uint32_t extent, std::uint32_t data_length) {
+  return {extent, extent + (std::uint64_t{data_length} + reader.block_size - 1) / reader.block_size};
+}
+
+bool overlaps_blocks_read(const TreeReader& reader, BlockRange range) {
+  if (range.first == range.end) return false;
+  auto after = reader.read_blocks.lower_bound(range.end);
+  if (after == reader.read_blocks.begin()) return false;
+  return std::prev(after)->second > range.first;
+}
 
 struct PendingDirectory {
   std::string name;
@@ -74,13 +103,17 @@ struct PendingDirectory {
 IoResult<std::vector<IsoDirectoryEntry>> read_directory(TreeReader& reader, std::uint32_t extent,
                                                         std::uint32_t data_length, int depth) {
   reader.read_extents.insert(extent);
+  if (const BlockRange range = blocks_of(reader, extent, data_length); range.first != range.end) {
+    reader.read_blocks.emplace(range.first, range.end);
+  }
   const std::uint64_t base = std::uint64_t{extent} * reader.block_size;
+  const std::uint64_t end = base + data_length;
   std::vector<IsoDirectoryEntry> children;
   std::vector<PendingDirectory> directories;
   std::uint64_t consumed = 0;
   int record_count = 0;
   while (consumed < data_length) {
-    IoResult<std::span<const std::uint8_t>> fixed = reader.window.bytes_at(base + consumed, kRecordFixedPart);
+    IoResult<std::span<const std::uint8_t>> fixed = reader.window.bytes_at(base + consumed, kRecordFixedPart, end);
     if (!fixed) return fixed.error();
     const std::uint8_t record_length = (*fixed)[0];
     if (record_length == 0) {
@@ -94,7 +127,7 @@ IoResult<std::vector<IsoDirectoryEntry>> read_directory(TreeReader& reader, std:
     const bool is_directory = ((*fixed)[25] & 0x02) != 0;
     const std::uint8_t identifier_length = (*fixed)[32];
     IoResult<std::span<const std::uint8_t>> identifier =
-        reader.window.bytes_at(base + consumed + kRecordFixedPart, identifier_length);
+        reader.window.bytes_at(base + consumed + kRecordFixedPart, identifier_length, end);
     if (!identifier) return identifier.error();
     std::string name = reader.decode(*identifier);
     consumed += record_length;
@@ -114,11 +147,17 @@ IoResult<std::vector<IsoDirectoryEntry>> read_directory(TreeReader& reader, std:
     IsoDirectoryEntry directory;
     directory.name = std::move(pending.name);
     directory.is_directory = true;
+    // A directory already read, or nested too deep, stays empty without a word.
     if (depth < kMaxIsoDirectoryDepth && !reader.read_extents.contains(pending.extent)) {
-      IoResult<std::vector<IsoDirectoryEntry>> grandchildren =
-          read_directory(reader, pending.extent, pending.data_length, depth + 1);
-      if (!grandchildren) return grandchildren.error();
-      directory.children = std::move(grandchildren).value();
+      if (overlaps_blocks_read(reader, blocks_of(reader, pending.extent, pending.data_length))) {
+        reader.messages.push_back("Skipping directory " + quoted_name(directory.name) +
+                                  ", its records overlap another directory!");
+      } else {
+        IoResult<std::vector<IsoDirectoryEntry>> grandchildren =
+            read_directory(reader, pending.extent, pending.data_length, depth + 1);
+        if (!grandchildren) return grandchildren.error();
+        directory.children = std::move(grandchildren).value();
+      }
     }
     children.push_back(std::move(directory));
   }
@@ -127,10 +166,10 @@ IoResult<std::vector<IsoDirectoryEntry>> read_directory(TreeReader& reader, std:
 
 IoResult<std::vector<IsoDirectoryEntry>> read_tree(int image_fd, std::uint32_t block_size,
                                                    std::uint32_t extent, std::uint32_t data_length,
-                                                   DecodeIdentifier decode) {
+                                                   DecodeIdentifier decode, std::vector<std::string>& messages) {
   // Any other size is not a valid image, and zero would never advance past an unused block.
   if (block_size != 512 && block_size != 1024 && block_size != 2048) return IoErrorKind::other;
-  TreeReader reader{ImageWindow(image_fd), block_size, decode, {}};
+  TreeReader reader{ImageWindow(image_fd), block_size, decode, messages, {}, {}};
   return read_directory(reader, extent, data_length, 0);
 }
 
@@ -173,14 +212,16 @@ std::string decode_primary_identifier(std::span<const std::uint8_t> identifier) 
   return name;
 }
 
-IoResult<std::vector<IsoDirectoryEntry>> read_joliet_directory_tree(
-    int image_fd, std::uint32_t block_size, std::uint32_t extent, std::uint32_t data_length) {
-  return read_tree(image_fd, block_size, extent, data_length, decode_joliet_identifier);
+IoResult<std::vector<IsoDirectoryEntry>> read_joliet_directory_tree(int image_fd, std::uint32_t block_size,
+                                                                   std::uint32_t extent, std::uint32_t data_length,
+                                                                   std::vector<std::string>& messages) {
+  return read_tree(image_fd, block_size, extent, data_length, decode_joliet_identifier, messages);
 }
 
-IoResult<std::vector<IsoDirectoryEntry>> read_primary_directory_tree(
-    int image_fd, std::uint32_t block_size, std::uint32_t extent, std::uint32_t data_length) {
-  return read_tree(image_fd, block_size, extent, data_length, decode_primary_identifier);
+IoResult<std::vector<IsoDirectoryEntry>> read_primary_directory_tree(int image_fd, std::uint32_t block_size,
+                                                                    std::uint32_t extent, std::uint32_t data_length,
+                                                                    std::vector<std::string>& messages) {
+  return read_tree(image_fd, block_size, extent, data_length, decode_primary_identifier, messages);
 }
 
 }  // namespace vb

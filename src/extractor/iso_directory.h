@@ -26,11 +26,15 @@ inline constexpr int kMaxIsoDirectoryDepth = 64;
 
 // The children of one directory of an open image, read recursively. A directory whose
 // extent was already read in this tree, or one nested deeper than kMaxIsoDirectoryDepth,
-// is kept as an empty directory. The two differ only in how identifiers are decoded.
-IoResult<std::vector<IsoDirectoryEntry>> read_joliet_directory_tree(
-    int image_fd, std::uint32_t block_size, std::uint32_t extent, std::uint32_t data_length);
-IoResult<std::vector<IsoDirectoryEntry>> read_primary_directory_tree(
-    int image_fd, std::uint32_t block_size, std::uint32_t extent, std::uint32_t data_length);
+// is kept as an empty directory; so is one whose blocks overlap those of a directory already
+// read, with a line for it appended to messages. The two differ only in how identifiers are
+// decoded.
+IoResult<std::vector<IsoDirectoryEntry>> read_joliet_directory_tree(int image_fd, std::uint32_t block_size,
+                                                                   std::uint32_t extent, std::uint32_t data_length,
+                                                                   std::vector<std::string>& messages);
+IoResult<std::vector<IsoDirectoryEntry>> read_primary_directory_tree(int image_fd, std::uint32_t block_size,
+                                                                    std::uint32_t extent, std::uint32_t data_length,
+                                                                    std::vector<std::string>& messages);
 
 // Big-endian UCS-2 (a high surrogate joined with the unit after it) to UTF-8; unpaired
 // surrogates become U+FFFD. The version suffix from the last ";" on is removed.

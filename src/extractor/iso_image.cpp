@@ -47,10 +47,12 @@ IsoImageTree read_iso_image_tree(int image_fd) {
       tree.messages.emplace_back("Too many volumes of type 2! Expected exactly one.");
     }
     const IsoVolumeDescriptor& volume = set->supplementary.front();
-    tree.root = read_joliet_directory_tree(image_fd, volume.block_size, volume.root_extent, volume.root_length);
+    tree.root = read_joliet_directory_tree(image_fd, volume.block_size, volume.root_extent, volume.root_length,
+                                           tree.messages);
   } else if (!set->primary.empty()) {
     const IsoVolumeDescriptor& volume = set->primary.front();
-    tree.root = read_primary_directory_tree(image_fd, volume.block_size, volume.root_extent, volume.root_length);
+    tree.root = read_primary_directory_tree(image_fd, volume.block_size, volume.root_extent, volume.root_length,
+                                            tree.messages);
   } else {
     tree.messages.emplace_back("No volume description is found!");
     tree.root = IoErrorKind::not_found;

@@ -11,25 +11,31 @@ namespace vb {
 namespace {
 
 using test::IsoRecordSpec;
-using test::iso_directory_record;
 using test::memory_file;
 using test::place_bytes;
 using test::to_bytes;
 
-Bytes records(const std::vector<IsoRecordSpec>& specs) {
-  Bytes bytes;
-  for (const IsoRecordSpec& spec : specs) {
-    const Bytes record = iso_directory_record(spec);
-    bytes.insert(bytes.end(), record.begin(), record.end());
-  }
-  return bytes;
-}
+Bytes records(const std::vector<IsoRecordSpec>& specs) { return test::iso_directory_records(specs); }
 
 IsoRecordSpec dir(std::string_view name, std::uint32_t extent, std::uint32_t length = 2048) {
   return {to_bytes(name), extent, length, true};
 }
 IsoRecordSpec file(std::string_view name, std::uint32_t extent, std::uint32_t size) {
   return {to_bytes(name), extent, size, false};
+}
+
+// The tree through the primary reader; without a list to take them, its lines must be none.
+IoResult<std::vector<IsoDirectoryEntry>> primary_tree(int fd, std::uint32_t block_size, std::uint32_t extent,
+                                                      std::uint32_t data_length,
+                                                      std::vector<std::string>* messages = nullptr) {
+  std::vector<std::string> lines;
+  IoResult<std::vector<IsoDirectoryEntry>> tree = read_primary_directory_tree(fd, block_size, extent, data_length, lines);
+  if (messages) {
+    *messages = std::move(lines);
+  } else {
+    EXPECT_EQ(lines, std::vector<std::string>{});
+  }
+  return tree;
 }
 
 std::string describe(const std::vector<IsoDirectoryEntry>& entries) {
@@ -54,7 +60,7 @@ TEST(IsoDirectory, FilesFirstThenDirectoriesAndTheFirstTwoRecordsPassedOver) {
   place_bytes(image, 3 * 2048, records({dir(std::string(1, '\0'), 3), dir(std::string(1, '\1'), 2), file("D.HAL;1", 8, 4)}));
   place_bytes(image, 4 * 2048 - 1, {0});
   const FileHandle fd = memory_file(image);
-  const auto tree = read_primary_directory_tree(fd.fd(), 2048, 2, 2048);
+  const auto tree = primary_tree(fd.fd(), 2048, 2, 2048);
   ASSERT_TRUE(tree.ok());
   EXPECT_EQ(describe(*tree), "A.AVI@10240+10 B;2@12288+0 C@14336+1 SUB{D.HAL@16384+4 } ");
 }
@@ -70,10 +76,10 @@ TEST(IsoDirectory, BlockEndsAndShortRecords) {
   place_bytes(image, 3 * 2048, records({file("THREE", 0, 3)}));
   place_bytes(image, 4 * 2048 - 1, {0});
   const FileHandle fd = memory_file(image);
-  const auto tree = read_primary_directory_tree(fd.fd(), 2048, 1, 6144);
+  const auto tree = primary_tree(fd.fd(), 2048, 1, 6144);
   ASSERT_TRUE(tree.ok());
   EXPECT_EQ(describe(*tree), "ONE@0+1 TWO@0+2 ");
-  EXPECT_EQ(describe(*read_primary_directory_tree(fd.fd(), 2048, 1, 0)), "");
+  EXPECT_EQ(describe(*primary_tree(fd.fd(), 2048, 1, 0)), "");
 }
 
 TEST(IsoDirectory, ReadErrorsFailTheWholeTree) {
@@ -81,7 +87,7 @@ TEST(IsoDirectory, ReadErrorsFailTheWholeTree) {
   place_bytes(image, 2048, records({dir(".", 1), dir("..", 1), dir("GOOD", 2), dir("BROKEN", 40)}));
   place_bytes(image, 2 * 2048, records({dir(".", 2), dir("..", 1)}));
   const FileHandle fd = memory_file(image);
-  const auto tree = read_primary_directory_tree(fd.fd(), 2048, 1, 2048);
+  const auto tree = primary_tree(fd.fd(), 2048, 1, 2048);
   ASSERT_FALSE(tree.ok());
   EXPECT_EQ(tree.error(), IoErrorKind::unexpected_end_of_file);
 }
@@ -94,9 +100,71 @@ TEST(IsoDirectory, LoopsAreReadOnce) {
   place_bytes(image, 3 * 2048, records({dir(".", 3), dir("..", 2), dir("A", 2), file("F", 9, 1)}));
   place_bytes(image, 4 * 2048 - 1, {0});
   const FileHandle fd = memory_file(image);
-  const auto tree = read_primary_directory_tree(fd.fd(), 2048, 1, 2048);
+  const auto tree = primary_tree(fd.fd(), 2048, 1, 2048);
   ASSERT_TRUE(tree.ok());
   EXPECT_EQ(describe(*tree), "A{B{F@18432+1 A{} } ROOT{} } ");
+}
+
+std::size_t count_entries(const std::vector<IsoDirectoryEntry>& entries) {
+  std::size_t count = entries.size();
+  for (const IsoDirectoryEntry& entry : entries) count += count_entries(entry.children);
+  return count;
+}
+
+std::string skip_line(std::string_view name) {
+  return "Skipping directory \"" + std::string(name) + "\", its records overlap another directory!";
+}
+
+// Each block names a directory reaching from the next block to the last: read one by one, the
+// blocks would be read a square of times over. Only the outer directory is read; each entry
+// kept stems from one record.
+TEST(IsoDirectory, DirectoriesOverlappingOneAlreadyReadAreNotRead) {
+  constexpr std::uint32_t kBlocks = 40;
+  constexpr std::size_t kFilesPerBlock = 59;
+  Bytes image;
+  place_bytes(image, 2048, records({dir(".", 1), dir("..", 1), dir("CHAIN", 2, kBlocks * 2048)}));
+  place_bytes(image, 2 * 2048, test::overlapping_directory_blocks(2, kBlocks));
+  place_bytes(image, (kBlocks + 3) * 2048 - 1, {0});
+  const FileHandle fd = memory_file(image);
+  std::vector<std::string> messages;
+  const auto tree = primary_tree(fd.fd(), 2048, 1, 2048, &messages);
+  ASSERT_TRUE(tree.ok());
+  ASSERT_EQ(tree->size(), 1u);
+  const std::vector<IsoDirectoryEntry>& chain = tree->front().children;
+  ASSERT_EQ(chain.size(), kBlocks * kFilesPerBlock - 1 + kBlocks - 1);
+  std::vector<std::string> expected_messages;
+  for (std::uint32_t i = 1; i < kBlocks; ++i) {
+    const IsoDirectoryEntry& skipped = chain[kBlocks * kFilesPerBlock - 1 + i - 1];
+    EXPECT_EQ(skipped.name, "D" + std::to_string(i));
+    EXPECT_TRUE(skipped.children.empty()) << skipped.name;
+    expected_messages.push_back(skip_line(skipped.name));
+  }
+  EXPECT_EQ(count_entries(*tree), 1 + chain.size());
+  EXPECT_EQ(messages, expected_messages);
+}
+
+// Blocks, not extents, decide: a directory sharing any block with one read before it is skipped
+// with a line, one beside it is read, one without blocks reads nothing. An extent named again is
+// a directory already read and stays empty without a word, as before.
+TEST(IsoDirectory, OverlapIsDecidedByBlocks) {
+  Bytes image;
+  place_bytes(image, 1 * 2048,
+              records({dir(".", 1), dir("..", 1), dir("TWO_BLOCKS", 2, 4096), dir("INSIDE", 3), dir("OVER_ROOT", 0, 4096),
+                       dir("BESIDE", 4, 2049), dir("RAGGED_END", 5), dir("EMPTY", 3, 0), dir("SAME_EXTENT", 2, 2048),
+                       dir("\x1B", 5)}));
+  place_bytes(image, 2 * 2048, records({dir(".", 2, 4096), dir("..", 1), file("FIRST", 0, 1)}));
+  place_bytes(image, 3 * 2048, records({file("SECOND", 0, 2)}));
+  place_bytes(image, 4 * 2048, records({dir(".", 4, 2049), dir("..", 1), file("THIRD", 0, 3)}));
+  place_bytes(image, 7 * 2048 - 1, {0});
+  const FileHandle fd = memory_file(image);
+  std::vector<std::string> messages;
+  const auto tree = primary_tree(fd.fd(), 2048, 1, 2048, &messages);
+  ASSERT_TRUE(tree.ok());
+  EXPECT_EQ(describe(*tree),
+            "TWO_BLOCKS{FIRST@0+1 SECOND@0+2 } INSIDE{} OVER_ROOT{} BESIDE{THIRD@0+3 } RAGGED_END{} EMPTY{} "
+            "SAME_EXTENT{} \x1B{} ");
+  EXPECT_EQ(messages, (std::vector<std::string>{skip_line("INSIDE"), skip_line("OVER_ROOT"), skip_line("RAGGED_END"),
+                                                skip_line("\\x1B")}));
 }
 
 TEST(IsoDirectory, NestingStopsAtTheDepthLimit) {
@@ -109,7 +177,7 @@ TEST(IsoDirectory, NestingStopsAtTheDepthLimit) {
   }
   place_bytes(image, (kLevels + 2) * 2048 - 1, {0});
   const FileHandle fd = memory_file(image);
-  const auto tree = read_primary_directory_tree(fd.fd(), 2048, 1, 2048);
+  const auto tree = primary_tree(fd.fd(), 2048, 1, 2048);
   ASSERT_TRUE(tree.ok());
   int depth = 0;
   const std::vector<IsoDirectoryEntry>* level = &*tree;
@@ -128,9 +196,9 @@ TEST(IsoDirectory, BlockSizeMustBeACdBlockSize) {
   place_bytes(image, 4 * 512, records({dir(".", 4, 512), dir("..", 4, 512), file("X", 5, 1)}));
   place_bytes(image, 5 * 512 - 1, {0});
   const FileHandle fd = memory_file(image);
-  EXPECT_EQ(describe(*read_primary_directory_tree(fd.fd(), 512, 4, 512)), "X@2560+1 ");
+  EXPECT_EQ(describe(*primary_tree(fd.fd(), 512, 4, 512)), "X@2560+1 ");
   for (const std::uint32_t size : {0u, 1u, 256u, 4096u, 2049u}) {
-    const auto tree = read_primary_directory_tree(fd.fd(), size, 0, 512);
+    const auto tree = primary_tree(fd.fd(), size, 0, 512);
     ASSERT_FALSE(tree.ok());
     EXPECT_EQ(tree.error(), IoErrorKind::other) << size;
   }

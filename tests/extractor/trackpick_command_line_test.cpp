@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "game_files/temp_dir.h"
+#include "support/disc_image.h"
 #include "trackpick_run.h"
 
 namespace vb::test {
@@ -135,6 +136,42 @@ TEST(TrackpickCommandLine, UnopenableLogGoesToStandardErrorOnly) {
     EXPECT_EQ(run.exit_status, 255) << "-1: the run blocked";
     EXPECT_EQ(run.standard_error, "Failed to open log file \"trackpick.log\" for writing! Error: other\n");
     EXPECT_EQ(run.standard_output, version_line() + "Unsupported input file type! Expected a CUE or an ISO file!\n");
+  }
+}
+
+// A link in the log's place is not followed, whether its target exists or not: the user's file
+// keeps its bytes, no file appears at a dangling link's target, and the extraction still runs.
+TEST(TrackpickCommandLine, LinkInPlaceOfTheLogIsLeftAlone) {
+  IsoSource source;
+  source.files = {{"Data/MOVIE.AVI", to_bytes("movie")}};
+  const Bytes iso = make_iso_image(source);
+  const BinCueImage bin_cue = make_bin_cue(iso, DataTrackMode::mode1, {{0, 20}}, "image.bin");
+  for (const bool cue : {false, true}) {
+    for (const bool dangling : {false, true}) {
+      SCOPED_TRACE(std::string(cue ? "CUE" : "ISO") + (dangling ? ", dangling link" : ", link to notes"));
+      const TempDir dir;
+      const TempDir elsewhere;
+      const std::string notes = elsewhere / "notes.txt";
+      if (!dangling) elsewhere.write("notes.txt", "my notes\n");
+      std::filesystem::create_symlink(notes, dir / "trackpick.log");
+      if (cue) {
+        dir.write("image.bin", bin_cue.bin);
+        dir.write("image.cue", bin_cue.cue);
+      } else {
+        dir.write("image.iso", iso);
+      }
+      const ProgramRun run = run_trackpick(dir.path(), {cue ? "image.cue" : "image.iso"}, {.seconds = 60});
+      EXPECT_EQ(run.exit_status, 0);
+      EXPECT_EQ(run.standard_error, "Failed to open log file \"trackpick.log\" for writing! Error: other\n");
+      EXPECT_TRUE(run.standard_output.ends_with("Extracting \"Data/MOVIE.AVI\".\n")) << run.standard_output;
+      EXPECT_EQ(read_text_file(dir / "Data/MOVIE.AVI"), "movie");
+      EXPECT_EQ(std::filesystem::symlink_status(dir / "trackpick.log").type(), std::filesystem::file_type::symlink);
+      if (dangling) {
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(notes)));
+      } else {
+        EXPECT_EQ(read_text_file(notes), "my notes\n");
+      }
+    }
   }
 }
 

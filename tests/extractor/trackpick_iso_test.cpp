@@ -312,5 +312,29 @@ TEST(TrackpickIso, DescriptorScanProblems) {
   }
 }
 
+// A few MB of directory blocks, each naming a directory from the next block to the last: the
+// outer directory is read once, each overlapping one is skipped with a line, and the run goes on
+// to extract the disc's files. The alarm only ends a run that would read the blocks over and
+// over.
+TEST(TrackpickIso, OverlappingDirectoriesAreSkippedWithALine) {
+  constexpr std::uint32_t kFirst = 40;
+  constexpr std::uint32_t kBlocks = 1536;
+  CraftedIso crafted({CraftedIso::primary()},
+                     {file_record("A.AVI;1", 30, 5), {to_bytes("CHAIN"), kFirst, kBlocks * 2048, true}});
+  place_bytes(crafted.image, 30 * 2048, to_bytes("movie"));
+  place_bytes(crafted.image, kFirst * 2048, overlapping_directory_blocks(kFirst, kBlocks));
+  place_bytes(crafted.image, std::uint64_t{kFirst + kBlocks + 1} * 2048 - 1, {0});
+  std::string skipped;
+  for (std::uint32_t i = 1; i < kBlocks; ++i) {
+    skipped += "Skipping directory \"D" + std::to_string(i) + "\", its records overlap another directory!\n";
+  }
+  const TempDir dir;
+  dir.write("image.iso", crafted.image);
+  const ProgramRun run = run_trackpick(dir.path(), {"image.iso"}, {.seconds = 120});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.standard_output, version_line() + kIsoNote + skipped + "Extracting \"Data/A.AVI\".\n");
+  EXPECT_EQ(read_text_file(dir / "Data/A.AVI"), "movie");
+}
+
 }  // namespace
 }  // namespace vb::test

@@ -54,6 +54,15 @@ Bytes iso_directory_record(const IsoRecordSpec& record) {
   return bytes;
 }
 
+Bytes iso_directory_records(const std::vector<IsoRecordSpec>& records) {
+  Bytes bytes;
+  for (const IsoRecordSpec& record : records) {
+    const Bytes one = iso_directory_record(record);
+    bytes.insert(bytes.end(), one.begin(), one.end());
+  }
+  return bytes;
+}
+
 Bytes iso_volume_descriptor(std::uint8_t type, std::uint16_t block_size, std::uint32_t root_extent,
                             std::uint32_t root_length) {
   Bytes bytes(2048, 0);
@@ -82,6 +91,28 @@ Bytes ucs2_identifier(std::u16string_view text) {
 void place_bytes(Bytes& image, std::uint64_t offset, const Bytes& piece) {
   if (image.size() < offset + piece.size()) image.resize(offset + piece.size(), 0);
   std::copy(piece.begin(), piece.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+Bytes overlapping_directory_blocks(std::uint32_t first_block, std::uint32_t count) {
+  constexpr std::size_t kBlock = 2048;
+  Bytes blocks(std::size_t{count} * kBlock, 0);
+  const Bytes filler = iso_directory_record({to_bytes("F"), 0, 0, false});
+  for (std::uint32_t i = 0; i < count; ++i) {
+    Bytes block;
+    const auto append = [&](const Bytes& record) { block.insert(block.end(), record.begin(), record.end()); };
+    if (i == 0) {
+      append(iso_directory_record({{0}, first_block, count * 2048, true}));
+      append(iso_directory_record({{1}, first_block, count * 2048, true}));
+    }
+    if (i + 1 < count) {
+      std::string name = "D";
+      name += std::to_string(i + 1);
+      append(iso_directory_record({to_bytes(name), first_block + i + 1, (count - i - 1) * 2048, true}));
+    }
+    while (block.size() + filler.size() <= kBlock) append(filler);
+    std::copy(block.begin(), block.end(), blocks.begin() + static_cast<std::ptrdiff_t>(i * kBlock));
+  }
+  return blocks;
 }
 
 std::string cue_time(std::uint32_t sector) {

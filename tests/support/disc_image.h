@@ -39,6 +39,8 @@ struct IsoRecordSpec {
 
 // One directory record, padded after an even-length identifier.
 Bytes iso_directory_record(const IsoRecordSpec& record);
+// The records one after another.
+Bytes iso_directory_records(const std::vector<IsoRecordSpec>& records);
 // A primary (1) or supplementary (2) volume descriptor, or the set terminator (255).
 Bytes iso_volume_descriptor(std::uint8_t type, std::uint16_t block_size, std::uint32_t root_extent,
                             std::uint32_t root_length);
@@ -46,6 +48,12 @@ Bytes iso_volume_descriptor(std::uint8_t type, std::uint16_t block_size, std::ui
 Bytes ucs2_identifier(std::u16string_view text);
 // Writes the piece at the offset, growing the image with zeros as needed.
 void place_bytes(Bytes& image, std::uint64_t offset, const Bytes& piece);
+
+// The 2048-byte blocks of a directory that spans count blocks from first_block, in which
+// every block names, as directory "D" and the block's number after the first, the next block
+// and all after it: each named directory overlaps all the others. The first block opens with
+// "." and ".."; the rest of each block is filled with file records named "F".
+Bytes overlapping_directory_blocks(std::uint32_t first_block, std::uint32_t count);
 
 // ---- Raw CD images (BIN/CUE) ----
 

@@ -1,0 +1,107 @@
+// Reading the directory tree of crafted images, whose cost must stay linear in the image: one
+// whose blocks each name a directory reaching to the image's end, and one of many one-block
+// directories read out of block order. Each reports the time per read and the most heap bytes
+// held during a read (goal for 8 MiB: under 1 s and 64 MiB).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "allocation_counter.h"
+#include "common/little_endian.h"
+#include "game_files/temp_dir.h"
+#include "extractor/iso_directory.h"
+#include "load_average.h"
+#include "support/disc_image.h"
+#include "support/memory_file.h"
+
+namespace vb {
+namespace {
+
+constexpr std::uint32_t kBlock = 2048;
+
+std::uint32_t blocks_in(const benchmark::State& state) {
+  return static_cast<std::uint32_t>(state.range(0) * 1024 / kBlock);
+}
+
+// Root at block 1 naming one directory over all the blocks after it, each of which names the
+// next block's directory to the end.
+Bytes overlapping_image(std::uint32_t blocks) {
+  const std::uint32_t chain = blocks - 3;
+  Bytes image;
+  test::place_bytes(image, kBlock,
+                    test::iso_directory_records({{{0}, 1, kBlock, true}, {{1}, 1, kBlock, true},
+                                       {test::to_bytes("CHAIN"), 2, chain * kBlock, true}}));
+  test::place_bytes(image, 2 * kBlock, test::overlapping_directory_blocks(2, chain));
+  test::place_bytes(image, std::uint64_t{blocks} * kBlock - 1, {0});
+  return image;
+}
+
+// A root naming every later block as a directory of one block, last block first, so that each
+// directory lies before the one read just ahead of it.
+Bytes scattered_image(std::uint32_t blocks) {
+  constexpr std::uint32_t kRecordsPerBlock = kBlock / 42;  // "D" and up to 7 digits, padded
+  const std::uint32_t root_blocks = (blocks + kRecordsPerBlock - 1) / kRecordsPerBlock;
+  const std::uint32_t first = 1 + root_blocks;
+  const std::uint32_t last = blocks - 2;
+  std::vector<test::IsoRecordSpec> root = {{{0}, 1, root_blocks * kBlock, true}, {{1}, 1, root_blocks * kBlock, true}};
+  for (std::uint32_t block = last; block >= first; --block) {
+    root.push_back({test::to_bytes("D" + std::to_string(block)), block, kBlock, true});
+  }
+  Bytes image;
+  for (std::size_t r = 0; r * kRecordsPerBlock < root.size(); ++r) {
+    const auto begin = root.begin() + static_cast<std::ptrdiff_t>(r * kRecordsPerBlock);
+    const auto end = root.begin() + static_cast<std::ptrdiff_t>(std::min(root.size(), (r + 1) * kRecordsPerBlock));
+    test::place_bytes(image, (1 + r) * kBlock, test::iso_directory_records({begin, end}));
+  }
+  for (std::uint32_t block = first; block <= last; ++block) {
+    test::place_bytes(image, std::uint64_t{block} * kBlock,
+                      test::iso_directory_records({{{0}, block, kBlock, true}, {{1}, 1, kBlock, true},
+                                                   {test::to_bytes("FILE"), 0, 1, false}}));
+  }
+  test::place_bytes(image, std::uint64_t{blocks} * kBlock - 1, {0});
+  return image;
+}
+
+std::size_t count_entries(const std::vector<IsoDirectoryEntry>& entries) {
+  std::size_t count = entries.size();
+  for (const IsoDirectoryEntry& entry : entries) count += count_entries(entry.children);
+  return count;
+}
+
+// The root directory's record sits at the start of block 1, its "." record.
+void read_tree_each_time(benchmark::State& state, const Bytes& image) {
+  const std::uint32_t root_length = load_u32le(image.data() + kBlock + 10);
+  const FileHandle fd = test::memory_file(image);
+  std::uint64_t peak = 0;
+  std::size_t entries = 0;
+  std::size_t lines = 0;
+  for (auto _ : state) {
+    bench::reset_peak_bytes();
+    const std::uint64_t before = bench::peak_bytes_since_reset();
+    std::vector<std::string> messages;
+    IoResult<std::vector<IsoDirectoryEntry>> tree = read_primary_directory_tree(fd.fd(), kBlock, 1, root_length, messages);
+    if (!tree) state.SkipWithError("the tree was not read");
+    peak = std::max(peak, bench::peak_bytes_since_reset() - before);
+    entries = tree ? count_entries(*tree) : 0;
+    lines = messages.size();
+    benchmark::DoNotOptimize(tree);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
+  state.counters["peak_heap_MiB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+  state.counters["entries"] = static_cast<double>(entries);
+  state.counters["lines"] = static_cast<double>(lines);
+  state.SetLabel("load " + load_average());
+}
+
+void BM_OverlappingDirectories(benchmark::State& state) { read_tree_each_time(state, overlapping_image(blocks_in(state))); }
+void BM_ScatteredDirectories(benchmark::State& state) { read_tree_each_time(state, scattered_image(blocks_in(state))); }
+
+// The argument is the image's size in KiB.
+BENCHMARK(BM_OverlappingDirectories)->Arg(256)->Arg(1024)->Arg(8192)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScatteredDirectories)->Arg(256)->Arg(1024)->Arg(8192)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vb
