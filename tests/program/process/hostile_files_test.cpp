@@ -232,16 +232,17 @@ std::uint64_t peak_resident_bytes(pid_t pid) {
 
 // The game on a game directory, its intro cut-scenes on, in a working directory and on an X
 // server of its own.
-struct IntroRun {
+struct CutsceneRun {
   TempDir work;
   VirtualDisplay display;
   std::optional<GameProcess> game;
 
-  explicit IntroRun(const std::string& game_directory) {
+  CutsceneRun(const std::string& game_directory, const std::vector<std::string>& arguments) {
     work.write("test.cfg", test_settings_with("r_startup_cinematics_enabled 0", "r_startup_cinematics_enabled 1"));
     if (!display.display()) return;
-    game.emplace(std::vector<std::string>{kProgram, "--game-directory", game_directory, "--config", "test.cfg"},
-                 work.path(), game_environment(display));
+    std::vector<std::string> command{kProgram, "--game-directory", game_directory, "--config", "test.cfg"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    game.emplace(command, work.path(), game_environment(display));
   }
 };
 
@@ -250,8 +251,8 @@ struct IntroRun {
 // same up to 100 GB, or just past that limit, refused unread; and a clip whose pictures are
 // larger than a cut-scene's may be, refused at the start. Wherever the game is in the cut-scene,
 // SIGINT ends it with status 0 at once, and Escape skips it: the level behind the menu starts.
-// No such cut-scene makes the game keep more than 256 MB beyond what the demo's own does. (The
-// new-game and end-of-game cut-scenes play through the same playback.)
+// No such cut-scene makes the game keep more than 256 MB beyond what the demo's own does. The
+// new-game cut-scene (and the end-of-game one) play through the same playback.
 TEST(HostileFilesUnderX, AHostileCutsceneEndsOnSigintOrEscapeAtOnceAndTakesNoMoreMemory) {
   TempDir files;
   const std::string game_directory = files / "demo";
@@ -267,7 +268,7 @@ TEST(HostileFilesUnderX, AHostileCutsceneEndsOnSigintOrEscapeAtOnceAndTakesNoMor
 
   std::uint64_t demo_peak = 0;  // with the demo's own cut-scene, once the level is loaded
   {
-    IntroRun run(game_directory);
+    CutsceneRun run(game_directory, {});
     ASSERT_TRUE(run.game) << "Xvfb did not start";
     GameProcess& game = *run.game;
     ASSERT_TRUE(game.wait_for_output(kLevel, 60s)) << account(game);
@@ -288,13 +289,22 @@ TEST(HostileFilesUnderX, AHostileCutsceneEndsOnSigintOrEscapeAtOnceAndTakesNoMor
        "Failed to open a video! Error: File too large"},
       {"pictures of 4104 x 4104", large_clip, large_clip.size(), "Failed to get video scale context!"},
   };
+  struct Ending {
+    const char* what;
+    std::vector<std::string> arguments;  // the game's
+    bool escape = false;
+  };
+  const std::vector<Ending> endings = {{"SIGINT in the intro", {}},
+                                       {"Escape in the intro", {}, true},
+                                       {"SIGINT in the new game's cut-scene", {"--new-game"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(write_huge_file(cutscene, c.head, c.size));
     // A refused cut-scene leaves nothing to skip.
-    for (const bool escape : c.line.empty() ? std::vector{false, true} : std::vector{false}) {
-      SCOPED_TRACE(escape ? "Escape" : "SIGINT");
-      IntroRun run(game_directory);
+    for (const Ending& ending : c.line.empty() ? endings : std::vector{endings.front()}) {
+      SCOPED_TRACE(ending.what);
+      const bool escape = ending.escape;
+      CutsceneRun run(game_directory, ending.arguments);
       ASSERT_TRUE(run.game) << "Xvfb did not start";
       GameProcess& game = *run.game;
       if (c.line.empty()) {
