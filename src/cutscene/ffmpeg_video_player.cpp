@@ -10,11 +10,14 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
+#include "common/file_io.h"
 #include "cutscene/cutscene_frame_rate.h"
 #include "data/console_log.h"
+#include "data/game_filesystem.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -99,12 +102,17 @@ std::int64_t seek_memory(void* opaque, std::int64_t offset, int whence) {
   return base + offset;
 }
 
-// False for a path (plain or behind "file:") to a file that is not a regular one: the file
-// protocol's open of a named pipe waits for a writer. A missing file is left to FFmpeg's message.
-bool names_regular_file_or_nothing(std::string_view url) {
+// The error that refuses a path (plain or behind "file:") unopened, or 0: a file that is not a
+// regular one (the file protocol's open of a named pipe waits for a writer), or one larger than
+// a game file may be (the demuxer may scan a long tail of garbage for its next chunk). A missing
+// file is left to FFmpeg's message.
+int file_refusal(std::string_view url) {
   if (url.starts_with("file:")) url.remove_prefix(5);
   struct stat status {};
-  return stat(std::string(url).c_str(), &status) != 0 || S_ISREG(status.st_mode);
+  if (stat(std::string(url).c_str(), &status) != 0) return 0;
+  if (!S_ISREG(status.st_mode)) return AVERROR(EINVAL);
+  if (!check_size_to_read(static_cast<std::uint64_t>(status.st_size), kMaxStreamedGameFileSize)) return AVERROR(EFBIG);
+  return 0;
 }
 
 // The demuxer with, for a memory source, its input callbacks; closed before they are freed.
@@ -122,22 +130,27 @@ class FfmpegInput {
   }
 
   // avformat_open_input's result. Nested inputs (playlists) are held to the file protocol too.
-  int open(const VideoSource& source) {
+  // Every read of a file asks `interrupt` first.
+  int open(const VideoSource& source, VideoReadInterrupt interrupt) {
     const char* url = source.path.c_str();
+    format_ = avformat_alloc_context();
+    if (format_ == nullptr) return AVERROR(ENOMEM);
     if (source.in_memory) {
       reader_.bytes = source.bytes;
-      format_ = avformat_alloc_context();
       auto* buffer = static_cast<std::uint8_t*>(av_malloc(kMemoryReadBlock));
       if (buffer != nullptr) {
         io_ = avio_alloc_context(buffer, kMemoryReadBlock, 0, &reader_, read_memory, nullptr, seek_memory);
         if (io_ == nullptr) av_free(buffer);
       }
-      if (format_ == nullptr || io_ == nullptr) return AVERROR(ENOMEM);
+      if (io_ == nullptr) return AVERROR(ENOMEM);
       format_->pb = io_;
       format_->flags |= AVFMT_FLAG_CUSTOM_IO;
       url = "";
-    } else if (!names_regular_file_or_nothing(source.path)) {
-      return AVERROR(EINVAL);
+    } else if (const int refusal = file_refusal(source.path); refusal < 0) {
+      return refusal;
+    } else if (interrupt) {
+      interrupt_ = std::move(interrupt);
+      format_->interrupt_callback = {.callback = ask_interrupt, .opaque = this};
     }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
@@ -147,11 +160,21 @@ class FfmpegInput {
   }
 
   AVFormatContext* format() const { return format_; }
+  // Whether a read was ended by the interrupt; from then on every read is.
+  bool interrupted() const { return interrupted_; }
 
  private:
+  static int ask_interrupt(void* opaque) {
+    FfmpegInput& input = *static_cast<FfmpegInput*>(opaque);
+    if (!input.interrupted_) input.interrupted_ = input.interrupt_();
+    return input.interrupted_ ? 1 : 0;
+  }
+
   AVFormatContext* format_ = nullptr;
   AVIOContext* io_ = nullptr;
   MemoryReader reader_;
+  VideoReadInterrupt interrupt_;
+  bool interrupted_ = false;
 };
 
 // What a scaler converts from; it always converts to the playback's size in RGBA.
@@ -165,13 +188,14 @@ struct ScalerSource {
 
 // Kept while the decoded pictures keep their size and format. (FFmpeg's own cache compares a
 // context's adjusted format and flags, and rebuilds for every picture of some formats.)
-// Sizes and formats that the scaler would assert on (it aborts rather than failing) are refused
-// here: a damaged file can claim any of them.
+// Sizes and formats that the scaler would assert on (it aborts rather than failing), and
+// pictures past a cut-scene's, are refused here: a damaged file can claim any of them.
 SwsContext* make_scaler(const ScalerSource& source, PixelSize size) {
-  constexpr int kLargestSide = 16384;
-  const auto usable_side = [](std::int64_t side) { return side >= 1 && side <= kLargestSide; };
-  if (!usable_side(source.width) || !usable_side(source.height) || !usable_side(size.width) ||
-      !usable_side(size.height) || source.format < 0 ||
+  const auto usable = [](std::int64_t width, std::int64_t height) {
+    return width >= 1 && width <= kMaxCutsceneSide && height >= 1 && height <= kMaxCutsceneSide &&
+           width * height <= kMaxCutscenePixels;
+  };
+  if (!usable(source.width, source.height) || !usable(size.width, size.height) || source.format < 0 ||
       sws_isSupportedInput(static_cast<AVPixelFormat>(source.format)) == 0) {
     return nullptr;
   }
@@ -191,7 +215,8 @@ struct DecoderSide {
 class FfmpegVideoPlayer final : public VideoPlayer {
  public:
   static std::unique_ptr<VideoPlayer> open(const VideoSource& source, std::shared_ptr<ConsoleLog> log,
-                                           AudioSampleRingRef ring, const VideoPlayerLimits& limits);
+                                           AudioSampleRingRef ring, const VideoPlayerLimits& limits,
+                                           VideoReadInterrupt interrupt);
 
   bool is_finished() const override { return queue_.empty() && (consumer_gone() || audio_ran_out()); }
 
@@ -241,6 +266,11 @@ class FfmpegVideoPlayer final : public VideoPlayer {
       if (consumer_gone()) return;
       if (audio_ring_fill(*ring_) > limit && !queue_.empty()) return;
       const int read = av_read_frame(input_->format(), packet_.get());
+      if (read < 0 && input_->interrupted()) {
+        // The playback is being abandoned: nothing is left worth saying or decoding.
+        end_of_input_ = true;
+        return;
+      }
       if (read < 0) {
         if (read == AVERROR_EOF) {
           log("End of stream reached.");
@@ -382,6 +412,17 @@ class FfmpegVideoPlayer final : public VideoPlayer {
   std::deque<VideoPicture> queue_;  // oldest first, at most kQueueCapacity
 };
 
+// avformat_find_stream_info, with the decoders that it opens to probe held to the picture limit.
+int find_stream_info(AVFormatContext& format, std::int64_t max_pixels) {
+  std::vector<AVDictionary*> options(format.nb_streams, nullptr);
+  if (max_pixels > 0) {
+    for (AVDictionary*& stream_options : options) av_dict_set_int(&stream_options, "max_pixels", max_pixels, 0);
+  }
+  const int result = avformat_find_stream_info(&format, options.empty() ? nullptr : options.data());
+  for (AVDictionary*& stream_options : options) av_dict_free(&stream_options);
+  return result;
+}
+
 std::string number_message(const char* prefix, std::int64_t value) {
   return prefix + std::to_string(value) + ".";
 }
@@ -441,19 +482,24 @@ const char* audio_refusal(const AVCodecContext& audio) {
 }
 
 std::unique_ptr<VideoPlayer> FfmpegVideoPlayer::open(const VideoSource& source, std::shared_ptr<ConsoleLog> log_ref,
-                                                     AudioSampleRingRef ring, const VideoPlayerLimits& limits) {
+                                                     AudioSampleRingRef ring, const VideoPlayerLimits& limits,
+                                                     VideoReadInterrupt interrupt) {
   ConsoleLog& log = *log_ref;
   std::unique_ptr<FfmpegVideoPlayer> player(new FfmpegVideoPlayer(std::move(log_ref)));
   player->ring_ = std::move(ring);
+  FfmpegInput& input = *player->input_;
 
-  if (const int result = player->input_->open(source); result < 0) {
-    console_log_line(log, "Failed to open a video! Error: " + ffmpeg_error_text(result));
+  // An interrupted read ends the set-up: the playback is being abandoned.
+  if (const int result = input.open(source, std::move(interrupt)); result < 0) {
+    if (!input.interrupted()) console_log_line(log, "Failed to open a video! Error: " + ffmpeg_error_text(result));
     return nullptr;
   }
   console_log_line(log, "Opened video input");
-  AVFormatContext& format = *player->input_->format();
-  if (const int result = avformat_find_stream_info(&format, nullptr); result < 0) {
-    console_log_line(log, "Failed to found stream info! Error: " + ffmpeg_error_text(result));
+  AVFormatContext& format = *input.format();
+  const int found = find_stream_info(format, limits.max_pixels);
+  if (input.interrupted()) return nullptr;
+  if (found < 0) {
+    console_log_line(log, "Failed to found stream info! Error: " + ffmpeg_error_text(found));
     return nullptr;
   }
   console_log_line(log, "Found stream info. Has " + std::to_string(format.nb_streams) + " streams.");
@@ -522,8 +568,9 @@ std::unique_ptr<VideoPlayer> FfmpegVideoPlayer::open(const VideoSource& source, 
 }  // namespace
 
 std::unique_ptr<VideoPlayer> open_ffmpeg_video_player(const VideoSource& source, std::shared_ptr<ConsoleLog> log,
-                                                      AudioSampleRingRef ring, const VideoPlayerLimits& limits) {
-  return FfmpegVideoPlayer::open(source, std::move(log), std::move(ring), limits);
+                                                      AudioSampleRingRef ring, const VideoPlayerLimits& limits,
+                                                      VideoReadInterrupt interrupt) {
+  return FfmpegVideoPlayer::open(source, std::move(log), std::move(ring), limits, std::move(interrupt));
 }
 
 }  // namespace vb

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "cutscene/video_player.h"
@@ -11,17 +12,30 @@ namespace vb {
 
 struct ConsoleLog;
 
+// No real cut-scene comes near these: a picture past them is refused (at the start, or when a
+// stream changes to it midway), so that the ten queued pictures and the decoders' own take
+// about 100 MB at most, whatever size a file claims.
+inline constexpr int kMaxCutsceneSide = 4096;
+inline constexpr std::int64_t kMaxCutscenePixels = std::int64_t{1920} * 1200;
+
 struct VideoPlayerLimits {
-  // The largest picture (width x height) the decoders accept; 0 leaves FFmpeg's own limit.
-  std::int64_t max_pixels = 0;
+  // The largest picture (width x height) the decoders accept, also while the stream info is
+  // probed; 0 leaves FFmpeg's own limit.
+  std::int64_t max_pixels = kMaxCutscenePixels;
 };
 
-// The set-up of one playback: opens the source (with FFmpeg's file protocol only), takes the
-// last video and the last audio stream, opens their decoders and the scaler, and accepts only
-// 16-bit little-endian PCM audio, mono or stereo. Each step is logged; a failure is logged and
-// gives nothing, freeing what was made. The player writes its audio into `ring` (the
-// producer's reference) at the audio's own rate and is the only writer.
+// Asked by FFmpeg while it reads a file (not a memory source), often: true ends the read.
+using VideoReadInterrupt = std::function<bool()>;
+
+// The set-up of one playback: opens the source (with FFmpeg's file protocol only; a file past
+// the size of a game file is refused unread), takes the last video and the last audio stream,
+// opens their decoders and the scaler, and accepts only 16-bit little-endian PCM audio, mono or
+// stereo. Each step is logged; a failure is logged and gives nothing, freeing what was made. A
+// read that `interrupt` ended ends the set-up without a failure line, or later the input. The
+// player writes its audio into `ring` (the producer's reference) at the audio's own rate and is
+// the only writer.
 std::unique_ptr<VideoPlayer> open_ffmpeg_video_player(const VideoSource& source, std::shared_ptr<ConsoleLog> log,
-                                                      AudioSampleRingRef ring, const VideoPlayerLimits& limits = {});
+                                                      AudioSampleRingRef ring, const VideoPlayerLimits& limits = {},
+                                                      VideoReadInterrupt interrupt = {});
 
 }  // namespace vb

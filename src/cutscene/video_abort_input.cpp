@@ -38,4 +38,19 @@ bool poll_video_abort_input(ConsoleLog& log) {
   return true;
 }
 
+bool keep_playing(VideoAbortWatch& watch) {
+  if (!watch.ended && !poll_video_abort_input(watch.log)) watch.ended = true;
+  return !watch.ended;
+}
+
+bool keep_reading(VideoAbortWatch& watch) {
+  // SDL_PumpEvents talks to the window system: a read of 32 KiB blocks calls this far more
+  // often than a player can press a key.
+  constexpr std::uint64_t kPollIntervalMs = 5;
+  const std::uint64_t now = SDL_GetTicks64();
+  if (watch.ended || now - watch.last_poll_ms < kPollIntervalMs) return !watch.ended;
+  watch.last_poll_ms = now;
+  return keep_playing(watch);
+}
+
 }  // namespace vb

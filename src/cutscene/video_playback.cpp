@@ -31,7 +31,7 @@ float snd_volume(const AudioProcessor& audio) {
 // The loop: one picture at most per pass, drawn again on every pass once there is one.
 // `local_ring` holds the consumer's reference when nobody else consumes the audio.
 void run_playback(VideoPlayer& player, AudioSampleRingRef& local_ring, VideoFrameDrawer& drawer,
-                  AudioProcessor& audio, VideoPlaybackSummary& summary) {
+                  AudioProcessor& audio, VideoAbortWatch& abort_watch, VideoPlaybackSummary& summary) {
   const PixelSize size = player.frame_size();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   const std::uint64_t start = SDL_GetPerformanceCounter();
@@ -39,7 +39,7 @@ void run_playback(VideoPlayer& player, AudioSampleRingRef& local_ring, VideoFram
   bool shown = false;
   for (;;) {
     if (player.is_finished()) break;
-    if (!poll_video_abort_input(*audio.console_log)) {
+    if (!keep_playing(abort_watch)) {
       summary.aborted = true;
       break;
     }
@@ -69,7 +69,8 @@ VideoPlaybackSummary play_video(VideoFrameDrawer& drawer, std::string_view path,
   VideoPlaybackSummary summary;
   stop_music(audio);
   ConsoleLog& log = *audio.console_log;
-  if (!poll_video_abort_input(log)) {
+  VideoAbortWatch abort_watch{log};
+  if (!keep_playing(abort_watch)) {
     summary.aborted = true;
     return summary;
   }
@@ -77,8 +78,10 @@ VideoPlaybackSummary play_video(VideoFrameDrawer& drawer, std::string_view path,
 
   auto [producer, consumer] = AudioSampleRingRef::create();
   std::unique_ptr<VideoPlayer> player =
-      open_ffmpeg_video_player(VideoSource::file(std::string(path)), audio.console_log, std::move(producer));
-  if (player == nullptr) return summary;
+      open_ffmpeg_video_player(VideoSource::file(std::string(path)), audio.console_log, std::move(producer), {},
+                               [&abort_watch] { return !keep_reading(abort_watch); });
+  summary.aborted = abort_watch.ended;
+  if (player == nullptr || summary.aborted) return summary;
 
   if (audio.device_id != 0 && mixer_command_ring_has_room(*audio.command_ring)) {
     send_mixer_command(audio, MixerCommand::start_stream(std::move(consumer), player->sample_rate(), snd_volume(audio)));
@@ -86,7 +89,7 @@ VideoPlaybackSummary play_video(VideoFrameDrawer& drawer, std::string_view path,
     summary.drained_locally = true;
   }
   summary.played = true;
-  run_playback(*player, consumer, drawer, audio, summary);
+  run_playback(*player, consumer, drawer, audio, abort_watch, summary);
   consumer.reset();
   return summary;
 }

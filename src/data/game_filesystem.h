@@ -47,7 +47,8 @@ std::optional<ArchiveEntry> find_archive_entry(const GameArchive& archive, const
 // (maps, models, pictures, sounds) are streamed instead.
 inline constexpr std::uint64_t kMaxTextResourceSize = std::uint64_t{8} << 20;  // the tables, entity descriptions
 inline constexpr std::uint64_t kMaxFontResourceSize = std::uint64_t{1} << 20;  // the font: 256 glyphs of 8 bytes
-// The streamed ones (maps, models, pictures, sounds): the game fits on a CD, so none comes near.
+// The streamed ones (maps, models, pictures, sounds, cut-scenes): the game fits on a CD, so none
+// comes near.
 inline constexpr std::uint64_t kMaxStreamedGameFileSize = std::uint64_t{1} << 30;
 
 // The whole file: the loose file first; when it is missing, cannot be read or holds more than

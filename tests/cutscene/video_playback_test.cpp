@@ -7,15 +7,23 @@
 #include <gtest/gtest.h>
 #include <libavcodec/codec_id.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <thread>
 
 #include <sys/stat.h>
 
 #include "common/file_io.h"
 #include "cutscene_fixture.h"
+#include "data/game_filesystem.h"
 #include "game_files/temp_dir.h"
 #include "support/capture_output.h"
+#include "support/open_file_position.h"
 
 namespace vb {
 namespace {
@@ -159,6 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {.seconds = 0.5, .audio = {{.channels = "0.1|0.1|0.1"}}},
                     "Unsupported audio channel layout. Expected mono or stereo!"},
         RefusedCase{"video_only", {.seconds = 0.5, .audio = {}}, "Failed to get audio stream!"},
+        // Pictures past a cut-scene's: ten of them queued would take gigabytes.
+        RefusedCase{"pictures_wider_than_4096",
+                    {.seconds = 0.2, .size = "4104x8", .video_codec = "mjpeg"},
+                    "Failed to get video scale context!"},
+        RefusedCase{"pictures_of_more_than_1920_by_1200",
+                    {.seconds = 0.2, .size = "1936x1200", .video_codec = "mjpeg"},
+                    "Failed to get video scale context!"},
         RefusedCase{"audio_only", {.seconds = 0.5, .video = false}, "Failed to get video stream!"}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
@@ -215,6 +230,61 @@ TEST_F(VideoPlayback, OtherProtocolsThanFilesAreNotOpened) {
   EXPECT_EQ(drawer.pictures, 0u);
   play("file:" + path);
   EXPECT_TRUE(summary.played);
+}
+
+// The demuxer would scan the zeros after the clip for its next chunk.
+TEST_F(VideoPlayback, AFileLargerThanAGameFileIsRefusedUnread) {
+  const std::string path = clip({.seconds = 0.2});
+  ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kMaxStreamedGameFileSize + 1)), 0);
+  const std::vector<std::string> lines = play(path);
+  EXPECT_THAT(lines, ElementsAre("Opening video file \"" + path + "\".", "Failed to open a video! Error: File too large"));
+  EXPECT_FALSE(summary.played);
+}
+
+// Zeros after the clip up to just under the limit of a game file: once the clip's packets are
+// read, the demuxer scans them for a next chunk inside one read, which takes many seconds. A
+// request that comes meanwhile ends that read and the playback: nothing more is read or logged.
+TEST_F(VideoPlayback, ARequestEndsAReadThatScansALongTail) {
+  struct Case {
+    const char* what;
+    void (*push)();
+    const char* line;
+    std::vector<std::uint32_t> left;  // the events waiting afterwards
+  };
+  const Case cases[] = {
+      {"quit", test::SdlEvents::push_quit, "Quit is requested - abort video playback", {SDL_QUIT}},
+      {"Escape", [] { test::SdlEvents::push_key(SDL_SCANCODE_ESCAPE); }, "A key was pressed - abort video playback", {}},
+  };
+  const std::string path = clip({.seconds = 0.5});
+  const std::uint64_t head = std::filesystem::file_size(path);
+  ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kMaxStreamedGameFileSize - (24 << 20))), 0);
+  const std::string canonical = std::filesystem::canonical(path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The request comes once the player reads the zeros beyond its buffer's reach.
+    std::atomic<bool> played{false};
+    std::atomic<bool> pushed{false};
+    std::thread requester([&] {
+      while (!played) {
+        if (test::open_file_position(::getpid(), canonical).value_or(0) > head + (1 << 20)) {
+          c.push();
+          pushed = true;
+          return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+    const std::vector<std::string> lines = play(path);
+    played = true;
+    requester.join();
+    ASSERT_TRUE(pushed) << "the player did not read the zeros";
+    EXPECT_TRUE(summary.aborted);
+    EXPECT_THAT(lines, Contains(c.line));
+    EXPECT_THAT(lines, Not(Contains("End of stream reached.")));
+    EXPECT_THAT(lines, Not(Contains(testing::StartsWith("Failed"))));
+    EXPECT_EQ(test::SdlEvents::waiting(), c.left);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
 }
 
 TEST_F(VideoPlayback, WithoutAnAudioDeviceTheWallClockPacesThePictures) {
@@ -366,23 +436,47 @@ TEST_F(VideoPlayback, PicturesThatTheDecoderHoldsBackAreTakenAtTheEndOfTheFile) 
   EXPECT_GE(summary.pictures_shown, 29u);
 }
 
-TEST_F(VideoPlayback, PicturesKeepTheSizeOfTheStartWhenTheStreamChangesIt) {
-  // Two motion-JPEG halves copied into one file: the second decodes at twice the size.
-  const std::string small = clip({.seconds = 0.5, .video_codec = "mjpeg", .colour = "red"}, "SMALL.AVI");
-  const std::string large =
-      clip({.seconds = 0.5, .size = "64x48", .video_codec = "mjpeg", .colour = "green"}, "LARGE.AVI");
+// Two motion-JPEG halves copied into one file: half a second of red 32 x 24 pictures, then the
+// second half; "" when ffmpeg failed.
+std::string clip_changing_midway(const test::TempDir& dir, const std::string& second_size,
+                                 const std::string& second_colour) {
+  const std::string small = dir / "SMALL.AVI";
+  const std::string large = dir / "LARGE.AVI";
   const std::string list = dir.write("list.txt", "file '" + small + "'\nfile '" + large + "'\n");
   const std::string path = dir / "BOTH.AVI";
-  ASSERT_EQ(test::run_command("ffmpeg -nostdin -v error -y -f concat -safe 0 -i " + test::shell_quote(list) +
-                              " -c copy " + test::shell_quote(path))
-                .status,
-            0);
+  const bool made =
+      test::write_avi_clip(small, {.seconds = 0.5, .video_codec = "mjpeg", .colour = "red"}) &&
+      test::write_avi_clip(large, {.seconds = 0.5, .size = second_size, .video_codec = "mjpeg", .colour = second_colour}) &&
+      test::run_command("ffmpeg -nostdin -v error -y -f concat -safe 0 -i " + test::shell_quote(list) + " -c copy " +
+                        test::shell_quote(path))
+              .status == 0;
+  return made ? path : "";
+}
+
+TEST_F(VideoPlayback, PicturesKeepTheSizeOfTheStartWhenTheStreamChangesIt) {
+  // The second half decodes at twice the size.
+  const std::string path = clip_changing_midway(dir, "64x48", "green");
+  ASSERT_FALSE(path.empty());
   play(path);
   EXPECT_EQ(summary.frames_taken, 16u);
   EXPECT_TRUE(every_picture_sized({32, 24}));
   const auto top = drawer.pixel(16, 2);  // the last picture: the green half, scaled down
   EXPECT_GT(top[1], 100);
   EXPECT_LT(top[0], 60);
+}
+
+// Neither the scaler nor the decoder takes pictures past a cut-scene's: the input ends there.
+TEST_F(VideoPlayback, PicturesPastACutscenesMidwayEndTheInput) {
+  for (const char* size : {"4104x8", "1936x1200"}) {
+    SCOPED_TRACE(size);
+    const std::string path = clip_changing_midway(dir, size, "green");
+    ASSERT_FALSE(path.empty());
+    const std::vector<std::string> lines = play(path);
+    EXPECT_EQ(summary.frames_taken, 8u);
+    EXPECT_TRUE(every_picture_sized({32, 24}));
+    EXPECT_THAT(lines, Contains(testing::StartsWith("Failed")));
+    EXPECT_THAT(lines, Not(Contains("End of stream reached.")));
+  }
 }
 
 }  // namespace

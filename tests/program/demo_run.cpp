@@ -174,7 +174,11 @@ std::string DemoRun::window_name() const {
   return name;
 }
 
-bool DemoRun::focus_window() const { return display.xdotool("windowfocus --sync " + game_window(display, game->pid())) == 0; }
+bool focus_game_window(const VirtualDisplay& display, pid_t pid) {
+  return display.xdotool("windowfocus --sync " + game_window(display, pid)) == 0;
+}
+
+bool DemoRun::focus_window() const { return focus_game_window(display, game->pid()); }
 
 void DemoRun::walk_forward(std::chrono::milliseconds duration) const {
   display.xdotool("keydown w");

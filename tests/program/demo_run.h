@@ -75,6 +75,10 @@ double window_share(const std::vector<unsigned char>& screen, Test test) {
   });
 }
 
+// Gives the keyboard focus to the first window of the game with that process id; false when it
+// has no window.
+bool focus_game_window(const VirtualDisplay& display, pid_t pid);
+
 // Brick red and the blue floor tiles of the demo's first room.
 bool is_brick(int r, int g, int b);
 bool is_blue_tile(int r, int g, int b);

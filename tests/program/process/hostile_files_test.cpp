@@ -1,7 +1,8 @@
 // Files a hostile user leaves where the game reads or writes one, met by the game started as a
 // player starts it: sparse files of 100 GB (no disk space taken) in place of the settings file,
-// a loose table, the archive or a save, and named pipes in place of the log and of a save's
-// picture. Each start gets past the file with its line and ends on SIGINT with status 0.
+// a loose table, the archive, a save or the intro cut-scene, and named pipes in place of the
+// log and of a save's picture. Each start gets past the file with its line and ends on SIGINT
+// with status 0.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,20 +12,24 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <span>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/file_io.h"
 #include "demo_maps.h"
 #include "demo_run.h"
+#include "game_files/avi_clip.h"
 #include "game_files/game_archive_writer.h"
 #include "game_files/temp_dir.h"
 #include "savegame/save_summary.h"
 #include "support/game_process.h"
+#include "support/open_file_position.h"
 #include "support_program/saved_game.h"
 
 namespace vb::test {
@@ -34,10 +39,10 @@ using namespace std::chrono_literals;
 
 constexpr std::uint64_t kHugeSize = std::uint64_t{100} << 30;
 
-// `head`, then zeros up to 100 GB.
-bool write_huge_file(const std::string& path, const Bytes& head) {
+// `head`, then zeros up to `size` bytes (100 GB unless said otherwise).
+bool write_huge_file(const std::string& path, const Bytes& head, std::uint64_t size = kHugeSize) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  return write_whole_file(path, head) && ::truncate(path.c_str(), static_cast<off_t>(kHugeSize)) == 0;
+  return write_whole_file(path, head) && ::truncate(path.c_str(), static_cast<off_t>(size)) == 0;
 }
 
 // Whether the text holds the line whole.
@@ -62,11 +67,11 @@ std::string account(GameProcess& game) {
   return text + "\n--- standard output\n" + game.output() + "--- standard error\n" + game.error_output();
 }
 
-// SIGINT, then status 0 within 20 s.
-void expect_ends_on_sigint(GameProcess& game) {
+// SIGINT, then status 0 within the time.
+void expect_ends_on_sigint(GameProcess& game, std::chrono::seconds time = 20s) {
   game.signal(SIGINT);
-  const std::optional<int> status = game.wait_for_exit(20s);
-  EXPECT_EQ(status, 0) << (status ? "" : "no end within 20 s: ") << account(game);
+  const std::optional<int> status = game.wait_for_exit(time);
+  EXPECT_EQ(status, 0) << (status ? "" : "no end within " + std::to_string(time.count()) + " s: ") << account(game);
 }
 
 TEST(HostileFilesUnderX, AStartPastAnOversizedFileOrAPipeLogRunsOnAndEndsOnSigint) {
@@ -201,6 +206,135 @@ TEST(HostileFilesUnderX, TheAutosaveOverAPipeAsItsPictureWritesAPictureFileAndTh
     EXPECT_TRUE(wait_for_whole_bmp(picture, 20s)) << "no whole picture file";
   }
   expect_ends_on_sigint(*run.game);
+}
+
+// Waits until the game has read its open file at `path` past `offset`; false after the timeout
+// or when the game ended.
+bool wait_for_reading_past(GameProcess& game, const std::string& path, std::uint64_t offset,
+                           std::chrono::seconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end && game.running()) {
+    if (open_file_position(game.pid(), path).value_or(0) > offset) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
+// The most memory the game has had resident so far, in bytes (VmHWM).
+std::uint64_t peak_resident_bytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string key; status >> key;) {
+    std::uint64_t kib = 0;
+    if (key == "VmHWM:" && status >> kib) return kib * 1024;
+  }
+  return 0;
+}
+
+// The game on a game directory, its intro cut-scenes on, in a working directory and on an X
+// server of its own.
+struct CutsceneRun {
+  TempDir work;
+  VirtualDisplay display;
+  std::optional<GameProcess> game;
+
+  CutsceneRun(const std::string& game_directory, const std::vector<std::string>& arguments) {
+    work.write("test.cfg", test_settings_with("r_startup_cinematics_enabled 0", "r_startup_cinematics_enabled 1"));
+    if (!display.display()) return;
+    std::vector<std::string> command{kProgram, "--game-directory", game_directory, "--config", "test.cfg"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    game.emplace(command, work.path(), game_environment(display));
+  }
+};
+
+// Cut-scenes in place of the demo's intro: its real file followed by zeros up to 1000 MiB, just
+// under the limit of a game file, which FFmpeg scans for a next chunk for many seconds; the
+// same up to 100 GB, or just past that limit, refused unread; and a clip whose pictures are
+// larger than a cut-scene's may be, refused at the start. Wherever the game is in the cut-scene,
+// SIGINT ends it with status 0 at once, and Escape skips it: the level behind the menu starts.
+// No such cut-scene makes the game keep more than 256 MB beyond what the demo's own does. The
+// new-game cut-scene (and the end-of-game one) play through the same playback.
+TEST(HostileFilesUnderX, AHostileCutsceneEndsOnSigintOrEscapeAtOnceAndTakesNoMoreMemory) {
+  TempDir files;
+  const std::string game_directory = files / "demo";
+  ASSERT_TRUE(demo::write_demo_game(game_directory, demo::DemoOptions{.cutscene = true}));
+  const std::string cutscene = std::filesystem::canonical(join_path(game_directory, demo::kCutsceneName));
+  const Bytes demo_clip = read_whole_file(cutscene, kTestFileSizeLimit).value();
+  const std::string large_path = files / "LARGE.AVI";
+  ASSERT_TRUE(write_avi_clip(large_path, ClipSpec{.seconds = 1, .fps = 12, .size = "4104x4104",
+                                                  .video_codec = "mjpeg", .video_source = "color"}));
+  const Bytes large_clip = read_whole_file(large_path, kTestFileSizeLimit).value();
+  constexpr char kLevel[] = "On map 1 with skill 3";
+  constexpr std::uint64_t kMoreMemory = std::uint64_t{256} << 20;
+
+  std::uint64_t demo_peak = 0;  // with the demo's own cut-scene, once the level is loaded
+  {
+    CutsceneRun run(game_directory, {});
+    ASSERT_TRUE(run.game) << "Xvfb did not start";
+    GameProcess& game = *run.game;
+    ASSERT_TRUE(game.wait_for_output(kLevel, 60s)) << account(game);
+    demo_peak = peak_resident_bytes(game.pid());
+    expect_ends_on_sigint(game);
+  }
+
+  struct Case {
+    const char* what;
+    const Bytes& head;
+    std::uint64_t size;     // the file: head, then zeros up to here
+    std::string line = {};  // its refusal; none: the game is caught reading the zeros
+  };
+  const Case cases[] = {
+      {"zeros up to 1000 MiB", demo_clip, std::uint64_t{1000} << 20},
+      {"zeros up to 100 GB", demo_clip, kHugeSize, "Failed to open a video! Error: File too large"},
+      {"zeros up to 1 GiB and a byte", demo_clip, (std::uint64_t{1} << 30) + 1,
+       "Failed to open a video! Error: File too large"},
+      {"pictures of 4104 x 4104", large_clip, large_clip.size(), "Failed to get video scale context!"},
+  };
+  struct Ending {
+    const char* what;
+    std::vector<std::string> arguments;  // the game's
+    bool escape = false;
+  };
+  const std::vector<Ending> endings = {{"SIGINT in the intro", {}},
+                                       {"Escape in the intro", {}, true},
+                                       {"SIGINT in the new game's cut-scene", {"--new-game"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(write_huge_file(cutscene, c.head, c.size));
+    // A refused cut-scene leaves nothing to skip.
+    for (const Ending& ending : c.line.empty() ? endings : std::vector{endings.front()}) {
+      SCOPED_TRACE(ending.what);
+      const bool escape = ending.escape;
+      CutsceneRun run(game_directory, ending.arguments);
+      ASSERT_TRUE(run.game) << "Xvfb did not start";
+      GameProcess& game = *run.game;
+      if (c.line.empty()) {
+        // Past its buffer's reach into the zeros: FFmpeg is scanning them.
+        if (!wait_for_reading_past(game, cutscene, c.head.size() + (1 << 20), 60s)) {
+          ADD_FAILURE() << "the game does not read the zeros: " << account(game);
+          continue;
+        }
+      } else {
+        if (!game.wait_for_output(kLevel, 60s)) {
+          ADD_FAILURE() << "the level does not start: " << account(game);
+          continue;
+        }
+        EXPECT_TRUE(has_line(game.output(), c.line)) << "no line \"" << c.line << "\": " << account(game);
+      }
+      if (escape) {
+        EXPECT_TRUE(focus_game_window(run.display, game.pid()));
+        run.display.xdotool("key Escape");
+        EXPECT_TRUE(game.wait_for_output("A key was pressed - abort video playback\n", 2s))
+            << "Escape does not skip the cut-scene: " << account(game);
+        EXPECT_TRUE(game.wait_for_output(kLevel, 60s)) << account(game);
+      }
+      EXPECT_LE(peak_resident_bytes(game.pid()), demo_peak + kMoreMemory) << "the demo's own: " << demo_peak;
+      expect_ends_on_sigint(game, 2s);
+      if (c.line.empty() && !escape) {
+        EXPECT_TRUE(has_line(game.output(), "Quit is requested - abort video playback")) << account(game);
+      }
+    }
+    EXPECT_EQ(std::filesystem::file_size(cutscene), c.size);
+  }
 }
 
 }  // namespace
