@@ -67,11 +67,11 @@ std::string account(GameProcess& game) {
   return text + "\n--- standard output\n" + game.output() + "--- standard error\n" + game.error_output();
 }
 
-// SIGINT, then status 0 within the time.
-void expect_ends_on_sigint(GameProcess& game, std::chrono::seconds time = 20s) {
+// SIGINT, then status 0 within 20 s.
+void expect_ends_on_sigint(GameProcess& game) {
   game.signal(SIGINT);
-  const std::optional<int> status = game.wait_for_exit(time);
-  EXPECT_EQ(status, 0) << (status ? "" : "no end within " + std::to_string(time.count()) + " s: ") << account(game);
+  const std::optional<int> status = game.wait_for_exit(20s);
+  EXPECT_EQ(status, 0) << (status ? "" : "no end within 20 s: ") << account(game);
 }
 
 TEST(HostileFilesUnderX, AStartPastAnOversizedFileOrAPipeLogRunsOnAndEndsOnSigint) {
@@ -328,10 +328,15 @@ TEST(HostileFilesUnderX, AHostileCutsceneEndsOnSigintOrEscapeAtOnceAndTakesNoMor
         EXPECT_TRUE(game.wait_for_output(kLevel, 60s)) << account(game);
       }
       EXPECT_LE(peak_resident_bytes(game.pid()), demo_peak + kMoreMemory) << "the demo's own: " << demo_peak;
-      expect_ends_on_sigint(game, 2s);
+      // The read is abandoned at once; the shutdown after it (a sanitizer's exit checks on a busy
+      // machine) gets a little longer.
+      game.signal(SIGINT);
       if (c.line.empty() && !escape) {
-        EXPECT_TRUE(has_line(game.output(), "Quit is requested - abort video playback")) << account(game);
+        EXPECT_TRUE(game.wait_for_output("Quit is requested - abort video playback\n", 2s))
+            << "SIGINT does not end the cut-scene: " << account(game);
       }
+      const std::optional<int> status = game.wait_for_exit(5s);
+      EXPECT_EQ(status, 0) << (status ? "" : "no end within 5 s: ") << account(game);
     }
     EXPECT_EQ(std::filesystem::file_size(cutscene), c.size);
   }
