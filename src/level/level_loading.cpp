@@ -132,13 +132,11 @@ PolygonTree build_polygon_1011_tree(const ZvoxAnt& zvox, const ZmapAnt& zmap) {
 }
 
 void load_level(GameDataLoader& loader, std::optional<LoadedLevel>& level, std::uint32_t map) {
-  level.reset();
   const std::shared_ptr<const MapList> maps = load_map_list(loader);
-  const MapRecord* record = find_map(*maps, map);
-  if (record == nullptr) {
-    console_log_line(*loader.log, "Map with index " + std::to_string(map) + " not found!");
-    return;
-  }
+  const MapRecord* record = find_map_or_log(loader, *maps, map);
+  // A map number that names no map (a typo at the console) must not cost the running game.
+  if (record == nullptr) return;
+  level.reset();
   const ShortFileName entities_file =
       record->entities_file.bytes[0] != 0 ? record->entities_file : copy_upper_file_name(kDefaultEntitiesFile);
   std::shared_ptr<const EntitiesDescription> entities = load_entities_description(loader, entities_file);

@@ -12,8 +12,9 @@
 
 namespace vb {
 
-// Loads map `map` into `level`. The level held before is always dropped first, so a failed
-// load leaves none; every failure has been logged by then. Everything comes through the
+// Loads map `map` into `level`. A map the map list does not have is logged and leaves `level`
+// as it was; otherwise the level held before is dropped first, so a failed load leaves none.
+// Every failure has been logged by then. Everything comes through the
 // loader's caches, so loading a map again reads and parses nothing. Main thread only.
 void load_level(GameDataLoader& loader, std::optional<LoadedLevel>& level, std::uint32_t map);
 

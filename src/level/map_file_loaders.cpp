@@ -30,13 +30,6 @@ void log_failure(GameDataLoader& loader, std::string_view message, IoErrorKind e
   console_log_line(*loader.log, std::move(line));
 }
 
-// The record of a map the list knows; otherwise logs the missing map.
-const MapRecord* find_map_or_log(GameDataLoader& loader, const MapList& maps, std::uint32_t map) {
-  const MapRecord* record = find_map(maps, map);
-  if (record == nullptr) console_log_line(*loader.log, "Map with index " + std::to_string(map) + " not found!");
-  return record;
-}
-
 // Runs a reader on the game file's stream: the loose file, else the archive entry.
 template <class Read>
 auto read_game_file(GameDataLoader& loader, const ShortFileName& name, Read read) -> decltype(read(GameFileSource{})) {
@@ -72,6 +65,12 @@ ShortFileName numbered_map_file_name(std::string_view pattern, std::uint32_t map
 }
 
 }  // namespace
+
+const MapRecord* find_map_or_log(GameDataLoader& loader, const MapList& maps, std::uint32_t map) {
+  const MapRecord* record = find_map(maps, map);
+  if (record == nullptr) console_log_line(*loader.log, "Map with index " + std::to_string(map) + " not found!");
+  return record;
+}
 
 ShortFileName map_lam_file_name(std::uint32_t map) { return numbered_map_file_name("ZMAP00.LAM", map); }
 ShortFileName map_lem_file_name(std::uint32_t map) { return numbered_map_file_name("ZMAP00.LEM", map); }

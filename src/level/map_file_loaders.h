@@ -17,6 +17,9 @@ namespace vb {
 // the map's objects) and checks it on its own; the checks between files are made by the
 // callers that hold them (check_map_objects, load_map_drawing_files). Main thread only.
 
+// The record of a map the list knows; otherwise null after logging "Map with index N not found!".
+const MapRecord* find_map_or_log(GameDataLoader& loader, const MapList& maps, std::uint32_t map);
+
 // The ZVOX.ANT-format file that the map's record names.
 std::shared_ptr<const ZvoxAnt> load_map_vox(GameDataLoader& loader, std::uint32_t map);
 // The ZMAP.ANT-format file of the record, read with the map's ZvoxAnt.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "level/level_loading.h"
+#include "level/map_file_loaders.h"
 #include "level/navigation_build.h"
 #include "level/navigation_level.h"
 #include "level_start/level_world_setup.h"
@@ -34,6 +35,13 @@ bool load_new_level(GameSession& session, std::uint32_t map) {
   return true;
 }
 
+// Whether `map` can be started: it is the loaded level, or the map list has it. A missing map
+// is logged, before anything of the running game has been touched.
+bool map_can_start(GameSession& session, std::uint32_t map) {
+  if (session.level && session.level->level_index == map) return true;
+  return find_map_or_log(*session.loader, *load_map_list(*session.loader), map) != nullptr;
+}
+
 }  // namespace
 
 void go_to_map(GameSession& session, std::uint32_t map, std::uint32_t skill,
@@ -42,6 +50,7 @@ void go_to_map(GameSession& session, std::uint32_t map, std::uint32_t skill,
     console_log_line(*session.log, "Can't go to map 0!");
     return;
   }
+  if (!map_can_start(session, map)) return;
   // The carried player belongs to the world this start replaces.
   const std::optional<PlayerState> carried_player = carried ? std::optional<PlayerState>(*carried) : std::nullopt;
   audio.stop_all_sounds();
@@ -85,6 +94,9 @@ void warm_up_level(GameSession& session) {
 
 void console_change_map(GameSession& session, std::uint32_t map,
                         std::uint32_t skill, LevelStartAudio& audio) {
+  // A map number that names no map is a typo: the running game goes on untouched, without
+  // warm-up ticks and in the mode it was in.
+  if (map != 0 && !map_can_start(session, map)) return;
   go_to_map(session, map, skill, nullptr, audio);
   warm_up_level(session);
   session.spectator = false;

@@ -24,11 +24,17 @@ TickOutcome run_frame_ticks(GameSession& session, std::uint32_t n, bool extrapol
       const bool ends = world.game_end_flag != 0;
       const PlayerState carried = world.player;
       actions.change_level(world.next_map_request, skill, carried);
+      // A map the map list does not have leaves the level and the world as they were, the world
+      // still asking: the game goes on there, with no autosave, and the exit asks again only on
+      // a tick that finds the player in it.
+      const bool stayed =
+          session.level_present() && session.game_active() && session.current_world->next_map_request != 0;
+      if (stayed) session.current_world->next_map_request = 0;
       if (ends) {
         actions.end_game();
         outcome.game_ended = true;
       } else {
-        outcome.autosave = true;
+        outcome.autosave = !stayed;
       }
       return outcome;
     }

@@ -94,7 +94,7 @@ TEST(LoadLevel, MapsNamingTheSameDescriptionShareIt) {
   EXPECT_EQ(loader->entities_descriptions.size(), 2u);
 }
 
-TEST(LoadLevel, AMapPastTheListLeavesNoLevel) {
+TEST(LoadLevel, AMapPastTheListKeepsTheLevelHeld) {
   test::GameDirectoryBuilder game;
   test::write_level_game(game, {{test::sample_level(), ""}});
   auto loader = test::open_loader(game);
@@ -104,10 +104,13 @@ TEST(LoadLevel, AMapPastTheListLeavesNoLevel) {
     load_level(*loader, level, 0);
   }
   ASSERT_TRUE(level);
+  const ZmapAnt* polygons = level->polygons.get();
   test::CapturedStdout out;
   load_level(*loader, level, 1);
   EXPECT_EQ(out.take(), "Map with index 1 not found!\n");
-  EXPECT_FALSE(level);
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->level_index, 0u);
+  EXPECT_EQ(level->polygons.get(), polygons);
   EXPECT_EQ(test::logged(*loader).back(), "Map with index 1 not found!");
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "level/sweep_plane_caches.h"
 #include "level_start_game.h"
 #include "support/capture_output.h"
@@ -82,20 +84,29 @@ TEST(GoToMap, StartsTheMapAsTheRunningGame) {
   EXPECT_TRUE(c.logged_graph_lines());
 }
 
-TEST(GoToMap, MapZeroChangesNothing) {
-  StartCase c;
-  c.go(1);
-  c.game.take_log();
-  c.audio.calls.clear();
-  c.session.logic_clock = 3;
-  const WorldState before = *c.session.current_world;
-  c.go(0);
-  EXPECT_EQ(c.game.take_log(), std::vector<std::string>{"Can't go to map 0!"});
-  EXPECT_TRUE(c.audio.calls.empty());
-  EXPECT_EQ(*c.session.current_world, before);
-  EXPECT_EQ(c.session.level->level_index, 1u);
-  EXPECT_EQ(c.session.logic_clock, 3.0f);
-  EXPECT_EQ(c.last_played(), 1u);
+// Map 0, and a map the map list does not have (a typo at the console), are refused before
+// anything of the running game is stopped or dropped.
+TEST(GoToMap, MapZeroAndAMapNotInTheListChangeNothing) {
+  const std::pair<std::uint32_t, const char*> cases[] = {{0, "Can't go to map 0!"},
+                                                         {4, "Map with index 4 not found!"},
+                                                         {999, "Map with index 999 not found!"}};
+  for (const auto& [map, line] : cases) {
+    SCOPED_TRACE(map);
+    StartCase c;
+    c.go(1);
+    c.game.take_log();
+    c.audio.calls.clear();
+    c.session.logic_clock = 3;
+    const WorldState before = *c.session.current_world;
+    c.go(map);
+    EXPECT_EQ(c.game.take_log(), std::vector<std::string>{line});
+    EXPECT_TRUE(c.audio.calls.empty());
+    EXPECT_EQ(*c.session.current_world, before);
+    ASSERT_TRUE(c.session.level_present());
+    EXPECT_EQ(c.session.level->level_index, 1u);
+    EXPECT_EQ(c.session.logic_clock, 3.0f);
+    EXPECT_EQ(c.last_played(), 1u);
+  }
 }
 
 TEST(GoToMap, TheSameMapAgainKeepsTheLevelButStartsTheWorldOver) {
@@ -121,20 +132,18 @@ TEST(GoToMap, TheSameMapAgainKeepsTheLevelButStartsTheWorldOver) {
 }
 
 TEST(GoToMap, AMapThatCannotBeLoadedLeavesNoLevelAndTheOldWorld) {
-  for (const std::uint32_t map : {3u, 4u}) {  // files missing; beyond the map list
-    StartCase c;
-    c.go(2);
-    c.session.logic_clock = 0.5f;
-    c.audio.calls.clear();
-    const WorldState before = *c.session.current_world;
-    c.go(map);
-    EXPECT_FALSE(c.session.level_present()) << map;
-    ASSERT_TRUE(c.session.game_active()) << map;
-    EXPECT_EQ(*c.session.current_world, before) << map;
-    EXPECT_EQ(c.session.logic_clock, 0.5f) << map;
-    EXPECT_EQ(c.audio.calls, (std::vector<std::string>{"stop sounds", "stop music"})) << map;
-    EXPECT_EQ(c.last_played(), 2u) << map;
-  }
+  StartCase c;
+  c.go(2);
+  c.session.logic_clock = 0.5f;
+  c.audio.calls.clear();
+  const WorldState before = *c.session.current_world;
+  c.go(3);  // its files are missing
+  EXPECT_FALSE(c.session.level_present());
+  ASSERT_TRUE(c.session.game_active());
+  EXPECT_EQ(*c.session.current_world, before);
+  EXPECT_EQ(c.session.logic_clock, 0.5f);
+  EXPECT_EQ(c.audio.calls, (std::vector<std::string>{"stop sounds", "stop music"}));
+  EXPECT_EQ(c.last_played(), 2u);
 }
 
 // 4096 placements walking patrol lists of 16 points each, 8 units apart on a floor: 65,536
@@ -223,6 +232,22 @@ TEST(ConsoleChangeMap, StartsWarmsUpAndLeavesSpectatorModeEvenOnFailure) {
   console_change_map(c.session, 3, 0, c.audio);
   EXPECT_FALSE(c.session.spectator);
   EXPECT_FALSE(c.session.level_present());
+}
+
+TEST(ConsoleChangeMap, AMapNotInTheListIsOnlyLogged) {
+  StartCase c;
+  console_change_map(c.session, 2, 0, c.audio);
+  c.session.spectator = true;
+  c.game.take_log();
+  c.audio.calls.clear();
+  const WorldState before = *c.session.current_world;
+  console_change_map(c.session, 999, 0, c.audio);
+  EXPECT_EQ(c.game.take_log(), std::vector<std::string>{"Map with index 999 not found!"});
+  EXPECT_EQ(*c.session.current_world, before);  // no warm-up ticks either
+  ASSERT_TRUE(c.session.level_present());
+  EXPECT_EQ(c.session.level->level_index, 2u);
+  EXPECT_TRUE(c.session.spectator);
+  EXPECT_TRUE(c.audio.calls.empty());
 }
 
 }  // namespace

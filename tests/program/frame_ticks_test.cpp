@@ -37,22 +37,22 @@ class RecordingActions final : public FrameTickActions {
   GameSession& session_;
 };
 
-test::LevelBuilder room_with_triggers(bool exit, bool end) {
+test::LevelBuilder room_with_triggers(bool exit, bool end, std::uint32_t exit_map = 2) {
   test::LevelBuilder level;
   level.room({0, 0, 0}, {256, 256, 128});
   level.place(0, {128, 128, 128});
-  if (exit) level.trigger_box({96, 96, 0}, {160, 160, 128}, kExitTrigger, 2);
+  if (exit) level.trigger_box({96, 96, 0}, {160, 160, 128}, kExitTrigger, exit_map);
   if (end) level.trigger_box({96, 96, 0}, {160, 160, 128}, kGameEndTrigger);
   return level;
 }
 
 // Map 1 is the room with the asked triggers around the player's start, map 2 a plain room.
 struct TicksCase {
-  TicksCase(bool exit, bool end)
+  TicksCase(bool exit, bool end, std::uint32_t exit_map = 2)
       : game([&] {
           test::TestGameSetup setup;
           test::LevelBuilder plain = room_with_triggers(false, false);
-          setup.maps = {{plain, ""}, {room_with_triggers(exit, end), ""}, {plain, ""}};
+          setup.maps = {{plain, ""}, {room_with_triggers(exit, end, exit_map), ""}, {plain, ""}};
           return setup;
         }()) {
     session.settings = std::make_shared<SharedSettings>();
@@ -103,6 +103,22 @@ TEST(FrameTicks, ALevelChangeIsAutosavedUnlessTheGameEndsInTheSameTick) {
       EXPECT_EQ(t.actions.carried_position[0], 128.0f);
     }
   }
+}
+
+// An exit to a map the map list does not have: the game goes on on map 1 from the tick that
+// asked, without an autosave, and the request does not stay behind to be made every tick.
+TEST(FrameTicks, AnExitToAMapNotInTheListLeavesTheGameWhereItIs) {
+  TicksCase t(true, false, 9);
+  const std::uint32_t tick = t.session.current_world->tick;
+  t.game.take_log();
+  const TickOutcome outcome = run_frame_ticks(t.session, 3, false, t.actions);
+  EXPECT_EQ(t.actions.calls, std::vector<std::string>{"change to 9 at skill 2"});
+  EXPECT_FALSE(outcome.autosave || outcome.game_ended);
+  EXPECT_EQ(t.game.take_log(), std::vector<std::string>{"Map with index 9 not found!"});
+  ASSERT_TRUE(t.session.level_present() && t.session.game_active());
+  EXPECT_EQ(t.session.level->level_index, 1u);
+  EXPECT_EQ(t.session.current_world->tick, tick + 1);
+  EXPECT_EQ(t.session.current_world->next_map_request, 0u);
 }
 
 TEST(FrameTicks, NoTicksWithoutALevelOrAGame) {

@@ -249,17 +249,26 @@ PlayStep key_step(std::string name, std::string key, ProgramCheck done, double s
 }
 
 PlayStep rest_step(double seconds) {
+  // Judged on world ticks: at a high frame rate many frames fall between two ticks, and a
+  // player still walking stands still in all of them.
   struct Rest {
     std::optional<Vec3> last;
-    std::uint32_t still_frames = 0;
+    std::uint32_t last_tick = 0;
+    std::uint32_t still_ticks = 0;
   };
   return {.name = "the player comes to rest",
           .done = [rest = std::make_shared<Rest>()](GameProgram& p) {
             const PlayerState* player = player_of(p);
             if (player == nullptr) return false;
-            rest->still_frames = rest->last == player->position ? rest->still_frames + 1 : 0;
+            const std::uint32_t tick = p.session->current_world->tick;
+            if (rest->last == player->position && tick >= rest->last_tick) {
+              rest->still_ticks += tick - rest->last_tick;
+            } else {
+              rest->still_ticks = 0;  // a step, or another world (a level start or a load)
+            }
             rest->last = player->position;
-            return rest->still_frames >= 10;
+            rest->last_tick = tick;
+            return rest->still_ticks >= 10;
           },
           .seconds = seconds};
 }

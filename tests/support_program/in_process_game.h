@@ -180,7 +180,8 @@ std::vector<PlayStep> console_steps(const std::string& line, ProgramCheck done =
 // Presses `key` and waits for `done`.
 PlayStep key_step(std::string name, std::string key, ProgramCheck done, double seconds = 30);
 
-// Waits until the player's position has stayed the same over ten frames running.
+// Waits until the player's position has stayed the same over ten world ticks running (frames
+// in which no tick ran do not count).
 PlayStep rest_step(double seconds = 30);
 
 // Settings for play: the software renderer in a 640 x 480 window, no start-up cut-scenes, no

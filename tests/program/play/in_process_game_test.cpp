@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "support/short_game.h"
 
@@ -41,6 +43,29 @@ TEST(InProcessGame, AHeldKeyWalksThePlayerUntilLetGoAndAMissedDeadlineNamesItsSt
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(result.logged("VarnelBrakon initialized!"));
   EXPECT_TRUE(std::filesystem::exists(run.work() / "varnel_brakon.cfg"));
+}
+
+// A player who moves a unit a tick with twenty frames to a tick, as at a high frame rate: the
+// frames between two ticks show him standing still, and only the ticks can tell that he walks.
+// The rest is found ten ticks after his last step, however many frames come between.
+TEST(RestStep, CountsWorldTicksWithoutAStepNotFrames) {
+  GameProgram program;
+  program.session = std::make_unique<GameSession>();
+  WorldState& world = program.session->current_world.emplace();
+  const PlayStep rest = rest_step();
+  constexpr std::uint32_t kFramesPerTick = 20;
+  constexpr std::uint32_t kWalkingTicks = 40;
+  std::uint32_t ticks = 0;
+  std::optional<std::uint32_t> rested_after;
+  for (std::uint32_t frame = 0; frame < 100 * kFramesPerTick && !rested_after; ++frame) {
+    if (frame % kFramesPerTick == 0) {
+      ++world.tick;
+      if (++ticks <= kWalkingTicks) world.player.position[1] += 1;
+    }
+    if (rest.done(program)) rested_after = ticks;
+  }
+  ASSERT_TRUE(rested_after.has_value());
+  EXPECT_EQ(*rested_after, kWalkingTicks + 10);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // load, and the autosave after a level exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "savegame/save_slots.h"
@@ -101,6 +102,47 @@ TEST_F(LevelChange, TheConsoleSavesGoesToAnotherMapAndLoadsTheSaveBack) {
   const PlayResult result = run.play({"--map", "1"}, std::move(steps));
   EXPECT_TRUE(result.passed()) << result.failure;
   EXPECT_GT(saved_y, kShortGameStart[1] + 64);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(settings_file_has(run, "g_last_played_map_index 1"));
+}
+
+// A typo at the console names no map: the game it was typed into goes on as it was, on its
+// map and where the player stood, and can still be saved.
+TEST_F(LevelChange, AConsoleMapThatNamesNoMapLeavesTheGameToPlayAndSave) {
+  InProcessGame run(game_.path(), kPlaySettings);
+  Vec3 before{};
+  Vec3 after{};
+  std::uint32_t map_after = 0;
+  bool playing_after = false;
+  std::vector<PlayStep> steps{
+      {.name = "map 1 runs", .done = [](GameProgram& p) { return playing(p) && map_of(p) == 1; }},
+      hold_step("walk a little", "w", [](GameProgram& p) { return player_y(p) > kShortGameStart[1] + 64; }),
+      release_step("w"),
+      rest_step(),
+      {.name = "where the player stands", .done = [&](GameProgram& p) {
+         before = player_of(p)->position;
+         return true;
+       }},
+  };
+  for (PlayStep& step : console_steps("map 999")) steps.push_back(std::move(step));
+  steps.push_back({.name = "what \"map 999\" left", .done = [&](GameProgram& p) {
+                     map_after = map_of(p);
+                     playing_after = playing(p);
+                     if (player_of(p) != nullptr) after = player_of(p)->position;
+                     return true;
+                   }});
+  for (PlayStep& step : console_steps("save two")) steps.push_back(std::move(step));
+  const PlayResult result = run.play({"--map", "1"}, std::move(steps));
+  EXPECT_TRUE(result.passed()) << result.failure;
+  EXPECT_EQ(std::count(result.log.begin(), result.log.end(), "Map with index 999 not found!"), 1);
+  EXPECT_EQ(map_after, 1u);
+  EXPECT_TRUE(playing_after);
+  EXPECT_EQ(after, before);
+  EXPECT_GT(before[1], kShortGameStart[1] + 64);
+  const SaveFileRead saved = read_save_file_at(run.work() / "saves/two.vbg");
+  ASSERT_TRUE(saved.file) << saved.failure;
+  EXPECT_EQ(saved.file->map_number, 1u);
+  EXPECT_EQ(saved.file->world.player.position, before);
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(settings_file_has(run, "g_last_played_map_index 1"));
 }
