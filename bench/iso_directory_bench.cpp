@@ -81,12 +81,13 @@ void read_tree_each_time(benchmark::State& state, const Bytes& image) {
   for (auto _ : state) {
     bench::reset_peak_bytes();
     const std::uint64_t before = bench::peak_bytes_since_reset();
-    std::vector<std::string> messages;
-    IoResult<std::vector<IsoDirectoryEntry>> tree = read_primary_directory_tree(fd.fd(), kBlock, 1, root_length, messages);
+    std::size_t messages = 0;
+    IoResult<std::vector<IsoDirectoryEntry>> tree =
+        read_primary_directory_tree(fd.fd(), kBlock, 1, root_length, [&messages](std::string_view) { ++messages; });
     if (!tree) state.SkipWithError("the tree was not read");
     peak = std::max(peak, bench::peak_bytes_since_reset() - before);
     entries = tree ? count_entries(*tree) : 0;
-    lines = messages.size();
+    lines = messages;
     benchmark::DoNotOptimize(tree);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));

@@ -131,6 +131,10 @@ bool write_file_tracks(int log_fd, const std::string& directory, const CueFile& 
     return false;
   }
   for (const CueTrack& track : file.tracks) {
+    const auto is_start = [](const CueIndex& index) { return index.number == 1; };
+    if (std::none_of(track.indexes.begin(), track.indexes.end(), is_start)) {
+      write_log_line(log_fd, "Skipping track " + std::to_string(track.number) + ", it has no INDEX 01!");
+    }
     for (const CueIndex& index : track.indexes) {
       if (index.number != 1) continue;
       const std::uint32_t start = index.start_sector;
@@ -207,12 +211,14 @@ bool process_cue_file(int log_fd, std::string_view path) {
     write_log_line(log_fd, "The CUE file has no data track numbered 1!");
     return false;
   }
-  if (!extract_iso_data(log_fd, kDataTrackFile)) return false;
+  // Files refused from the data track do not keep the audio tracks from Data, but fail the run.
+  const DataCopy copied = extract_iso_data(log_fd, kDataTrackFile);
+  if (copied == DataCopy::failed) return false;
   if (::unlink(kDataTrackFile) != 0) {
     write_log_line(log_fd, with_error("Failed to remove file \"track1.iso\"", io_error_from_errno(errno)));
   }
   move_audio_tracks(log_fd, written);
-  return true;
+  return copied == DataCopy::complete;
 }
 
 }  // namespace vb

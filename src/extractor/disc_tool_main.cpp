@@ -39,7 +39,7 @@ int status_of(bool result) { return result ? kSuccess : kFailure; }
 
 bool process_iso_file(int log_fd, std::string_view path) {
   write_log_line(log_fd, kIsoNote);
-  return extract_iso_data(log_fd, path);
+  return extract_iso_data(log_fd, path) == DataCopy::complete;
 }
 
 int process_argument(int log_fd, const std::string& argument) {

@@ -70,7 +70,10 @@ struct TreeReader {
   ImageWindow window;
   std::uint32_t block_size;
   DecodeIdentifier decode;
-  std::vector<std::string>& messages;
+  const IsoLineSink& log;
+  // The path of the directory being read: its names from the root, each after a "/"; empty
+  // for the root. One string for the whole read, grown and cut back around each directory.
+  std::string path;
   std::unordered_set<std::uint32_t> read_extents;
   // The blocks read as directory data: first block to end block, none overlapping another.
   // A directory is read only when its blocks are all new, so no block is read twice however
@@ -100,6 +103,15 @@ struct PendingDirectory {
   std::uint32_t data_length;
 };
 
+constexpr std::uint8_t kDirectoryFlag = 0x02;
+constexpr std::uint8_t kGoesOnFlag = 0x80;
+
+IsoFileLayout layout_of(std::span<const std::uint8_t> fixed) {
+  if ((fixed[25] & kGoesOnFlag) != 0) return IsoFileLayout::multi_extent;
+  if (fixed[26] != 0 || fixed[27] != 0) return IsoFileLayout::interleaved;
+  return IsoFileLayout::contiguous;
+}
+
 IoResult<std::vector<IsoDirectoryEntry>> read_directory(TreeReader& reader, std::uint32_t extent,
                                                         std::uint32_t data_length, int depth) {
   reader.read_extents.insert(extent);
@@ -112,6 +124,8 @@ IoResult<std::vector<IsoDirectoryEntry>> read_directory(TreeReader& reader, std:
   std::vector<PendingDirectory> directories;
   std::uint64_t consumed = 0;
   int record_count = 0;
+  // The last file child was flagged to go on in the next record.
+  bool file_goes_on = false;
   while (consumed < data_length) {
     IoResult<std::span<const std::uint8_t>> fixed = reader.window.bytes_at(base + consumed, kRecordFixedPart, end);
     if (!fixed) return fixed.error();
@@ -121,11 +135,18 @@ IoResult<std::vector<IsoDirectoryEntry>> read_directory(TreeReader& reader, std:
       consumed = (consumed / reader.block_size + 1) * reader.block_size;
       continue;
     }
-    if (record_length <= kRecordFixedPart) break;
+    const std::uint8_t identifier_length = (*fixed)[32];
+    // Past a damaged record nothing tells where the next one begins, and its identifier must
+    // not be read out of the records after it.
+    if (record_length <= kRecordFixedPart || kRecordFixedPart + identifier_length > record_length) {
+      reader.log("Skipping the rest of directory " + quoted_name(reader.path.empty() ? "/" : reader.path) +
+                 ", a record in it is damaged!");
+      break;
+    }
     const std::uint32_t child_extent = load_u32le(fixed->data() + 2);
     const std::uint32_t child_length = load_u32le(fixed->data() + 10);
-    const bool is_directory = ((*fixed)[25] & 0x02) != 0;
-    const std::uint8_t identifier_length = (*fixed)[32];
+    const bool is_directory = ((*fixed)[25] & kDirectoryFlag) != 0;
+    const IsoFileLayout layout = layout_of(*fixed);
     IoResult<std::span<const std::uint8_t>> identifier =
         reader.window.bytes_at(base + consumed + kRecordFixedPart, identifier_length, end);
     if (!identifier) return identifier.error();
@@ -135,12 +156,18 @@ IoResult<std::vector<IsoDirectoryEntry>> read_directory(TreeReader& reader, std:
     if (is_directory) {
       // The first two records are "." and "..", whatever their identifiers say.
       if (record_count > 2) directories.push_back({std::move(name), child_extent, child_length});
+      file_goes_on = false;
+    } else if (file_goes_on && children.back().name == name) {
+      // A further extent of the file before: one entry stands for them all.
+      file_goes_on = layout == IsoFileLayout::multi_extent;
     } else {
       IsoDirectoryEntry file;
       file.name = std::move(name);
       file.offset = std::uint64_t{child_extent} * reader.block_size;
       file.size = child_length;
+      file.layout = layout;
       children.push_back(std::move(file));
+      file_goes_on = layout == IsoFileLayout::multi_extent;
     }
   }
   for (PendingDirectory& pending : directories) {
@@ -150,11 +177,14 @@ IoResult<std::vector<IsoDirectoryEntry>> read_directory(TreeReader& reader, std:
     // A directory already read, or nested too deep, stays empty without a word.
     if (depth < kMaxIsoDirectoryDepth && !reader.read_extents.contains(pending.extent)) {
       if (overlaps_blocks_read(reader, blocks_of(reader, pending.extent, pending.data_length))) {
-        reader.messages.push_back("Skipping directory " + quoted_name(directory.name) +
-                                  ", its records overlap another directory!");
+        reader.log("Skipping directory " + quoted_name(directory.name) + ", its records overlap another directory!");
       } else {
+        const std::size_t parent_length = reader.path.size();
+        reader.path += '/';
+        reader.path += directory.name;
         IoResult<std::vector<IsoDirectoryEntry>> grandchildren =
             read_directory(reader, pending.extent, pending.data_length, depth + 1);
+        reader.path.resize(parent_length);
         if (!grandchildren) return grandchildren.error();
         directory.children = std::move(grandchildren).value();
       }
@@ -166,10 +196,10 @@ IoResult<std::vector<IsoDirectoryEntry>> read_directory(TreeReader& reader, std:
 
 IoResult<std::vector<IsoDirectoryEntry>> read_tree(int image_fd, std::uint32_t block_size,
                                                    std::uint32_t extent, std::uint32_t data_length,
-                                                   DecodeIdentifier decode, std::vector<std::string>& messages) {
+                                                   DecodeIdentifier decode, const IsoLineSink& log) {
   // Any other size is not a valid image, and zero would never advance past an unused block.
   if (block_size != 512 && block_size != 1024 && block_size != 2048) return IoErrorKind::other;
-  TreeReader reader{ImageWindow(image_fd), block_size, decode, messages, {}, {}};
+  TreeReader reader{ImageWindow(image_fd), block_size, decode, log, {}, {}, {}};
   return read_directory(reader, extent, data_length, 0);
 }
 
@@ -214,14 +244,14 @@ std::string decode_primary_identifier(std::span<const std::uint8_t> identifier) 
 
 IoResult<std::vector<IsoDirectoryEntry>> read_joliet_directory_tree(int image_fd, std::uint32_t block_size,
                                                                    std::uint32_t extent, std::uint32_t data_length,
-                                                                   std::vector<std::string>& messages) {
-  return read_tree(image_fd, block_size, extent, data_length, decode_joliet_identifier, messages);
+                                                                   const IsoLineSink& log) {
+  return read_tree(image_fd, block_size, extent, data_length, decode_joliet_identifier, log);
 }
 
 IoResult<std::vector<IsoDirectoryEntry>> read_primary_directory_tree(int image_fd, std::uint32_t block_size,
                                                                     std::uint32_t extent, std::uint32_t data_length,
-                                                                    std::vector<std::string>& messages) {
-  return read_tree(image_fd, block_size, extent, data_length, decode_primary_identifier, messages);
+                                                                    const IsoLineSink& log) {
+  return read_tree(image_fd, block_size, extent, data_length, decode_primary_identifier, log);
 }
 
 }  // namespace vb

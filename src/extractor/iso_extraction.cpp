@@ -35,8 +35,19 @@ IoStatus copy_game_file(int log_fd, int image_fd, const IsoDirectoryEntry& file)
   return output->commit();
 }
 
-// Runs the copy; a failure comes back as its kind, already past any line of its own.
-IoStatus copy_data_directory(int log_fd, int image_fd, const std::vector<IsoDirectoryEntry>& root) {
+// Why a file is refused; none for a file that can be copied.
+const char* refusal_reason(IsoFileLayout layout) {
+  switch (layout) {
+    case IsoFileLayout::contiguous: return nullptr;
+    case IsoFileLayout::multi_extent: return "its bytes lie in several extents";
+    case IsoFileLayout::interleaved: return "its bytes are interleaved";
+  }
+  return nullptr;
+}
+
+// Runs the copy; a failure comes back as its kind, already past any line of its own. Sets
+// refused when a file was refused with a line.
+IoStatus copy_data_directory(int log_fd, int image_fd, const std::vector<IsoDirectoryEntry>& root, bool& refused) {
   const IsoDirectoryEntry* data = nullptr;
   for (const IsoDirectoryEntry& child : root) {
     if (child.name.size() == 4 && equals_ignoring_ascii_case(child.name, "data")) {
@@ -59,6 +70,12 @@ IoStatus copy_data_directory(int log_fd, int image_fd, const std::vector<IsoDire
       write_log_line(log_fd, "Skipping " + quoted_name(child.name) + ", it is not a plain file name!");
       continue;
     }
+    if (const char* reason = refusal_reason(child.layout)) {
+      write_log_line(log_fd, "Refusing to extract " + quoted_name(join_path(kDataDirectory, child.name)) + ", " +
+                                 reason + "!");
+      refused = true;
+      continue;
+    }
     if (IoStatus status = copy_game_file(log_fd, image_fd, child); !status) return status;
   }
   return {};
@@ -73,23 +90,24 @@ bool is_plain_file_name(std::string_view name) {
 
 IoStatus create_data_directory() { return make_directory(kDataDirectory); }
 
-bool extract_iso_data(int log_fd, std::string_view path) {
+DataCopy extract_iso_data(int log_fd, std::string_view path) {
   IoResult<FileHandle> image = open_file_for_reading(path);
   if (!image) {
     write_log_line(log_fd, with_error("Failed to open file " + quoted_name(path), image.error()));
-    return false;
+    return DataCopy::failed;
   }
-  IsoImageTree tree = read_iso_image_tree(image->fd());
-  for (const std::string& message : tree.messages) write_log_line(log_fd, message);
-  if (!tree.root) {
-    write_log_line(log_fd, with_error("Failed to parse ISO file " + quoted_name(path), tree.root.error()));
-    return false;
+  const IoResult<std::vector<IsoDirectoryEntry>> root =
+      read_iso_image_tree(image->fd(), [log_fd](std::string_view line) { write_log_line(log_fd, line); });
+  if (!root) {
+    write_log_line(log_fd, with_error("Failed to parse ISO file " + quoted_name(path), root.error()));
+    return DataCopy::failed;
   }
-  if (IoStatus status = copy_data_directory(log_fd, image->fd(), *tree.root); !status) {
+  bool refused = false;
+  if (IoStatus status = copy_data_directory(log_fd, image->fd(), *root, refused); !status) {
     write_log_line(log_fd, with_error("Failed to process data directory", status.error()));
-    return false;
+    return DataCopy::failed;
   }
-  return true;
+  return refused ? DataCopy::files_refused : DataCopy::complete;
 }
 
 }  // namespace vb

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "common/io_result.h"
@@ -9,9 +10,19 @@ namespace vb {
 // The local directory that receives the game's files and tracks.
 inline constexpr std::string_view kDataDirectory = "Data";
 
+// How far a copy of the disc's "Data" directory got.
+enum class DataCopy : std::uint8_t {
+  complete,
+  // Every file was copied but those refused with a line: files whose bytes do not lie in one
+  // run of the image, which the reader does not follow.
+  files_refused,
+  // Ended with a line at a failure.
+  failed,
+};
+
 // Copies the AVI and HAL files of the image's top-level "Data" directory into "Data" in the
 // working directory, logging each step to standard output and the log file.
-bool extract_iso_data(int log_fd, std::string_view path);
+DataCopy extract_iso_data(int log_fd, std::string_view path);
 
 // Creates "Data" in the working directory; an existing directory is reused, anything else
 // of that name gives already_exists.

@@ -34,30 +34,21 @@ IoResult<IsoVolumeSet> scan_volume_descriptors(int image_fd) {
   return set;
 }
 
-IsoImageTree read_iso_image_tree(int image_fd) {
-  IsoImageTree tree;
+IoResult<std::vector<IsoDirectoryEntry>> read_iso_image_tree(int image_fd, const IsoLineSink& log) {
   IoResult<IsoVolumeSet> set = scan_volume_descriptors(image_fd);
-  if (!set) {
-    tree.root = set.error();
-    return tree;
-  }
-  tree.messages = std::move(set->messages);
+  if (!set) return set.error();
+  for (const std::string& message : set->messages) log(message);
   if (!set->supplementary.empty()) {
-    if (set->supplementary.size() > 1) {
-      tree.messages.emplace_back("Too many volumes of type 2! Expected exactly one.");
-    }
+    if (set->supplementary.size() > 1) log("Too many volumes of type 2! Expected exactly one.");
     const IsoVolumeDescriptor& volume = set->supplementary.front();
-    tree.root = read_joliet_directory_tree(image_fd, volume.block_size, volume.root_extent, volume.root_length,
-                                           tree.messages);
-  } else if (!set->primary.empty()) {
-    const IsoVolumeDescriptor& volume = set->primary.front();
-    tree.root = read_primary_directory_tree(image_fd, volume.block_size, volume.root_extent, volume.root_length,
-                                            tree.messages);
-  } else {
-    tree.messages.emplace_back("No volume description is found!");
-    tree.root = IoErrorKind::not_found;
+    return read_joliet_directory_tree(image_fd, volume.block_size, volume.root_extent, volume.root_length, log);
   }
-  return tree;
+  if (!set->primary.empty()) {
+    const IsoVolumeDescriptor& volume = set->primary.front();
+    return read_primary_directory_tree(image_fd, volume.block_size, volume.root_extent, volume.root_length, log);
+  }
+  log("No volume description is found!");
+  return IoErrorKind::not_found;
 }
 
 }  // namespace vb

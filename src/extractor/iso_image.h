@@ -30,14 +30,9 @@ struct IsoVolumeSet {
 // identifier or version ends the scan with the volumes found so far; a short image fails.
 IoResult<IsoVolumeSet> scan_volume_descriptors(int image_fd);
 
-struct IsoImageTree {
-  // The lines to log, in order, whether or not the tree could be read.
-  std::vector<std::string> messages;
-  // The root's children: of the first Joliet volume when there is one, else of the first
-  // primary volume.
-  IoResult<std::vector<IsoDirectoryEntry>> root = IoErrorKind::not_found;
-};
-
-IsoImageTree read_iso_image_tree(int image_fd);
+// The root's children: of the first Joliet volume when there is one, else of the first
+// primary volume. The lines of the descriptor scan, the volume choice and the tree's read go
+// to log in the order they are met, whether or not the tree could be read.
+IoResult<std::vector<IsoDirectoryEntry>> read_iso_image_tree(int image_fd, const IsoLineSink& log);
 
 }  // namespace vb

@@ -29,7 +29,8 @@ IoResult<std::vector<IsoDirectoryEntry>> primary_tree(int fd, std::uint32_t bloc
                                                       std::uint32_t data_length,
                                                       std::vector<std::string>* messages = nullptr) {
   std::vector<std::string> lines;
-  IoResult<std::vector<IsoDirectoryEntry>> tree = read_primary_directory_tree(fd, block_size, extent, data_length, lines);
+  IoResult<std::vector<IsoDirectoryEntry>> tree = read_primary_directory_tree(
+      fd, block_size, extent, data_length, [&lines](std::string_view line) { lines.emplace_back(line); });
   if (messages) {
     *messages = std::move(lines);
   } else {
@@ -65,6 +66,10 @@ TEST(IsoDirectory, FilesFirstThenDirectoriesAndTheFirstTwoRecordsPassedOver) {
   EXPECT_EQ(describe(*tree), "A.AVI@10240+10 B;2@12288+0 C@14336+1 SUB{D.HAL@16384+4 } ");
 }
 
+std::string damaged_line(std::string_view path) {
+  return "Skipping the rest of directory \"" + std::string(path) + "\", a record in it is damaged!";
+}
+
 TEST(IsoDirectory, BlockEndsAndShortRecords) {
   Bytes image;
   // A zero length byte skips to the next block of the directory; a length up to 33 ends it.
@@ -76,10 +81,49 @@ TEST(IsoDirectory, BlockEndsAndShortRecords) {
   place_bytes(image, 3 * 2048, records({file("THREE", 0, 3)}));
   place_bytes(image, 4 * 2048 - 1, {0});
   const FileHandle fd = memory_file(image);
-  const auto tree = primary_tree(fd.fd(), 2048, 1, 6144);
+  std::vector<std::string> messages;
+  const auto tree = primary_tree(fd.fd(), 2048, 1, 6144, &messages);
   ASSERT_TRUE(tree.ok());
   EXPECT_EQ(describe(*tree), "ONE@0+1 TWO@0+2 ");
+  EXPECT_EQ(messages, std::vector<std::string>{damaged_line("/")});
   EXPECT_EQ(describe(*primary_tree(fd.fd(), 2048, 1, 0)), "");
+}
+
+// A record is damaged when it is too short for its fixed part and one identifier byte, or when
+// its identifier runs past its end into the records after it. Either ends the read of its own
+// directory with a line naming it; what came before stays, and the directories named before it
+// are still read.
+TEST(IsoDirectory, DamagedRecordsEndTheirDirectoryWithALine) {
+  struct Case {
+    std::uint8_t record_length;
+    std::uint8_t identifier_length;
+  };
+  for (const Case c : {Case{34, 255}, Case{34, 2}, Case{40, 8}, Case{33, 1}, Case{33, 0}, Case{1, 1}}) {
+    SCOPED_TRACE(std::to_string(c.record_length) + "/" + std::to_string(c.identifier_length));
+    // The damaged record as one of 34 bytes: whatever its length byte says, the records after
+    // it are where a reader that believed it would go on.
+    Bytes bad = test::iso_directory_record(file("X", 0, 9));
+    bad[0] = c.record_length;
+    bad[32] = c.identifier_length;
+    Bytes root = records({dir(".", 1), dir("..", 1), file("A", 0, 1), dir("SUB", 2)});
+    root.insert(root.end(), bad.begin(), bad.end());
+    const Bytes late = records({file("LATE", 0, 2), dir("LATEDIR", 3)});
+    root.insert(root.end(), late.begin(), late.end());
+    Bytes sub = records({dir(".", 2), dir("..", 1), file("B", 0, 3)});
+    sub.insert(sub.end(), bad.begin(), bad.end());
+    sub.insert(sub.end(), late.begin(), late.end());
+    Bytes image;
+    place_bytes(image, 1 * 2048, root);
+    place_bytes(image, 2 * 2048, sub);
+    place_bytes(image, 3 * 2048, records({dir(".", 3), dir("..", 1), file("C", 0, 4)}));
+    place_bytes(image, 4 * 2048 - 1, {0});
+    const FileHandle fd = memory_file(image);
+    std::vector<std::string> messages;
+    const auto tree = primary_tree(fd.fd(), 2048, 1, 2048, &messages);
+    ASSERT_TRUE(tree.ok());
+    EXPECT_EQ(describe(*tree), "A@0+1 SUB{B@0+3 } ");
+    EXPECT_EQ(messages, (std::vector<std::string>{damaged_line("/"), damaged_line("/SUB")}));
+  }
 }
 
 TEST(IsoDirectory, ReadErrorsFailTheWholeTree) {

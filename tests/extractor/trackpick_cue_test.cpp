@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -369,6 +370,61 @@ TEST(TrackpickCue, ControlBytesInNamesAreShownEscaped) {
                 "Found a CUE file \"game\\x07.cue\".\n"
                 "Processing a CUE file.\n"
                 "Failed to open file \"a\\x1B[2Jb\\x7F.bin\"! Error: not_found\n");
+}
+
+// A track with a pregap (INDEX 00) but no INDEX 01 is not written, with a line naming it; its
+// INDEX 00 still ends the track before it, and the run goes on with the tracks after it.
+TEST(TrackpickCue, TrackWithoutIndex01IsNamedAndLeftOut) {
+  const TempDir dir;
+  const BinCueImage image = make_bin_cue(game_iso(), DataTrackMode::mode1, kAudio, "game.bin");
+  const std::size_t track2 = image.cue.find("TRACK 02");
+  const std::size_t index01 = image.cue.find("INDEX 01", track2);
+  ASSERT_LT(index01, image.cue.find("TRACK 03"));
+  std::string sheet = image.cue;
+  sheet.erase(index01, sheet.find('\n', index01) + 1 - index01);
+  dir.write("game.bin", image.bin);
+  dir.write("game.cue", sheet);
+  const ProgramRun run = run_trackpick(dir.path(), {"game.cue"});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.standard_output, version_line() +
+                                     "Processing a CUE file.\n"
+                                     "Writing file \"track1.iso\".\n"
+                                     "Skipping track 2, it has no INDEX 01!\n"
+                                     "Writing file \"track3.wav\".\n"
+                                     "Extracting \"Data/MAIN.HAL\".\n"
+                                     "Extracting \"Data/MOVIE.AVI\".\n");
+  EXPECT_EQ(names_in(dir / "Data"), (std::set<std::string>{"MAIN.HAL", "MOVIE.AVI", "track3.wav"}));
+  EXPECT_EQ(file_bytes(dir / "Data/track3.wav"), wav_file(image.audio_payloads[1]));
+  EXPECT_EQ(file_bytes(dir / "Data/MOVIE.AVI"), pattern_bytes(9000, 7));
+}
+
+// A file of the data track that cannot be copied exactly (here interleaved, by its Joliet
+// record) is refused with a line; the other files and the audio tracks still go into Data, the
+// data track is removed, and the run fails.
+TEST(TrackpickCue, RefusedFileOfTheDataTrackFailsTheRunAfterTheTracksAreMoved) {
+  Bytes iso = game_iso();
+  const Bytes joliet_name = ucs2_identifier(u"MOVIE.AVI");
+  const auto found = std::search(iso.begin(), iso.end(), joliet_name.begin(), joliet_name.end());
+  ASSERT_NE(found, iso.end());
+  const std::size_t record = static_cast<std::size_t>(found - iso.begin()) - 33;
+  iso[record + 26] = 1;  // file unit size
+  iso[record + 27] = 1;  // interleave gap
+  const TempDir dir;
+  const BinCueImage image = make_bin_cue(iso, DataTrackMode::mode1, kAudio, "game.bin");
+  dir.write("game.bin", image.bin);
+  dir.write("game.cue", image.cue);
+  const ProgramRun run = run_trackpick(dir.path(), {"game.cue"});
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_EQ(run.standard_output, version_line() +
+                                     "Processing a CUE file.\n"
+                                     "Writing file \"track1.iso\".\n"
+                                     "Writing file \"track2.wav\".\n"
+                                     "Writing file \"track3.wav\".\n"
+                                     "Extracting \"Data/MAIN.HAL\".\n"
+                                     "Refusing to extract \"Data/MOVIE.AVI\", its bytes are interleaved!\n");
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"Data", "game.bin", "game.cue", "trackpick.log"}));
+  EXPECT_EQ(names_in(dir / "Data"), (std::set<std::string>{"MAIN.HAL", "track2.wav", "track3.wav"}));
+  EXPECT_EQ(file_bytes(dir / "Data/MAIN.HAL"), pattern_bytes(3000, 8));
 }
 
 TEST(TrackpickCue, IndexRulesShapeTheTrackFiles) {

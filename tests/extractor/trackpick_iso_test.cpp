@@ -312,6 +312,87 @@ TEST(TrackpickIso, DescriptorScanProblems) {
   }
 }
 
+// Where a record of the disc's Data directory begins: after ".", ".." and the records given.
+std::uint64_t data_record_offset(const std::vector<IsoRecordSpec>& before) {
+  return 25 * 2048 + 2 * 34 + iso_directory_records(before).size();
+}
+
+// A record whose identifier runs past its end ends the read of its directory with a line; the
+// files before it are extracted. Beyond it lie a good record and then the file's bytes, which a
+// reader taking the identifier's length on trust would have read as one long name.
+TEST(TrackpickIso, DamagedRecordEndsItsDirectoryWithALine) {
+  const std::vector<IsoRecordSpec> before = {file_record("A.AVI;1", 30, 5)};
+  CraftedIso crafted({CraftedIso::primary()}, {before[0], file_record("X", 31, 4), file_record("B.AVI;1", 31, 4)});
+  place_bytes(crafted.image, data_record_offset(before) + 32, {255});
+  place_bytes(crafted.image, 30 * 2048, to_bytes("movie"));
+  place_bytes(crafted.image, 31 * 2048, to_bytes("late"));
+  const IsoRun iso(crafted.image);
+  EXPECT_EQ(iso.run.exit_status, 0);
+  EXPECT_EQ(iso.run.standard_output,
+            iso.expected("Skipping the rest of directory \"/DATA\", a record in it is damaged!\n"
+                         "Extracting \"Data/A.AVI\".\n"));
+  EXPECT_EQ(names_in(iso.dir / "Data"), (std::set<std::string>{"A.AVI"}));
+}
+
+// Thousands of 34-byte directory records, each overlapping the directory that holds them and
+// each claiming a 255-byte identifier: the first ends its directory, so the log holds one line
+// for them, not one long line each.
+TEST(TrackpickIso, OverlappingRecordsWithOverlongIdentifiersGiveOneLine) {
+  constexpr std::uint32_t kFirst = 40;
+  constexpr std::uint32_t kBlocks = 64;
+  CraftedIso crafted({CraftedIso::primary()},
+                     {file_record("A.AVI;1", 30, 5), {to_bytes("CHAIN"), kFirst, kBlocks * 2048, true}});
+  place_bytes(crafted.image, 30 * 2048, to_bytes("movie"));
+  for (std::uint32_t block = 0; block < kBlocks; ++block) {
+    Bytes records = block == 0 ? iso_directory_records({{{0}, kFirst, kBlocks * 2048, true}, {{1}, 25, 2048, true}})
+                               : Bytes{};
+    while (records.size() + 34 <= 2048) {
+      Bytes record = iso_directory_record({to_bytes("D"), kFirst + block, 2048, true});
+      record[32] = 255;
+      records.insert(records.end(), record.begin(), record.end());
+    }
+    place_bytes(crafted.image, std::uint64_t{kFirst + block} * 2048, records);
+  }
+  place_bytes(crafted.image, std::uint64_t{kFirst + kBlocks + 1} * 2048 - 1, {0});
+  const IsoRun iso(crafted.image);
+  EXPECT_EQ(iso.run.exit_status, 0);
+  EXPECT_EQ(iso.run.standard_output,
+            iso.expected("Skipping the rest of directory \"/DATA/CHAIN\", a record in it is damaged!\n"
+                         "Extracting \"Data/A.AVI\".\n"));
+  EXPECT_EQ(read_text_file(iso.dir / "Data/A.AVI"), "movie");
+}
+
+// Files whose bytes do not lie in one run of the image: one recorded in two extents (its first
+// record flagged to go on in the next, of the same name), one flagged so whose next record is
+// another file, and an interleaved one. Each is refused with a line naming it, every other file
+// is extracted, and the run fails.
+TEST(TrackpickIso, FilesNotInOneRunOfTheImageAreRefused) {
+  const Bytes first_part = pattern_bytes(2048, 1);
+  const Bytes second_part = pattern_bytes(1000, 2);
+  CraftedIso crafted({CraftedIso::primary()},
+                     {file_record("FIRST.AVI;1", 30, 5),
+                      {to_bytes("SPLIT.AVI;1"), 31, 2048, false, 0x80},
+                      {to_bytes("SPLIT.AVI;1"), 33, 1000, false},
+                      {to_bytes("MIXED.HAL;1"), 34, 3000, false, 0, 1, 1},
+                      {to_bytes("OPEN.AVI;1"), 31, 2048, false, 0x80},
+                      file_record("LAST.HAL;1", 38, 4)});
+  place_bytes(crafted.image, 30 * 2048, to_bytes("first"));
+  place_bytes(crafted.image, 31 * 2048, first_part);
+  place_bytes(crafted.image, 33 * 2048, second_part);
+  place_bytes(crafted.image, 34 * 2048, pattern_bytes(4 * 2048, 3));
+  place_bytes(crafted.image, 38 * 2048, to_bytes("last"));
+  const IsoRun iso(crafted.image);
+  EXPECT_EQ(iso.run.exit_status, 255);
+  EXPECT_EQ(iso.run.standard_output,
+            iso.expected("Extracting \"Data/FIRST.AVI\".\n"
+                         "Refusing to extract \"Data/SPLIT.AVI\", its bytes lie in several extents!\n"
+                         "Refusing to extract \"Data/MIXED.HAL\", its bytes are interleaved!\n"
+                         "Refusing to extract \"Data/OPEN.AVI\", its bytes lie in several extents!\n"
+                         "Extracting \"Data/LAST.HAL\".\n"));
+  EXPECT_EQ(names_in(iso.dir / "Data"), (std::set<std::string>{"FIRST.AVI", "LAST.HAL"}));
+  EXPECT_EQ(read_text_file(iso.dir / "Data/LAST.HAL"), "last");
+}
+
 // A few MB of directory blocks, each naming a directory from the next block to the last: the
 // outer directory is read once, each overlapping one is skipped with a line, and the run goes on
 // to extract the disc's files. The alarm only ends a run that would read the blocks over and

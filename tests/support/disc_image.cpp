@@ -47,7 +47,9 @@ Bytes iso_directory_record(const IsoRecordSpec& record) {
   for (int i = 0; i < 4; ++i) bytes[6 + i] = static_cast<std::uint8_t>(record.extent >> (24 - 8 * i));
   store_u32le(&bytes[10], record.data_length);
   for (int i = 0; i < 4; ++i) bytes[14 + i] = static_cast<std::uint8_t>(record.data_length >> (24 - 8 * i));
-  bytes[25] = record.directory ? 0x02 : 0x00;
+  bytes[25] = static_cast<std::uint8_t>((record.directory ? 0x02 : 0x00) | record.more_flags);
+  bytes[26] = record.file_unit_size;
+  bytes[27] = record.interleave_gap;
   store_u16le(&bytes[28], 1);
   bytes[32] = static_cast<std::uint8_t>(identifier_length);
   std::copy(record.identifier.begin(), record.identifier.end(), bytes.begin() + 33);

@@ -35,6 +35,11 @@ struct IsoRecordSpec {
   std::uint32_t extent = 0;
   std::uint32_t data_length = 0;
   bool directory = false;
+  // Flag bits beside the directory bit (0x80: the file goes on in the next record), and the
+  // interleaving fields, non-zero for an interleaved file.
+  std::uint8_t more_flags = 0;
+  std::uint8_t file_unit_size = 0;
+  std::uint8_t interleave_gap = 0;
 };
 
 // One directory record, padded after an even-length identifier.
