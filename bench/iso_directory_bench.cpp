@@ -1,10 +1,14 @@
 // Reading the directory tree of crafted images, whose cost must stay linear in the image: one
 // whose blocks each name a directory reaching to the image's end, and one of many one-block
 // directories read out of block order. Each reports the time per read and the most heap bytes
-// held during a read (goal for 8 MiB: under 1 s and 64 MiB).
+// held during a read (goal for 8 MiB: under 1 s and 64 MiB). Then one directory filling the
+// image with 34-byte records that each claim a 255-byte identifier, as files and as directories
+// overlapping it (goal for 80 MiB: under 2 s and 64 MiB), and the same records made whole with
+// one-byte identifiers, the most entries a directory's bytes can give.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,6 +69,32 @@ Bytes scattered_image(std::uint32_t blocks) {
   return image;
 }
 
+// Root at block 1, one directory over every block after it, filled with 34-byte records; each
+// identifier is one byte long, or claims 255 bytes when overlong is set.
+Bytes shortest_records_image(std::uint32_t blocks, bool overlong, bool directories) {
+  constexpr std::size_t kRecord = 34;
+  const std::uint32_t root_blocks = blocks - 2;
+  const std::uint32_t length = root_blocks * kBlock;
+  Bytes block_bytes(kBlock, 0);
+  Bytes image(std::size_t{blocks} * kBlock, 0);
+  for (std::uint32_t block = 1; block <= root_blocks; ++block) {
+    std::fill(block_bytes.begin(), block_bytes.end(), 0);
+    std::size_t used = 0;
+    if (block == 1) {
+      const Bytes dots = test::iso_directory_records({{{0}, 1, length, true}, {{1}, 1, length, true}});
+      std::copy(dots.begin(), dots.end(), block_bytes.begin());
+      used = dots.size();
+    }
+    for (; used + kRecord <= kBlock; used += kRecord) {
+      Bytes record = test::iso_directory_record({test::to_bytes("R"), directories ? block : 0, kBlock, directories});
+      if (overlong) record[32] = 255;
+      std::copy(record.begin(), record.end(), block_bytes.begin() + static_cast<std::ptrdiff_t>(used));
+    }
+    std::copy(block_bytes.begin(), block_bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(block) * kBlock);
+  }
+  return image;
+}
+
 std::size_t count_entries(const std::vector<IsoDirectoryEntry>& entries) {
   std::size_t count = entries.size();
   for (const IsoDirectoryEntry& entry : entries) count += count_entries(entry.children);
@@ -92,6 +122,7 @@ void read_tree_each_time(benchmark::State& state, const Bytes& image) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
   state.counters["peak_heap_MiB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+  state.counters["heap_per_image_byte"] = static_cast<double>(peak) / static_cast<double>(image.size());
   state.counters["entries"] = static_cast<double>(entries);
   state.counters["lines"] = static_cast<double>(lines);
   state.SetLabel("load " + load_average());
@@ -100,9 +131,22 @@ void read_tree_each_time(benchmark::State& state, const Bytes& image) {
 void BM_OverlappingDirectories(benchmark::State& state) { read_tree_each_time(state, overlapping_image(blocks_in(state))); }
 void BM_ScatteredDirectories(benchmark::State& state) { read_tree_each_time(state, scattered_image(blocks_in(state))); }
 
+void BM_OverlongIdentifierFiles(benchmark::State& state) {
+  read_tree_each_time(state, shortest_records_image(blocks_in(state), true, false));
+}
+void BM_OverlongIdentifierOverlappingDirectories(benchmark::State& state) {
+  read_tree_each_time(state, shortest_records_image(blocks_in(state), true, true));
+}
+void BM_ShortestWholeRecordFiles(benchmark::State& state) {
+  read_tree_each_time(state, shortest_records_image(blocks_in(state), false, false));
+}
+
 // The argument is the image's size in KiB.
 BENCHMARK(BM_OverlappingDirectories)->Arg(256)->Arg(1024)->Arg(8192)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScatteredDirectories)->Arg(256)->Arg(1024)->Arg(8192)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverlongIdentifierFiles)->Arg(80 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverlongIdentifierOverlappingDirectories)->Arg(80 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortestWholeRecordFiles)->Arg(8192)->Arg(80 * 1024)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vb
