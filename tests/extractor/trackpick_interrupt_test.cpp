@@ -76,7 +76,7 @@ struct Disc {
 // The disc goes in a directory of its own, so that only what the run writes is in the working
 // directory and in Data.
 Disc make_disc(const TempDir& dir, Huge huge) {
-  const std::string disc = dir.make_dir("disc");
+  dir.make_dir("disc");
   if (huge == Huge::iso_file) {
     dir.write("disc/image.iso", iso_with_huge_second_file());
     EXPECT_EQ(::truncate((dir / "disc/image.iso").c_str(), 200 * 2048 + static_cast<off_t>(kHugeSize)), 0);

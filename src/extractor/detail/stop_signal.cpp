@@ -21,9 +21,6 @@ void take_stop_signals() {
   struct sigaction action {};
   action.sa_handler = note_stop_signal;
   sigemptyset(&action.sa_mask);
-  // Without SA_RESTART, a call waiting on a slow file returns early and the loop around it sees
-  // the request at once.
-  action.sa_flags = 0;
   for (const int signal : kStopSignals) {
     // A signal ignored on entry (SIGHUP under nohup) stays ignored.
     struct sigaction previous {};
