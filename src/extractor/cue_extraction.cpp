@@ -16,6 +16,7 @@
 #include "extractor/detail/byte_copy.h"
 #include "extractor/detail/message_text.h"
 #include "extractor/detail/output_file.h"
+#include "extractor/detail/stop_signal.h"
 #include "extractor/iso_extraction.h"
 #include "extractor/track_wav_header.h"
 
@@ -60,6 +61,7 @@ CopyStatus write_data_track(int bin_fd, std::uint32_t start, std::uint32_t end, 
   std::vector<std::uint8_t> raw(kSectorsPerPiece * kRawSectorSize);
   std::array<iovec, kSectorsPerPiece> runs{};
   for (std::uint32_t sector = start; sector < end;) {
+    if (detail::stop_signal() != 0) return detail::interrupted_copy();
     const std::size_t count = std::min<std::size_t>(kSectorsPerPiece, end - sector);
     const std::span<std::uint8_t> piece(raw.data(), count * kRawSectorSize);
     if (IoStatus status = detail::read_exact_at(bin_fd, std::uint64_t{sector} * kRawSectorSize, piece); !status) {

@@ -8,6 +8,7 @@
 #include "common/quoted_name.h"
 #include "extractor/cue_extraction.h"
 #include "extractor/detail/message_text.h"
+#include "extractor/detail/stop_signal.h"
 #include "extractor/detail/working_directory.h"
 #include "extractor/file_extension.h"
 #include "extractor/iso_extraction.h"
@@ -77,6 +78,16 @@ int search_working_directory(int log_fd) {
   return kSuccess;
 }
 
+// A run cut short by a stop signal fails, whatever it had got to; what it wrote whole stays.
+int run_to_end(int log_fd, std::span<const std::string> arguments) {
+  const int status = arguments.empty() ? search_working_directory(log_fd) : process_argument(log_fd, arguments.front());
+  if (const int signal = detail::stop_signal(); signal != 0) {
+    write_log_line(log_fd, std::string("Interrupted by signal ") + detail::stop_signal_name(signal) + "!");
+    return kFailure;
+  }
+  return status;
+}
+
 }  // namespace
 
 int disc_tool_main(std::span<const std::string> arguments) {
@@ -88,8 +99,7 @@ int disc_tool_main(std::span<const std::string> arguments) {
   }
   const int log_fd = log_file ? log_file->fd() : kNoFile;
   write_log_line(log_fd, std::string("VarnelBrakon trackpick version ") + kBuildRevision);
-  if (!arguments.empty()) return process_argument(log_fd, arguments.front());
-  return search_working_directory(log_fd);
+  return run_to_end(log_fd, arguments);
 }
 
 }  // namespace vb

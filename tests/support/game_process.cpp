@@ -131,8 +131,9 @@ GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::s
     const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);
     dup2(err, 2);
-    // The game must see SIGINT as a player would send it, whatever the test runner ignores.
-    ::signal(SIGINT, SIG_DFL);
+    // The program must see SIGINT (and SIGTERM and SIGHUP) as a user would send it, whatever
+    // the test runner ignores.
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) ::signal(number, SIG_DFL);
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "common/file_io.h"
+#include "extractor/detail/stop_signal.h"
 
 namespace vb::detail {
 namespace {
 
 // Small enough to stay in a core's cache between the read and the write.
 constexpr std::size_t kCopyPiece = std::size_t{1} << 18;
+// Small enough that a stop request is seen well within a second, even on a slow disk.
+constexpr std::size_t kKernelCopyPiece = std::size_t{1} << 22;
 constexpr std::uint64_t kPageSize = 4096;
 constexpr std::uint64_t kMaxOffset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
 
@@ -25,6 +28,7 @@ bool offsets_fit(std::uint64_t offset, std::uint64_t length) {
 CopyStatus copy_through_buffer(int in_fd, std::uint64_t offset, int out_fd, std::uint64_t length) {
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, kCopyPiece)));
   while (length > 0) {
+    if (stop_signal() != 0) return interrupted_copy();
     const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
     const std::span<std::uint8_t> bytes(buffer.data(), piece);
     if (IoStatus status = read_exact_at(in_fd, offset, bytes); !status) return {.input = status};
@@ -45,6 +49,8 @@ bool pages_line_up(std::uint64_t in_offset, int out_fd) {
 }
 
 }  // namespace
+
+CopyStatus interrupted_copy() { return {.output = IoErrorKind::interrupted}; }
 
 IoStatus read_exact_at(int fd, std::uint64_t offset, std::span<std::uint8_t> buffer) {
   if (!offsets_fit(offset, buffer.size())) return IoErrorKind::other;
@@ -91,7 +97,8 @@ CopyStatus copy_file_bytes(int in_fd, std::uint64_t offset, int out_fd, std::uin
   if (!pages_line_up(offset, out_fd)) return copy_through_buffer(in_fd, offset, out_fd, length);
   off_t in_offset = static_cast<off_t>(offset);
   while (length > 0) {
-    const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(length, std::size_t{1} << 30));
+    if (stop_signal() != 0) return interrupted_copy();
+    const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(length, kKernelCopyPiece));
     const ssize_t copied = ::copy_file_range(in_fd, &in_offset, out_fd, nullptr, piece, 0);
     if (copied > 0) {
       length -= static_cast<std::uint64_t>(copied);

@@ -18,8 +18,12 @@ struct CopyStatus {
   IoErrorKind error() const { return input.ok() ? output.error() : input.error(); }
 };
 
+// A copy cut short by a stop signal: the file being written is the one that was interrupted.
+CopyStatus interrupted_copy();
+
 // Copies length bytes from the given offset of in_fd to the current position of out_fd,
-// inside the kernel where it can. Input that ends early gives unexpected_end_of_file.
+// inside the kernel where it can. Input that ends early gives unexpected_end_of_file, and a
+// stop signal (stop_signal.h) interrupted, seen between pieces.
 CopyStatus copy_file_bytes(int in_fd, std::uint64_t offset, int out_fd, std::uint64_t length);
 
 // Writes the runs one after another at the current position of the file, many to a call. The

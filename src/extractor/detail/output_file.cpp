@@ -13,6 +13,8 @@
 namespace vb::detail {
 namespace {
 
+constexpr unsigned kLastAttempt = 100;
+
 // A short hidden name in the final path's directory, whatever the final name's length (a name
 // the file system takes must not fail for its temporary one), that no reader of the output
 // takes for a game file or a track.
@@ -25,6 +27,24 @@ std::string temporary_name(std::string_view path, unsigned attempt) {
   name += std::to_string(attempt);
   name += ".part";
   return name;
+}
+
+// The unnamed file is linked in through its descriptor's entry in /proc: a link from the
+// descriptor itself (AT_EMPTY_PATH) needs a capability that users seldom have.
+std::string descriptor_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+int link_descriptor(int fd, const std::string& to) {
+  return ::linkat(AT_FDCWD, descriptor_path(fd).c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW);
+}
+
+// Not open where the file system (or a kernel before 3.11) makes no unnamed file, or where /proc
+// is missing.
+FileHandle open_unnamed(std::string_view path) {
+  const std::string directory = parent_path(path).value_or(std::string());
+  FileHandle file(::open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+  struct stat info {};
+  if (file.is_open() && ::stat(descriptor_path(file.fd()).c_str(), &info) != 0) file.reset();
+  return file;
 }
 
 // A file system that cannot rename without replacing gets a look just before the rename instead.
@@ -48,14 +68,17 @@ bool path_is_taken(const std::string& path) {
 OutputFile::OutputFile(FileHandle file, std::string path, std::string temporary_path)
     : file_(std::move(file)), path_(std::move(path)), temporary_path_(std::move(temporary_path)) {}
 
-IoResult<OutputFile> OutputFile::create(std::string_view path) {
+IoResult<OutputFile> OutputFile::create(std::string_view path, TemporaryKind kind) {
+  if (kind == TemporaryKind::unnamed_where_possible) {
+    if (FileHandle file = open_unnamed(path); file.is_open()) return OutputFile(std::move(file), std::string(path), {});
+  }
   for (unsigned attempt = 0;; ++attempt) {
     std::string temporary = temporary_name(path, attempt);
     IoResult<FileHandle> file = open_file_with_options(
         temporary, {.write = true, .create = true, .truncate = true, .exclusive = true});
     if (file) return OutputFile(std::move(file).value(), std::string(path), std::move(temporary));
     // A leftover of an earlier run with the same process number.
-    if (file.error() != IoErrorKind::already_exists || attempt == 100) return file.error();
+    if (file.error() != IoErrorKind::already_exists || attempt == kLastAttempt) return file.error();
   }
 }
 
@@ -74,14 +97,38 @@ OutputFile::~OutputFile() { discard(); }
 void OutputFile::discard() {
   if (!file_.is_open()) return;
   file_.reset();
-  ::unlink(temporary_path_.c_str());
+  if (!temporary_path_.empty()) ::unlink(temporary_path_.c_str());
 }
 
 IoStatus OutputFile::commit() { return finish(true); }
 
 IoStatus OutputFile::commit_as_new() { return finish(false); }
 
+IoStatus OutputFile::link_unnamed(bool replace) {
+  if (link_descriptor(file_.fd(), path_) == 0) return {};
+  if (errno != EEXIST || !replace) return io_error_from_errno(errno);
+  // A link never replaces: the file takes a hidden name only for the moment until the rename
+  // puts it over the old one, which stays whole until then.
+  for (unsigned attempt = 0;; ++attempt) {
+    const std::string temporary = temporary_name(path_, attempt);
+    if (link_descriptor(file_.fd(), temporary) == 0) {
+      if (::rename(temporary.c_str(), path_.c_str()) == 0) return {};
+      const IoStatus failed = io_error_from_errno(errno);
+      ::unlink(temporary.c_str());
+      return failed;
+    }
+    if (errno != EEXIST || attempt == kLastAttempt) return io_error_from_errno(errno);
+  }
+}
+
 IoStatus OutputFile::finish(bool replace) {
+  if (temporary_path_.empty()) {
+    // Closed only once linked, as closing removes an unnamed file; a failing close (which local
+    // file systems do not have) then fails the commit with the file in its place.
+    IoStatus status = link_unnamed(replace);
+    if (::close(file_.release()) != 0 && status) status = io_error_from_errno(errno);
+    return status;
+  }
   // Not flushed to disk first: the rename guards against an interrupted or failed run, as
   // the copy tools do; durability across a power loss would cost several times the copy.
   IoStatus status;

@@ -11,12 +11,21 @@ namespace vb::detail {
 // Something, of any kind, even a dangling symbolic link, is at the path.
 bool path_is_taken(const std::string& path);
 
-// A file written under a temporary name beside its final path and renamed over it only when
-// complete, so that an interrupted or failed run never leaves a partly written file under
+// How an output file is kept until its commit.
+enum class TemporaryKind {
+  // A file without a name in the final path's directory where the file system makes one, so
+  // that not even a killed process leaves it behind; a hidden named one otherwise.
+  unnamed_where_possible,
+  // Always the hidden named file, as where the file system makes no unnamed one.
+  named,
+};
+
+// A file written as a temporary file in its final path's directory and put under that path only
+// when complete, so that an interrupted or failed run never leaves a partly written file under
 // the name a reader trusts. Dropping it uncommitted removes the temporary file.
 class OutputFile {
  public:
-  static IoResult<OutputFile> create(std::string_view path);
+  static IoResult<OutputFile> create(std::string_view path, TemporaryKind kind = TemporaryKind::unnamed_where_possible);
 
   OutputFile(OutputFile&& other) noexcept = default;
   OutputFile& operator=(OutputFile&& other) noexcept;
@@ -25,7 +34,7 @@ class OutputFile {
   ~OutputFile();
 
   int fd() const { return file_.fd(); }
-  // Closes the file and renames it to its final path, replacing what is there.
+  // Closes the file and puts it at its final path, replacing what is there.
   IoStatus commit();
   // Like commit, but what is already at the final path, even if it appeared while this file
   // was written, is kept: the commit then fails with already_exists.
@@ -35,9 +44,11 @@ class OutputFile {
   OutputFile(FileHandle file, std::string path, std::string temporary_path);
   void discard();
   IoStatus finish(bool replace);
+  IoStatus link_unnamed(bool replace);
 
   FileHandle file_;
   std::string path_;
+  // Empty for an unnamed file.
   std::string temporary_path_;
 };
 
