@@ -482,7 +482,9 @@ const char* audio_refusal(const AVCodecContext& audio) {
     return "Unsupported audio channel layout. Expected mono or stereo!";
   }
   static_assert(kMaxCutsceneSampleRate == 192000, "the refusal names the bound");
-  if (audio.sample_rate > kMaxCutsceneSampleRate) return "Unsupported audio sample rate! At most 192000 Hz is supported.";
+  if (audio.sample_rate > kMaxCutsceneSampleRate) {
+    return "Unsupported audio sample rate! At most 192000 Hz is supported.";
+  }
   return nullptr;
 }
 

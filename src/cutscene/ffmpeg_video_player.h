@@ -25,7 +25,8 @@ inline constexpr std::int64_t kMaxCutscenePixels = std::int64_t{1920} * 1200;
 // serves only the cut-scenes, so the bound is set for the whole process.
 inline constexpr std::size_t kMaxCutsceneAllocation = std::size_t{32} << 20;
 
-// Past this the audio outruns what the ring holds ahead of the pictures.
+// No real cut-scene's audio is faster; a rate in the millions would outrun the ring that holds
+// 0.1 s of audio ahead of the pictures, and the whole input would be decoded at once.
 inline constexpr int kMaxCutsceneSampleRate = 192000;
 
 struct VideoPlayerLimits {
@@ -39,12 +40,12 @@ using VideoReadInterrupt = std::function<bool()>;
 
 // The set-up of one playback: opens the source as an AVI file (with FFmpeg's file protocol and
 // AVI demuxer only, so that no playlist names further inputs; a file past the size of a game
-// file is refused unread), takes the last video and the last audio stream,
-// opens their decoders and the scaler, and accepts only 16-bit little-endian PCM audio, mono or
-// stereo, at up to kMaxCutsceneSampleRate. Each step is logged; a failure is logged and gives nothing, freeing what was made. A
-// read that `interrupt` ended ends the set-up without a failure line, or later the input. The
-// player writes its audio into `ring` (the producer's reference) at the audio's own rate and is
-// the only writer.
+// file is refused unread), takes the last video and the last audio stream, opens their decoders
+// and the scaler, and accepts only 16-bit little-endian PCM audio, mono or stereo, at up to
+// kMaxCutsceneSampleRate. Each step is logged; a failure is logged and gives nothing, freeing
+// what was made. A read that `interrupt` ended ends the set-up without a failure line, or later
+// the input. The player writes its audio into `ring` (the producer's reference) at the audio's
+// own rate and is the only writer.
 std::unique_ptr<VideoPlayer> open_ffmpeg_video_player(const VideoSource& source, std::shared_ptr<ConsoleLog> log,
                                                       AudioSampleRingRef ring, const VideoPlayerLimits& limits = {},
                                                       VideoReadInterrupt interrupt = {});
