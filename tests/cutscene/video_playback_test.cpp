@@ -286,12 +286,17 @@ TEST_F(VideoPlayback, PlaylistsInPlaceOfAClipAreRefusedWithoutOpeningWhatTheyNam
 }
 
 // A chunk claiming 500 MiB would be read whole into one packet and decoded into another copy
-// or two: it is refused before anything of it is read, and the input ends there.
+// or two: it is refused before anything of it is read, and the input ends there. One of 16 MiB
+// (minutes of audio, far past any real chunk) still plays.
 TEST_F(VideoPlayback, AnAudioChunkPastTheAllocationBoundEndsTheInputUnread) {
-  const std::string path = dir / "HUGE.AVI";
-  ASSERT_TRUE(test::write_raw_avi(path, {.pictures = 30}));
-  play(path);
-  ASSERT_EQ(summary.frames_taken, 30u) << "the file plays without the chunk";
+  const std::string path = dir / "CHUNK.AVI";
+  for (const std::uint32_t bytes : {0u, 16u << 20}) {
+    SCOPED_TRACE(bytes);
+    ASSERT_TRUE(test::write_raw_avi(path, {.pictures = 30, .leading_audio_bytes = bytes}));
+    const std::vector<std::string> lines = play(path);
+    EXPECT_EQ(summary.frames_taken, 30u);
+    EXPECT_EQ(lines.back(), "End of stream reached.");
+  }
   consumer.received.clear();
 
   ASSERT_TRUE(test::write_raw_avi(path, {.pictures = 30, .leading_audio_bytes = 500u << 20}));
@@ -301,6 +306,18 @@ TEST_F(VideoPlayback, AnAudioChunkPastTheAllocationBoundEndsTheInputUnread) {
   EXPECT_FALSE(summary.aborted);
   consumer.step();
   EXPECT_TRUE(consumer.received.empty());  // none of the chunk's silence
+}
+
+// The largest pictures a cut-scene may have stay within the bound on FFmpeg's allocations.
+TEST_F(VideoPlayback, PicturesOfTheLargestSizesPlay) {
+  for (const PixelSize size : {PixelSize{1920, 1200}, PixelSize{4096, 562}}) {
+    const std::string text = std::to_string(size.width) + "x" + std::to_string(size.height);
+    SCOPED_TRACE(text);
+    drawer.sizes.clear();
+    play(clip({.seconds = 0.2, .size = text, .video_codec = "mjpeg", .video_source = "testsrc"}));
+    EXPECT_EQ(summary.frames_taken, 3u);
+    EXPECT_TRUE(every_picture_sized(size));
+  }
 }
 
 // The demuxer would scan the zeros after the clip for its next chunk.
