@@ -129,10 +129,12 @@ class FfmpegInput {
     }
   }
 
-  // avformat_open_input's result. Nested inputs (playlists) are held to the file protocol too.
-  // Every read of a file asks `interrupt` first.
+  // avformat_open_input's result. Only the AVI demuxer reads the input, and it names no further
+  // inputs; any that FFmpeg opened would be held to the file protocol too. Every read of a file
+  // asks `interrupt` first.
   int open(const VideoSource& source, VideoReadInterrupt interrupt) {
     const char* url = source.path.c_str();
+    av_max_alloc(kMaxCutsceneAllocation);
     format_ = avformat_alloc_context();
     if (format_ == nullptr) return AVERROR(ENOMEM);
     if (source.in_memory) {
@@ -154,7 +156,8 @@ class FfmpegInput {
     }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int result = avformat_open_input(&format_, url, nullptr, &options);
+    av_dict_set(&options, "format_whitelist", "avi", 0);
+    const int result = avformat_open_input(&format_, url, av_find_input_format("avi"), &options);
     av_dict_free(&options);
     return result;
   }
@@ -477,6 +480,10 @@ const char* audio_refusal(const AVCodecContext& audio) {
   if (audio.sample_fmt != AV_SAMPLE_FMT_S16) return "Unsupported audio sample format! Only S16 is supported.";
   if (audio.ch_layout.nb_channels != 1 && audio.ch_layout.nb_channels != 2) {
     return "Unsupported audio channel layout. Expected mono or stereo!";
+  }
+  static_assert(kMaxCutsceneSampleRate == 192000, "the refusal names the bound");
+  if (audio.sample_rate > kMaxCutsceneSampleRate) {
+    return "Unsupported audio sample rate! At most 192000 Hz is supported.";
   }
   return nullptr;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <libavcodec/codec_id.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "common/file_io.h"
 #include "cutscene_fixture.h"
 #include "data/game_filesystem.h"
+#include "game_files/raw_avi_writer.h"
 #include "game_files/temp_dir.h"
 #include "support/capture_output.h"
 #include "support/open_file_position.h"
@@ -133,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                     AudioCase{"stereo", {{.channels = "0.25|-0.25"}}, {8192, -8192}, 22050},
                     AudioCase{"later_of_two_streams", {{.channels = "0.125|0.125"}, {.channels = "-0.25|0.25"}},
                               {-8192, 8192}, 22050},
-                    AudioCase{"other_rate", {{.channels = "0.25|-0.25", .rate = 11025}}, {8192, -8192}, 11025}),
+                    AudioCase{"other_rate", {{.channels = "0.25|-0.25", .rate = 11025}}, {8192, -8192}, 11025},
+                    AudioCase{"highest_rate", {{.channels = "0.25|-0.25", .rate = 192000}}, {8192, -8192}, 192000}),
     [](const testing::TestParamInfo<AudioCase>& info) { return std::string(info.param.name); });
 
 struct RefusedCase {
@@ -166,6 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"three_channels",
                     {.seconds = 0.5, .audio = {{.channels = "0.1|0.1|0.1"}}},
                     "Unsupported audio channel layout. Expected mono or stereo!"},
+        // Its 0.1 s of audio ahead of the pictures would not fit into the ring.
+        RefusedCase{"audio_past_192_khz",
+                    {.seconds = 0.5, .audio = {{.rate = 192001}}},
+                    "Unsupported audio sample rate! At most 192000 Hz is supported."},
         RefusedCase{"video_only", {.seconds = 0.5, .audio = {}}, "Failed to get audio stream!"},
         // Pictures past a cut-scene's: ten of them queued would take gigabytes.
         RefusedCase{"pictures_wider_than_4096",
@@ -230,6 +237,87 @@ TEST_F(VideoPlayback, OtherProtocolsThanFilesAreNotOpened) {
   EXPECT_EQ(drawer.pictures, 0u);
   play("file:" + path);
   EXPECT_TRUE(summary.played);
+}
+
+// Lists that FFmpeg's other demuxers would follow to further inputs, here a playable clip, a
+// clip past the size of a game file, and named pipes, whose open would wait for a writer: only
+// an AVI file is read, so each is refused as a file that is no video, and nothing it names is
+// opened.
+TEST_F(VideoPlayback, PlaylistsInPlaceOfAClipAreRefusedWithoutOpeningWhatTheyName) {
+  clip({.seconds = 0.5}, "SEG.AVI");
+  const std::string large = clip({.seconds = 0.5}, "LARGE.AVI");
+  ASSERT_EQ(::truncate(large.c_str(), static_cast<off_t>(std::uint64_t{3} << 30)), 0);
+  const std::string pipe = dir / "PIPE.AVI";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  const auto concat = [](const char* name) { return "ffconcat version 1.0\nfile " + std::string(name) + "\n"; };
+  const auto hls = [](const char* name) {
+    return "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.5,\n" + std::string(name) + "\n#EXT-X-ENDLIST\n";
+  };
+  const std::pair<const char*, std::string> lists[] = {
+      {"concat list of a clip", concat("SEG.AVI")},       {"concat list of a 3 GiB clip", concat("LARGE.AVI")},
+      {"concat list of a named pipe", concat("PIPE.AVI")}, {"HLS playlist of a clip", hls("SEG.AVI")},
+      {"HLS playlist of a named pipe", hls("PIPE.AVI")},
+  };
+  for (const auto& [what, text] : lists) {
+    SCOPED_TRACE(what);
+    const std::string path = dir.write("LIST.AVI", text);
+    // Stands in for a writer if the player waits on the pipe, and lets it go on.
+    std::atomic<bool> played{false};
+    std::atomic<bool> pipe_opened{false};
+    std::thread writer([&] {
+      while (!played) {
+        const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+          pipe_opened = true;
+          ::close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+    const std::vector<std::string> lines = play(path);
+    played = true;
+    writer.join();
+    EXPECT_FALSE(pipe_opened);
+    EXPECT_THAT(lines, ElementsAre("Opening video file \"" + path + "\".",
+                                   "Failed to open a video! Error: Invalid data found when processing input"));
+    EXPECT_FALSE(summary.played);
+  }
+  EXPECT_EQ(drawer.pictures, 0u);
+}
+
+// A chunk claiming 500 MiB would be read whole into one packet and decoded into another copy
+// or two: it is refused before anything of it is read, and the input ends there. One of 16 MiB
+// (minutes of audio, far past any real chunk) still plays.
+TEST_F(VideoPlayback, AnAudioChunkPastTheAllocationBoundEndsTheInputUnread) {
+  const std::string path = dir / "CHUNK.AVI";
+  for (const std::uint32_t bytes : {0u, 16u << 20}) {
+    SCOPED_TRACE(bytes);
+    ASSERT_TRUE(test::write_raw_avi(path, {.pictures = 30, .leading_audio_bytes = bytes}));
+    const std::vector<std::string> lines = play(path);
+    EXPECT_EQ(summary.frames_taken, 30u);
+    EXPECT_EQ(lines.back(), "End of stream reached.");
+  }
+  consumer.received.clear();
+
+  ASSERT_TRUE(test::write_raw_avi(path, {.pictures = 30, .leading_audio_bytes = 500u << 20}));
+  const std::vector<std::string> lines = play(path);
+  EXPECT_THAT(lines, Contains("Failed to read a packet! Error: Cannot allocate memory"));
+  EXPECT_THAT(lines, Not(Contains("End of stream reached.")));
+  EXPECT_FALSE(summary.aborted);
+  consumer.step();
+  EXPECT_TRUE(consumer.received.empty());  // none of the chunk's silence
+}
+
+// The largest pictures a cut-scene may have stay within the bound on FFmpeg's allocations.
+TEST_F(VideoPlayback, PicturesOfTheLargestSizesPlay) {
+  for (const PixelSize size : {PixelSize{1920, 1200}, PixelSize{4096, 562}}) {
+    const std::string text = std::to_string(size.width) + "x" + std::to_string(size.height);
+    SCOPED_TRACE(text);
+    drawer.sizes.clear();
+    play(clip({.seconds = 0.2, .size = text, .video_codec = "mjpeg", .video_source = "testsrc"}));
+    EXPECT_EQ(summary.frames_taken, 3u);
+    EXPECT_TRUE(every_picture_sized(size));
+  }
 }
 
 // The demuxer would scan the zeros after the clip for its next chunk.

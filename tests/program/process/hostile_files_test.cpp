@@ -26,6 +26,7 @@
 #include "demo_run.h"
 #include "game_files/avi_clip.h"
 #include "game_files/game_archive_writer.h"
+#include "game_files/raw_avi_writer.h"
 #include "game_files/temp_dir.h"
 #include "savegame/save_summary.h"
 #include "support/game_process.h"
@@ -339,6 +340,95 @@ TEST(HostileFilesUnderX, AHostileCutsceneEndsOnSigintOrEscapeAtOnceAndTakesNoMor
       EXPECT_EQ(status, 0) << (status ? "" : "no end within 5 s: ") << account(game);
     }
     EXPECT_EQ(std::filesystem::file_size(cutscene), c.size);
+  }
+}
+
+}  // namespace
+}  // namespace vb::test
+
+namespace vb::test {
+namespace {
+
+constexpr char kLevelBehindTheMenu[] = "On map 1 with skill 3";
+constexpr std::uint64_t kMoreCutsceneMemory = std::uint64_t{256} << 20;
+
+// The game's peak resident memory with the demo's own cut-scene, once the level is loaded.
+std::uint64_t demo_cutscene_peak(const std::string& game_directory) {
+  CutsceneRun run(game_directory, {});
+  if (!run.game) {
+    ADD_FAILURE() << "Xvfb did not start";
+    return 0;
+  }
+  GameProcess& game = *run.game;
+  EXPECT_TRUE(game.wait_for_output(kLevelBehindTheMenu, 60s)) << account(game);
+  const std::uint64_t peak = peak_resident_bytes(game.pid());
+  expect_ends_on_sigint(game);
+  return peak;
+}
+
+// An intro whose audio is one chunk of 500 MiB (a hole in a file well under 1 GiB), which
+// FFmpeg would read whole and decode into further copies: refused unread, the level behind the
+// menu starts with no more memory than the demo's own cut-scene takes, plus 256 MB. SIGINT once
+// the game has met the chunk ends it at once.
+TEST(HostileFilesUnderX, ACutsceneOfOneHugeAudioChunkIsCutShortAndTakesNoMoreMemory) {
+  TempDir files;
+  const std::string game_directory = files / "demo";
+  ASSERT_TRUE(demo::write_demo_game(game_directory, demo::DemoOptions{.cutscene = true}));
+  const std::uint64_t demo_peak = demo_cutscene_peak(game_directory);
+  ASSERT_GT(demo_peak, 0u);
+  const std::string cutscene = join_path(game_directory, demo::kCutsceneName);
+  ASSERT_TRUE(write_raw_avi(cutscene, {.pictures = 30, .leading_audio_bytes = 500u << 20}));
+  const std::string canonical = std::filesystem::canonical(cutscene);
+  constexpr std::uint64_t kChunkAt = 4096;  // past the headers
+  constexpr char kRefusal[] = "Failed to read a packet! Error: Cannot allocate memory";
+
+  for (const bool sigint : {false, true}) {
+    SCOPED_TRACE(sigint ? "SIGINT at the chunk" : "played on");
+    CutsceneRun run(game_directory, {});
+    ASSERT_TRUE(run.game) << "Xvfb did not start";
+    GameProcess& game = *run.game;
+    if (sigint) {
+      // Once the game has read into the chunk, or refused it.
+      const auto met = [&] {
+        return has_line(game.output(), kRefusal) ||
+               open_file_position(game.pid(), canonical).value_or(0) > kChunkAt + (1 << 20);
+      };
+      const auto end = std::chrono::steady_clock::now() + 60s;
+      while (std::chrono::steady_clock::now() < end && game.running() && !met()) std::this_thread::sleep_for(20ms);
+      ASSERT_TRUE(met()) << "the game does not reach the chunk: " << account(game);
+    } else {
+      ASSERT_TRUE(game.wait_for_output(kLevelBehindTheMenu, 60s)) << account(game);
+      EXPECT_TRUE(has_line(game.output(), kRefusal)) << account(game);
+    }
+    EXPECT_LE(peak_resident_bytes(game.pid()), demo_peak + kMoreCutsceneMemory) << "the demo's own: " << demo_peak;
+    game.signal(SIGINT);
+    const std::optional<int> status = game.wait_for_exit(5s);
+    EXPECT_EQ(status, 0) << (status ? "" : "no end within 5 s: ") << account(game);
+  }
+}
+
+// Lists in place of the intro that FFmpeg's other demuxers would follow to a named pipe, whose
+// open waits for a writer: only an AVI file is read, so each is refused with its line and the
+// level behind the menu starts.
+TEST(HostileFilesUnderX, APlaylistAsTheCutsceneIsRefusedAndTheGameGoesOnToTheMenu) {
+  TempDir files;
+  const std::string game_directory = files / "demo";
+  ASSERT_TRUE(demo::write_demo_game(game_directory, demo::DemoOptions{.cutscene = true}));
+  ASSERT_EQ(mkfifo(join_path(game_directory, "SEG.AVI").c_str(), 0644), 0);
+  const std::pair<const char*, const char*> lists[] = {
+      {"concat list", "ffconcat version 1.0\nfile SEG.AVI\n"},
+      {"HLS playlist", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nSEG.AVI\n#EXT-X-ENDLIST\n"},
+  };
+  for (const auto& [what, text] : lists) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(write_whole_file(join_path(game_directory, demo::kCutsceneName), to_bytes(text)));
+    CutsceneRun run(game_directory, {});
+    ASSERT_TRUE(run.game) << "Xvfb did not start";
+    GameProcess& game = *run.game;
+    EXPECT_TRUE(game.wait_for_output(kLevelBehindTheMenu, 60s)) << account(game);
+    EXPECT_TRUE(has_line(game.output(), "Failed to open a video! Error: Invalid data found when processing input"))
+        << account(game);
+    expect_ends_on_sigint(game);
   }
 }
 
