@@ -118,7 +118,8 @@ std::vector<LitObjectBox> build_lit_object_boxes(std::span<const MapObject> obje
 
 PolygonTree build_polygon_1011_tree(const ZvoxAnt& zvox, const ZmapAnt& zmap) {
   std::vector<std::uint32_t> ids = claimed_polygon_ids(LevelPolygons{zvox.objects, zmap.polygons}, false);
-  std::erase_if(ids, [&zmap](std::uint32_t id) { return zmap.polygons[polygon_id_polygon(id)].texture != kWaterKind; });
+  std::erase_if(ids,
+                [&zmap](std::uint32_t id) { return zmap.polygons[polygon_id_polygon(id)].texture != kWaterKind; });
   PolygonTree tree;
   build_polygon_tree(tree, ids, zvox.objects, zmap.polygons);
   return tree;

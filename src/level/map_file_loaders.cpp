@@ -110,7 +110,9 @@ std::vector<std::uint32_t> claimed_polygon_ids(const LevelPolygons& map, bool dr
 
 std::vector<std::uint32_t> map_polygon_tree_ids(const LevelPolygons& map) {
   std::vector<std::uint32_t> ids = claimed_polygon_ids(map, true);
-  std::erase_if(ids, [&map](std::uint32_t id) { return is_special_surface_texture(map.polygons[polygon_id_polygon(id)].texture); });
+  std::erase_if(ids, [&map](std::uint32_t id) {
+    return is_special_surface_texture(map.polygons[polygon_id_polygon(id)].texture);
+  });
   return ids;
 }
 

@@ -14,8 +14,8 @@
 #include "level/box_sweep.h"
 #include "level/detail/navigation_geometry.h"
 #include "level/detail/navigation_workers.h"
-#include "level/navigation_candidates.h"
 #include "level/map_file_loaders.h"
+#include "level/navigation_candidates.h"
 #include "level/navigation_links.h"
 #include "level/navigation_nearest.h"
 #include "level/navigation_node_tree.h"
@@ -71,8 +71,7 @@ void build_links(const NavigationLevel& level, const DisabledPolygonMask& disabl
   const NavLinkPlanes planes =
       fast_reachability ? NavLinkPlanes{} : build_nav_link_planes(level, graph.standing_box, threads);
   const NavLinkInput input{level,           disabled,          graph.nodes,        graph.node_tree,
-                           graph.grid_size, fast_reachability, graph.standing_box, planes,
-                           &stop};
+                           graph.grid_size, fast_reachability, graph.standing_box, planes, &stop};
   // Even one slice runs on a worker thread, so that this thread can answer a quit meanwhile.
   const std::vector<NavSliceLinks> slices = detail::run_slices_on_worker_threads<NavSliceLinks>(
       threads, graph.nodes.size(),

@@ -35,7 +35,7 @@ bool load_new_level(GameSession& session, std::uint32_t map) {
       build_global_navigation_graph(navigation_level(*session.level), fast_reachability(session), *session.log,
                                     session.navigation.counter_frequency, navigation_worker_thread_count(), quit);
   if (!graph) {
-    // Node numbers would not fit in 16 bits: the level cannot be played.
+    // Unless given up, node numbers would not fit in 16 bits: the level cannot be played.
     if (!quitting) {
       console_log_line(*session.log, "Map " + std::to_string(map) + " has too many navigation nodes to be played!");
     }
