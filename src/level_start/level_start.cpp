@@ -23,7 +23,6 @@ bool fast_reachability(const GameSession& session) {
 bool load_new_level(GameSession& session, std::uint32_t map) {
   load_level(*session.loader, session.level, map);
   if (!session.level) return false;
-  make_sweep_plane_caches(*session.level, navigation_worker_thread_count());
   // A quit during the build gives the load up as a failed one; the quit stays for the main loop.
   bool quitting = false;
   const std::function<bool()> quit = [&session, &quitting] {
@@ -43,6 +42,8 @@ bool load_new_level(GameSession& session, std::uint32_t map) {
     return false;
   }
   session.level->navigation_graph = std::move(*graph);
+  // Made after the build, which answers a quit: a quit during the load does not wait for them.
+  make_sweep_plane_caches(*session.level, navigation_worker_thread_count());
   return true;
 }
 
