@@ -307,8 +307,8 @@ TEST(GameProgramUnderX, GameDataWithoutItsMapTablesShowsTheNoLevelScreen) {
   EXPECT_EQ(process.wait_for_exit(30s), 0);
 }
 
-// A map whose navigation graph takes many seconds to build (a grid of 32 x 32 furnished rooms,
-// some 25,000 nodes) in place of map 1: SIGINT as its load begins ends the game promptly with
+// A map whose navigation graph takes seconds to build (a grid of 32 x 32 furnished rooms, some
+// 17,000 nodes) in place of map 1: SIGINT as its load begins ends the game promptly with
 // status 0. The build is given up (no graph counts are logged) and the quit is answered as
 // one from the menu: the settings are written.
 TEST(GameProgramUnderX, SigintDuringALongLevelLoadEndsTheGamePromptly) {
