@@ -43,13 +43,7 @@ void BM_LevelStartLoad(benchmark::State& state) {
   std::size_t polygons = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    GameDataLoader loader = game.loader();
-    loader.map_ant = {};
-    loader.map_vox = {};
-    loader.map_poz = {};
-    loader.object_tree = {};
-    loader.polygon_tree = {};
-    loader.entities_descriptions.clear();
+    GameDataLoader loader = game.uncached_loader();
     std::optional<LoadedLevel> level;
     test::CapturedStdout quiet;
     state.ResumeTiming();

@@ -117,15 +117,9 @@ std::vector<LitObjectBox> build_lit_object_boxes(std::span<const MapObject> obje
 }
 
 PolygonTree build_polygon_1011_tree(const ZvoxAnt& zvox, const ZmapAnt& zmap) {
-  std::vector<std::uint32_t> ids;
-  for (std::size_t i = 0; i < zvox.objects.size(); ++i) {
-    const ObjectPolygons range = object_polygon_range(zvox.objects[i], zmap);
-    for (std::size_t j = range.first; j < range.end; ++j) {
-      if (zmap.polygons[j].texture == kWaterKind) {
-        ids.push_back(make_polygon_id(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)));
-      }
-    }
-  }
+  std::vector<std::uint32_t> ids = claimed_polygon_ids(LevelPolygons{zvox.objects, zmap.polygons}, false);
+  std::erase_if(ids,
+                [&zmap](std::uint32_t id) { return zmap.polygons[polygon_id_polygon(id)].texture != kWaterKind; });
   PolygonTree tree;
   build_polygon_tree(tree, ids, zvox.objects, zmap.polygons);
   return tree;

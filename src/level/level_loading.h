@@ -35,7 +35,7 @@ std::vector<LevelModelEntry> build_level_model_list(std::span<const EntityPlacem
 // The room objects that have lights.
 std::vector<LitObjectBox> build_lit_object_boxes(std::span<const MapObject> objects);
 
-// The tree of the polygons of texture 1011 of every object.
+// The tree of the polygons of texture 1011 of every object (claimed_polygon_ids: each once).
 PolygonTree build_polygon_1011_tree(const ZvoxAnt& zvox, const ZmapAnt& zmap);
 
 inline constexpr std::string_view kDefaultEntitiesFile = "ZINF.STD";

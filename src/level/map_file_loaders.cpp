@@ -1,5 +1,6 @@
 #include "level/map_file_loaders.h"
 
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,41 @@ ShortFileName map_lem_file_name(std::uint32_t map) { return numbered_map_file_na
 bool is_special_surface_texture(std::uint16_t texture) {
   return texture == kWaterKind || is_polygon_kind_of(texture, kSkyKinds) || texture == kSlotSevenKind ||
          texture == kAcidKind;
+}
+
+std::vector<std::uint32_t> claimed_polygon_ids(const LevelPolygons& map, bool drawn_objects_only) {
+  // unclaimed[j] leads to the first polygon from j on that no object has claimed yet (the
+  // polygon count when none): claimed runs are jumped over, so that each object's range costs
+  // its own new polygons, not its length.
+  const auto count = static_cast<std::uint32_t>(map.polygons.size());
+  std::vector<std::uint32_t> unclaimed(std::size_t{count} + 1);
+  std::iota(unclaimed.begin(), unclaimed.end(), 0u);
+  const auto first_unclaimed = [&unclaimed](std::uint32_t j) {
+    while (unclaimed[j] != j) {
+      unclaimed[j] = unclaimed[unclaimed[j]];
+      j = unclaimed[j];
+    }
+    return j;
+  };
+  std::vector<std::uint32_t> ids;
+  for (std::size_t i = 0; i < map.map_objects.size(); ++i) {
+    const MapObject& object = map.map_objects[i];
+    if (drawn_objects_only && object.kind != kMapObjectKindRoom && object.kind != 0) continue;
+    const ObjectPolygons range = object_polygons(object, count);
+    for (std::uint32_t j = first_unclaimed(range.first); j < range.end; j = first_unclaimed(j + 1)) {
+      ids.push_back(make_polygon_id(static_cast<std::uint32_t>(i), j));
+      unclaimed[j] = j + 1;
+    }
+  }
+  return ids;
+}
+
+std::vector<std::uint32_t> map_polygon_tree_ids(const LevelPolygons& map) {
+  std::vector<std::uint32_t> ids = claimed_polygon_ids(map, true);
+  std::erase_if(ids, [&map](std::uint32_t id) {
+    return is_special_surface_texture(map.polygons[polygon_id_polygon(id)].texture);
+  });
+  return ids;
 }
 
 std::shared_ptr<const ZvoxAnt> load_map_vox(GameDataLoader& loader, std::uint32_t map) {
@@ -212,17 +248,7 @@ std::shared_ptr<const PolygonTree> get_map_polygon_tree(GameDataLoader& loader, 
   if (!zvox) return nullptr;
   const std::shared_ptr<const ZmapAnt> zmap = load_map_ant(loader, map);
   if (!zmap) return nullptr;
-  std::vector<std::uint32_t> ids;
-  for (std::size_t i = 0; i < zvox->objects.size(); ++i) {
-    const MapObject& object = zvox->objects[i];
-    if (object.kind != kMapObjectKindRoom && object.kind != 0) continue;
-    const ObjectPolygons range = object_polygon_range(object, *zmap);
-    for (std::size_t j = range.first; j < range.end; ++j) {
-      if (!is_special_surface_texture(zmap->polygons[j].texture)) {
-        ids.push_back(make_polygon_id(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)));
-      }
-    }
-  }
+  std::vector<std::uint32_t> ids = map_polygon_tree_ids(LevelPolygons{zvox->objects, zmap->polygons});
   PolygonTree tree;
   build_polygon_tree(tree, ids, zvox->objects, zmap->polygons);
   return store(loader.polygon_tree, map, std::move(tree));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "common/short_file_name.h"
 #include "data/game_data_loader.h"
@@ -57,7 +58,7 @@ MapDrawingFiles load_map_drawing_files(GameDataLoader& loader, std::uint32_t map
 // The box tree of the map objects that head a room group and have a positive size.
 std::shared_ptr<const MapBoxTree> get_map_object_tree(GameDataLoader& loader, std::uint32_t map);
 // The box tree of the drawn polygons (objects of kind R or 0, special surface textures left
-// out). Its ids are only meaningful with the same map's ZvoxAnt and ZmapAnt.
+// out; map_polygon_tree_ids). Its ids are only meaningful with the same map's ZvoxAnt and ZmapAnt.
 std::shared_ptr<const PolygonTree> get_map_polygon_tree(GameDataLoader& loader, std::uint32_t map);
 
 // "ZMAP00.LAM" / "ZMAP00.LEM" with the map number's last two decimal digits.
@@ -76,5 +77,15 @@ inline ObjectPolygons object_polygon_range(const MapObject& object, const ZmapAn
 
 // Textures of special surfaces that the polygon tree leaves out.
 bool is_special_surface_texture(std::uint16_t texture);
+
+// The polygon ids (object << 16 | polygon) of the objects' ranges, by object, then polygon:
+// each polygon once, under the first object whose range holds it. A polygon belongs to one
+// object; ranges that overlap (a crafted map) must not multiply the polygons, and with them
+// the work of every query and build. `drawn_objects_only`: the objects of kind R or 0 alone.
+std::vector<std::uint32_t> claimed_polygon_ids(const LevelPolygons& map, bool drawn_objects_only);
+
+// The ids of the map polygon tree: the claimed polygons of the drawn objects, special surfaces
+// left out, in that order.
+std::vector<std::uint32_t> map_polygon_tree_ids(const LevelPolygons& map);
 
 }  // namespace vb

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "level/box_sweep.h"
 #include "level/detail/navigation_geometry.h"
 #include "level/detail/navigation_workers.h"
+#include "level/map_file_loaders.h"
 #include "level/navigation_candidates.h"
 #include "level/navigation_links.h"
 #include "level/navigation_nearest.h"
@@ -30,23 +32,33 @@ std::string elapsed_milliseconds(std::uint64_t from, std::uint64_t to, std::uint
 }
 
 std::vector<NavCandidateNode> gather_candidates(const NavigationLevel& level, const DisabledPolygonMask& disabled,
-                                                const GlobalNavigationGraph& graph, std::uint32_t threads) {
+                                                const GlobalNavigationGraph& graph, std::uint32_t threads,
+                                                NavigationBuildStop& stop) {
   const StandingPlanes standing = build_standing_planes(level, graph.standing_box, threads);
+  const std::vector<std::uint32_t> polygons = map_polygon_tree_ids(level.map);
   const auto slices = detail::run_slices_on_worker_threads<std::vector<NavCandidateNode>>(
-      threads, level.map.map_objects.size(), [&](std::size_t begin, std::size_t end) {
-        return sample_walkable_floor_nodes(level, disabled, standing, graph.grid_size, begin, end);
-      });
+      threads, polygons.size(),
+      [&](std::size_t begin, std::size_t end) {
+        return sample_walkable_floor_nodes(level, disabled, standing, graph.grid_size,
+                                           std::span(polygons).subspan(begin, end - begin), &stop);
+      },
+      &stop);
   std::vector<NavCandidateNode> candidates;
   for (const auto& slice : slices) candidates.insert(candidates.end(), slice.begin(), slice.end());
-  add_patrol_point_nodes(level, disabled, standing, candidates);
-  add_entity_placement_nodes(level, disabled, standing, candidates);
+  add_patrol_point_nodes(level, disabled, standing, candidates, &stop);
+  add_entity_placement_nodes(level, disabled, standing, candidates, &stop);
   return candidates;
 }
 
-void mark_large_nodes(const NavigationLevel& level, GlobalNavigationGraph& graph) {
+// How many nodes the build's own thread handles between two questions to the stop.
+constexpr std::size_t kNodesBetweenStopQuestions = 256;
+
+void mark_large_nodes(const NavigationLevel& level, GlobalNavigationGraph& graph, NavigationBuildStop& stop) {
   const PolygonPlaneCache planes =
       build_polygon_plane_cache(level.polygon_tree, level.map, detail::shrink_box(graph.large_box, 0.25f));
-  for (NavNode& node : graph.nodes) {
+  for (std::size_t i = 0; i < graph.nodes.size(); ++i) {
+    if (i % kNodesBetweenStopQuestions == 0 && ask_navigation_stop(stop)) return;
+    NavNode& node = graph.nodes[i];
     bool overlaps = false;
     box_overlaps_level(level.polygon_tree, planes, detail::box_at(planes.box, node.position), node.position, overlaps);
     node.flags = overlaps ? 0 : kNavNodeLarge;
@@ -54,20 +66,17 @@ void mark_large_nodes(const NavigationLevel& level, GlobalNavigationGraph& graph
 }
 
 void build_links(const NavigationLevel& level, const DisabledPolygonMask& disabled, bool fast_reachability,
-                 std::uint32_t threads, GlobalNavigationGraph& graph) {
+                 std::uint32_t threads, GlobalNavigationGraph& graph, NavigationBuildStop& stop) {
   // The fast test casts rays only.
   const NavLinkPlanes planes =
       fast_reachability ? NavLinkPlanes{} : build_nav_link_planes(level, graph.standing_box, threads);
   const NavLinkInput input{level,           disabled,          graph.nodes,        graph.node_tree,
-                           graph.grid_size, fast_reachability, graph.standing_box, planes};
-  std::vector<NavSliceLinks> slices;
-  if (threads < 2) {
-    slices.push_back(build_navgraph_links(input, 0, graph.nodes.size()));
-  } else {
-    slices = detail::run_slices_on_worker_threads<NavSliceLinks>(
-        threads, graph.nodes.size(),
-        [&input](std::size_t begin, std::size_t end) { return build_navgraph_links(input, begin, end - begin); });
-  }
+                           graph.grid_size, fast_reachability, graph.standing_box, planes, &stop};
+  // Even one slice runs on a worker thread, so that this thread can answer a quit meanwhile.
+  const std::vector<NavSliceLinks> slices = detail::run_slices_on_worker_threads<NavSliceLinks>(
+      threads, graph.nodes.size(),
+      [&input](std::size_t begin, std::size_t end) { return build_navgraph_links(input, begin, end - begin); },
+      &stop);
   for (const NavSliceLinks& slice : slices) {
     const auto before = static_cast<std::uint32_t>(graph.links.size());
     for (std::size_t i = 0; i < slice.ranges.size(); ++i) {
@@ -80,9 +89,10 @@ void build_links(const NavigationLevel& level, const DisabledPolygonMask& disabl
 }
 
 void build_patrol_infos(const NavigationLevel& level, const DisabledPolygonMask& disabled,
-                        GlobalNavigationGraph& graph) {
+                        GlobalNavigationGraph& graph, NavigationBuildStop& stop) {
   graph.patrol_infos.reserve(level.patrol_lists.size());
   for (const PatrolPointList& list : level.patrol_lists) {
+    if (ask_navigation_stop(stop)) return;
     PatrolNavigationInfo info;
     const std::uint32_t count = std::min(list.point_count, kPatrolNavigationPoints);
     for (std::uint32_t k = 0; k < count; ++k) {
@@ -125,13 +135,16 @@ std::uint32_t navigation_worker_thread_count() {
 std::optional<GlobalNavigationGraph> build_global_navigation_graph(const NavigationLevel& level,
                                                                    bool fast_reachability, ConsoleLog& log,
                                                                    std::uint64_t counter_frequency,
-                                                                   std::uint32_t worker_threads) {
+                                                                   std::uint32_t worker_threads,
+                                                                   const std::function<bool()>& stop_requested) {
   const std::uint32_t threads = std::clamp<std::uint32_t>(worker_threads, 1, kMaxNavigationWorkerThreads);
   const DisabledPolygonMask disabled = make_disabled_polygon_mask(level.map.polygons.size());
+  NavigationBuildStop stop{stop_requested};
   GlobalNavigationGraph graph;
   const std::uint64_t t0 = read_performance_counter(counter_frequency);
 
-  const std::vector<NavCandidateNode> candidates = gather_candidates(level, disabled, graph, threads);
+  const std::vector<NavCandidateNode> candidates = gather_candidates(level, disabled, graph, threads, stop);
+  if (ask_navigation_stop(stop)) return std::nullopt;
   const std::uint64_t t1 = read_performance_counter(counter_frequency);
 
   std::optional<std::vector<NavNode>> nodes = deduplicate_navigation_candidates(candidates);
@@ -142,7 +155,8 @@ std::optional<GlobalNavigationGraph> build_global_navigation_graph(const Navigat
   graph.nodes = std::move(*nodes);
   const std::uint64_t t2 = read_performance_counter(counter_frequency);
 
-  mark_large_nodes(level, graph);
+  mark_large_nodes(level, graph, stop);
+  if (ask_navigation_stop(stop)) return std::nullopt;
   const std::uint64_t t3 = read_performance_counter(counter_frequency);
 
   std::vector<std::uint16_t> ids(graph.nodes.size());
@@ -150,10 +164,12 @@ std::optional<GlobalNavigationGraph> build_global_navigation_graph(const Navigat
   build_navgraph_tree(graph.node_tree, ids, graph.nodes);
   const std::uint64_t t4 = read_performance_counter(counter_frequency);
 
-  build_links(level, disabled, fast_reachability, threads, graph);
+  build_links(level, disabled, fast_reachability, threads, graph, stop);
+  if (ask_navigation_stop(stop)) return std::nullopt;
   const std::uint64_t t5 = read_performance_counter(counter_frequency);
 
-  build_patrol_infos(level, disabled, graph);
+  build_patrol_infos(level, disabled, graph, stop);
+  if (ask_navigation_stop(stop)) return std::nullopt;
   const std::uint64_t t6 = read_performance_counter(counter_frequency);
 
   const auto timing = [&](const char* label, std::uint64_t from, std::uint64_t to) {

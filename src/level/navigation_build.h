@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -30,8 +31,13 @@ std::optional<std::vector<NavNode>> deduplicate_navigation_candidates(std::span<
 //
 // A level with 65535 nodes or more cannot be represented (node indices are u16); the build then
 // says so on standard error and returns nothing, and the level must not be played.
+//
+// `stop_requested`, when given, is asked on the calling thread every few milliseconds while the
+// build runs (it may pump the window's events); once it says yes, the workers drop their slices
+// and the build returns nothing, without a line: nothing of the graph is kept.
 std::optional<GlobalNavigationGraph> build_global_navigation_graph(
     const NavigationLevel& level, bool fast_reachability, ConsoleLog& log, std::uint64_t counter_frequency,
-    std::uint32_t worker_threads = navigation_worker_thread_count());
+    std::uint32_t worker_threads = navigation_worker_thread_count(),
+    const std::function<bool()>& stop_requested = {});
 
 }  // namespace vb

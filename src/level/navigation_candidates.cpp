@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "level/bbox_tree_builders.h"
 #include "level/box_movement.h"
 #include "level/box_sweep.h"
 #include "level/map_file_loaders.h"
@@ -75,7 +76,7 @@ Vec3 polygon_normal(const MapPolygon& polygon) {
 
 void sample_polygon(const NavigationLevel& level, const DisabledPolygonMask& disabled, const StandingPlanes& standing,
                     NearbyPolygonLeaves& nearby, float grid_size, const MapObject& object, const MapPolygon& polygon,
-                    std::vector<NavCandidateNode>& candidates) {
+                    std::vector<NavCandidateNode>& candidates, const NavigationBuildStop* stop) {
   const Vec3 normal = polygon_normal(polygon);
   if (!walkable_normal(normal)) return;
   const PolygonVertices world = map_polygon_vertices(object, polygon);
@@ -95,6 +96,8 @@ void sample_polygon(const NavigationLevel& level, const DisabledPolygonMask& dis
   static constexpr int kEdges[4][2] = {{3, 0}, {0, 1}, {1, 2}, {2, 3}};
   for (std::int64_t row = first_row; row <= last_row; ++row) {
     for (std::int64_t column = first_column; column <= last_column; ++column) {
+      // A polygon may span a thousand cells each way: the stop is read between samples.
+      if (navigation_stop_raised(stop)) return;
       if (normal[2] == 0) continue;
       const float x = grid_size * static_cast<float>(column);
       const float y = grid_size * static_cast<float>(row);
@@ -147,28 +150,26 @@ StandingPlanes build_standing_planes(const NavigationLevel& level, const Box3& b
 std::vector<NavCandidateNode> sample_walkable_floor_nodes(const NavigationLevel& level,
                                                           const DisabledPolygonMask& disabled,
                                                           const StandingPlanes& standing, float grid_size,
-                                                          std::size_t first_object, std::size_t end_object) {
+                                                          std::span<const std::uint32_t> polygon_ids,
+                                                          const NavigationBuildStop* stop) {
   std::vector<NavCandidateNode> candidates;
   NearbyPolygonLeaves nearby(level.polygon_tree, standing.box.nested_boxes);
-  const std::span<const MapObject> objects = level.map.map_objects;
-  end_object = std::min(end_object, objects.size());
-  for (std::size_t index = first_object; index < end_object; ++index) {
-    const MapObject& object = objects[index];
-    if (object.kind != 0 && object.kind != kMapObjectKindRoom) continue;
-    const ObjectPolygons range = object_polygons(object, level.map.polygons.size());
-    for (std::uint32_t p = range.first; p < range.end; ++p) {
-      const MapPolygon& polygon = level.map.polygons[p];
-      // Liquid surfaces and the other special surfaces, which the polygon tree leaves out too.
-      if (is_special_surface_texture(polygon.texture)) continue;
-      sample_polygon(level, disabled, standing, nearby, grid_size, object, polygon, candidates);
-    }
+  for (const std::uint32_t id : polygon_ids) {
+    const std::uint32_t object = polygon_id_object(id);
+    const std::uint32_t polygon = polygon_id_polygon(id);
+    if (object >= level.map.map_objects.size() || polygon >= level.map.polygons.size()) continue;
+    sample_polygon(level, disabled, standing, nearby, grid_size, level.map.map_objects[object],
+                   level.map.polygons[polygon], candidates, stop);
+    if (navigation_stop_raised(stop)) break;
   }
   return candidates;
 }
 
 void add_patrol_point_nodes(const NavigationLevel& level, const DisabledPolygonMask& disabled,
-                            const StandingPlanes& standing, std::vector<NavCandidateNode>& candidates) {
+                            const StandingPlanes& standing, std::vector<NavCandidateNode>& candidates,
+                            NavigationBuildStop* stop) {
   for (const EntityPlacement& placement : level.placements) {
+    if (stop != nullptr && ask_navigation_stop(*stop)) return;
     if (placement.in_use == 0 || placement.patrol_list < 0 ||
         static_cast<std::size_t>(placement.patrol_list) >= level.patrol_lists.size()) {
       continue;
@@ -186,8 +187,10 @@ void add_patrol_point_nodes(const NavigationLevel& level, const DisabledPolygonM
 }
 
 void add_entity_placement_nodes(const NavigationLevel& level, const DisabledPolygonMask& disabled,
-                                const StandingPlanes& standing, std::vector<NavCandidateNode>& candidates) {
+                                const StandingPlanes& standing, std::vector<NavCandidateNode>& candidates,
+                                NavigationBuildStop* stop) {
   for (const EntityPlacement& placement : level.placements) {
+    if (stop != nullptr && ask_navigation_stop(*stop)) return;
     if (placement.in_use == 0 || placement.actor_description >= level.actors.size() ||
         level.actors[placement.actor_description].actor_type != 4) {
       continue;

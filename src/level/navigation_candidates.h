@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "level/navigation_build_stop.h"
 #include "level/navigation_level.h"
 #include "level/nearby_polygon_leaves.h"
 #include "level/navigation_node_tree.h"
@@ -20,21 +23,26 @@ struct StandingPlanes {
 };
 StandingPlanes build_standing_planes(const NavigationLevel& level, const Box3& box, std::uint32_t threads = 1);
 
-// Samples a grid of spacing `grid_size` over every walkable floor polygon of the map objects
-// [first_object, end_object) that are drawn geometry, and keeps the standing position found
-// for each sample. Runs on the build's worker threads, one slice of objects each.
+// Samples a grid of spacing `grid_size` over every walkable floor polygon of `polygon_ids`
+// (map_polygon_tree_ids, or a slice of them), and keeps the standing position found for each
+// sample. Runs on the build's worker threads, one slice each; gives up, with what it has,
+// once the stop is raised.
 std::vector<NavCandidateNode> sample_walkable_floor_nodes(const NavigationLevel& level,
                                                           const DisabledPolygonMask& disabled,
                                                           const StandingPlanes& standing, float grid_size,
-                                                          std::size_t first_object, std::size_t end_object);
+                                                          std::span<const std::uint32_t> polygon_ids,
+                                                          const NavigationBuildStop* stop = nullptr);
 
-// The points of the patrol lists of the placements in use.
+// The points of the patrol lists of the placements in use. Asks the stop between placements
+// and gives up once it is raised.
 void add_patrol_point_nodes(const NavigationLevel& level, const DisabledPolygonMask& disabled,
-                            const StandingPlanes& standing, std::vector<NavCandidateNode>& candidates);
+                            const StandingPlanes& standing, std::vector<NavCandidateNode>& candidates,
+                            NavigationBuildStop* stop = nullptr);
 
-// 32 units below each placement in use whose actor is of type 4.
+// 32 units below each placement in use whose actor is of type 4; the stop as above.
 void add_entity_placement_nodes(const NavigationLevel& level, const DisabledPolygonMask& disabled,
-                                const StandingPlanes& standing, std::vector<NavCandidateNode>& candidates);
+                                const StandingPlanes& standing, std::vector<NavCandidateNode>& candidates,
+                                NavigationBuildStop* stop = nullptr);
 
 // A place near `point` where the standing box stands free with ground under each of its sides: the point
 // itself when it fits, else the nearest of a few positions up to 72 units higher and up to 24

@@ -175,6 +175,7 @@ NavSliceLinks build_navgraph_links(const NavLinkInput& input, std::size_t first_
   const Box3 walker = detail::shrink_box(input.standing_box, 0.25f);
   NearbyPolygonLeaves nearby(input.level.polygon_tree, input.planes.walker.nested_boxes);
   for (std::size_t index = first_node; index < first_node + count && index < input.nodes.size(); ++index) {
+    if (navigation_stop_raised(input.stop)) break;
     const auto node = static_cast<std::uint16_t>(index);
     const Vec3& position = input.nodes[node].position;
     std::vector<std::uint16_t> neighbours = collect_link_neighbours(input, node);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "level/global_navigation_graph.h"
+#include "level/navigation_build_stop.h"
 #include "level/navigation_level.h"
 #include "level/polygon_plane_cache.h"
 
@@ -43,10 +44,11 @@ struct NavLinkInput {
   bool fast_reachability = false;
   Box3 standing_box;
   const NavLinkPlanes& planes;  // made for the standing box; unused (may be empty) by the fast test
+  const NavigationBuildStop* stop = nullptr;  // once raised, the slices end early
 };
 
 // Links every node of [first_node, first_node + count) to the nearest neighbour it can walk to
-// in each direction sector.
+// in each direction sector; stops between nodes once the input's stop is raised.
 NavSliceLinks build_navgraph_links(const NavLinkInput& input, std::size_t first_node, std::size_t count);
 
 // The nodes other than `node` within 3.1 grid cells horizontally and 170 units vertically, in

@@ -1,5 +1,6 @@
 #include "level_start/level_start.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -22,16 +23,27 @@ bool fast_reachability(const GameSession& session) {
 bool load_new_level(GameSession& session, std::uint32_t map) {
   load_level(*session.loader, session.level, map);
   if (!session.level) return false;
-  make_sweep_plane_caches(*session.level, navigation_worker_thread_count());
-  std::optional<GlobalNavigationGraph> graph = build_global_navigation_graph(
-      navigation_level(*session.level), fast_reachability(session), *session.log, session.navigation.counter_frequency);
+  // A quit during the build gives the load up as a failed one; the quit stays for the main loop.
+  bool quitting = false;
+  const std::function<bool()> quit = [&session, &quitting] {
+    const std::function<bool()>& asked = session.navigation.quit_requested;
+    quitting = quitting || (asked && asked());
+    return quitting;
+  };
+  std::optional<GlobalNavigationGraph> graph =
+      build_global_navigation_graph(navigation_level(*session.level), fast_reachability(session), *session.log,
+                                    session.navigation.counter_frequency, navigation_worker_thread_count(), quit);
   if (!graph) {
-    // Node numbers would not fit in 16 bits: the level cannot be played.
-    console_log_line(*session.log, "Map " + std::to_string(map) + " has too many navigation nodes to be played!");
+    // Unless given up, node numbers would not fit in 16 bits: the level cannot be played.
+    if (!quitting) {
+      console_log_line(*session.log, "Map " + std::to_string(map) + " has too many navigation nodes to be played!");
+    }
     session.level.reset();
     return false;
   }
   session.level->navigation_graph = std::move(*graph);
+  // Made after the build, which answers a quit: a quit during the load does not wait for them.
+  make_sweep_plane_caches(*session.level, navigation_worker_thread_count());
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "program/frame_timing.h"
 #include "program/game_program.h"
 #include "program/language_detection.h"
+#include "program/load_quit_watch.h"
 #include "program/main_loop.h"
 #include "program/video_backend_choice.h"
 #include "video_api/loading_screen.h"
@@ -124,6 +125,9 @@ std::int32_t game_main(std::span<const std::string_view> arguments, std::functio
   session.loader = program.loader;
   session.log = program.log;
   session.navigation.counter_frequency = SDL_GetPerformanceFrequency();
+  session.navigation.quit_requested = [watch = LoadQuitWatch{*program.log}]() mutable {
+    return quit_requested_during_load(watch);
+  };
   session.resources = load_game_resources(*program.loader);
 
   if (program.settings->borrow()->r_high_dpi_enabled) {

@@ -6,6 +6,8 @@
 #include "game_files/entities_writer.h"
 #include "level/bbox_tree_builders.h"
 #include "level/map_file_loaders.h"
+#include "level/navigation_build.h"
+#include "level/navigation_level.h"
 #include "level_game.h"
 #include "support/capture_output.h"
 
@@ -45,6 +47,54 @@ TEST(LoadLevel, LoadsTheMapWithItsDescriptionTreesAndLists) {
   EXPECT_EQ(level->lit_object_boxes[0], (LitObjectBox{Box3{0, 0, 0, 512, 512, 256}, 0, 0}));
   // The placed actor 0 and the weapon both show hero.ani; the unplaced enemy adds nothing.
   EXPECT_THAT(level->level_models, ElementsAre(model("HERO.ANI", 0)));
+}
+
+// A crafted map whose extra objects claim polygons that the map's own objects hold: 50 copies
+// of room A's object over room A's polygons, one over parts of three objects, one over every
+// drawn polygon. Each polygon counts once, under the first object that claims it, so the level
+// is what the map without the extra objects gives: the same trees, and a navigation build that
+// samples each floor once and makes the same graph.
+TEST(LoadLevel, PolygonsThatSeveralObjectsClaimAreTakenOnce) {
+  const test::LevelBuilder plain = test::sample_level();
+  test::LevelBuilder crafted = test::sample_level();
+  const MapObject room_a = plain.objects()[0];
+  const auto drawn_end = static_cast<std::int32_t>(plain.objects().back().first_polygon);  // the door's come last
+  for (int k = 0; k < 50; ++k) crafted.overlapping_object(0, room_a.first_polygon, room_a.polygon_count);
+  crafted.overlapping_object(1, room_a.first_polygon + 3, room_a.polygon_count + 4);
+  crafted.overlapping_object(4, 0, drawn_end);
+  test::GameDirectoryBuilder game;
+  test::write_level_game(game, {{plain, ""}, {crafted, ""}});
+  auto loader = test::open_loader(game);
+  std::optional<LoadedLevel> plain_level;
+  std::optional<LoadedLevel> crafted_level;
+  test::CapturedStdout out;
+  load_level(*loader, plain_level, 0);
+  load_level(*loader, crafted_level, 1);
+  ASSERT_TRUE(plain_level && crafted_level);
+  ASSERT_EQ(crafted_level->map_objects->objects.size(), plain_level->map_objects->objects.size() + 52);
+
+  EXPECT_EQ(crafted_level->polygon_tree->items, plain_level->polygon_tree->items);
+  EXPECT_EQ(crafted_level->polygon_tree->nodes, plain_level->polygon_tree->nodes);
+  EXPECT_EQ(crafted_level->polygon_1011_tree.items, plain_level->polygon_1011_tree.items);
+
+  const auto build = [](const LoadedLevel& level, std::string& counts) {
+    ConsoleLog log;
+    std::optional<GlobalNavigationGraph> graph =
+        build_global_navigation_graph(navigation_level(level), false, log, 1000000000u, 2);
+    for (std::uint64_t n = log.first_line; n < log.next_line && n < log.first_line + 3; ++n) {
+      counts += std::string(log.line(n)) + "\n";
+    }
+    return graph;
+  };
+  std::string plain_counts;
+  std::string crafted_counts;
+  const std::optional<GlobalNavigationGraph> plain_graph = build(*plain_level, plain_counts);
+  const std::optional<GlobalNavigationGraph> crafted_graph = build(*crafted_level, crafted_counts);
+  ASSERT_TRUE(plain_graph && crafted_graph);
+  EXPECT_EQ(crafted_counts, plain_counts);
+  EXPECT_GT(plain_graph->nodes.size(), 50u);
+  EXPECT_EQ(crafted_graph->nodes, plain_graph->nodes);
+  EXPECT_EQ(crafted_graph->links, plain_graph->links);
 }
 
 TEST(LoadLevel, TheSameMapAgainParsesNothingAndSharesItsData) {

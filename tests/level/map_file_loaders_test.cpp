@@ -269,6 +269,46 @@ TEST(MapFileLoaders, SpecialSurfacesStayOutOfThePolygonTree) {
   EXPECT_THAT(ids, ElementsAre(0u, 6u, 7u));
 }
 
+// Ranges over ten polygons as a crafted map may give them: each polygon goes once, to the first
+// object whose range holds it, in object order, then polygon order; a range is cut at the end of
+// the list and a negative count claims nothing.
+TEST(ClaimedPolygonIds, EachPolygonGoesOnceToTheFirstObjectThatClaimsIt) {
+  struct Range {
+    std::uint32_t first;
+    std::int32_t count;
+    std::uint8_t kind = kMapObjectKindRoom;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Range> ranges;
+    bool drawn_only;
+    std::vector<std::uint32_t> ids;  // as object * 100 + polygon
+  };
+  const std::uint8_t door = test::kDoorKind;
+  const Case cases[] = {
+      {"apart", {{0, 3}, {3, 2}}, true, {0, 1, 2, 103, 104}},
+      {"the same range twice", {{0, 3}, {0, 3}, {0, 3}}, true, {0, 1, 2}},
+      {"a later range around an earlier one", {{4, 2}, {2, 6}}, true, {4, 5, 102, 103, 106, 107}},
+      {"a range over the gaps of several", {{1, 1}, {3, 2}, {6, 1}, {0, 10}}, true,
+       {1, 103, 104, 206, 300, 302, 305, 307, 308, 309}},
+      {"past the list, a negative count", {{8, 5}, {0, -3}, {7, 2}}, true, {8, 9, 207}},
+      {"a door before a room, drawn objects", {{0, 3, door}, {1, 3}}, true, {101, 102, 103}},
+      {"a door before a room, all objects", {{0, 3, door}, {1, 3}}, false, {0, 1, 2, 103}},
+  };
+  const std::vector<MapPolygon> polygons(10, test::make_map_polygon(1));
+  for (const Case& c : cases) {
+    std::vector<MapObject> objects;
+    for (const Range& range : c.ranges) {
+      objects.push_back(test::make_map_object(MapIntBox{}, range.first, range.count, range.kind));
+    }
+    std::vector<std::uint32_t> ids;
+    for (const std::uint32_t id : claimed_polygon_ids(LevelPolygons{objects, polygons}, c.drawn_only)) {
+      ids.push_back(polygon_id_object(id) * 100 + polygon_id_polygon(id));
+    }
+    EXPECT_EQ(ids, c.ids) << c.what;
+  }
+}
+
 // Objects that are left out of the object tree: a negative group word or a flat side.
 TEST(MapFileLoaders, ObjectTreeTakesGroupHeadsWithASize) {
   test::LevelBuilder level;

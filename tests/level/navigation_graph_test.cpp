@@ -310,6 +310,38 @@ TEST(NavigationGraph, LogsCountsThenEachStepsTimeInWholeMilliseconds) {
   EXPECT_EQ(text, expected);
 }
 
+// A quit during a level load: the stop is asked while the build runs, and once it says yes the
+// build gives up wherever it is, keeps nothing and logs nothing; a stop that never says yes
+// changes nothing. A room of 33 x 33 nodes with a patrol list asks it more than eight times.
+TEST(NavigationGraph, AStopGivesTheBuildUpWithNothingKeptAndNoLine) {
+  NavigationTestLevel level(flat_room(2048));
+  level.add_patrol({{100, 100, 256}});
+  const auto reference = build_quietly(level);
+  ASSERT_TRUE(reference);
+  for (const std::uint32_t threads : {1u, 3u}) {
+    for (const int yes_at : {1, 2, 4, 8, 0}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, yes at ask " + std::to_string(yes_at));
+      int asked = 0;
+      CapturedStdout out;
+      ConsoleLog log;
+      const auto graph = build_global_navigation_graph(level.view(), false, log, 1000000000u, threads,
+                                                       [&asked, yes_at] { return ++asked == yes_at; });
+      if (yes_at == 0) {
+        ASSERT_TRUE(graph);
+        EXPECT_GE(asked, 8);
+        EXPECT_EQ(graph->nodes, reference->nodes);
+        EXPECT_EQ(graph->links, reference->links);
+        EXPECT_EQ(graph->patrol_infos, reference->patrol_infos);
+        continue;
+      }
+      EXPECT_FALSE(graph);
+      EXPECT_EQ(asked, yes_at);  // not asked again once it said yes
+      EXPECT_EQ(log.next_line, log.first_line);
+      EXPECT_EQ(out.take(), "");
+    }
+  }
+}
+
 TEST(NavigationGraph, NodeIndicesMustStayBelowTheNoNodeValue) {
   // Candidates 8 apart: none is a repeat of another.
   const auto grid = [](std::size_t count) {

@@ -52,6 +52,23 @@ TEST(NavigationThreads, FastReachabilityGraphIsTheSameForEveryThreadCount) {
   }
 }
 
+// A stop that says yes while the workers sample or link (asked by this thread as it waits for
+// them): every slice ends and nothing is built.
+TEST(NavigationThreads, AStopEndsTheWorkersSlices) {
+  const NavigationTestLevel level = threaded_level();
+  for (std::uint32_t threads : {2u, 8u}) {
+    for (const int yes_at : {1, 3}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, yes at ask " + std::to_string(yes_at));
+      int asked = 0;
+      CapturedStdout out;
+      ConsoleLog log;
+      EXPECT_FALSE(build_global_navigation_graph(level.view(), false, log, 1000000000u, threads,
+                                                 [&asked, yes_at] { return ++asked >= yes_at; }));
+      EXPECT_EQ(asked, yes_at);
+    }
+  }
+}
+
 // More threads than map objects and nodes: the empty slices add nothing.
 TEST(NavigationThreads, MoreThreadsThanWork) {
   LevelBuilder builder;

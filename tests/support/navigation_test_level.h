@@ -26,14 +26,7 @@ struct NavigationTestLevel {
         polygons(builder.zmap().polygons),
         placements(builder.zpoz().placements),
         patrol_lists(builder.zpoz().patrol_lists) {
-    std::vector<std::uint32_t> ids;
-    for (std::uint32_t i = 0; i < objects.size(); ++i) {
-      if (objects[i].kind != 0 && objects[i].kind != kMapObjectKindRoom) continue;
-      const ObjectPolygons range = object_polygons(objects[i], polygons.size());
-      for (std::uint32_t p = range.first; p < range.end; ++p) {
-        if (!is_special_surface_texture(polygons[p].texture)) ids.push_back(make_polygon_id(i, p));
-      }
-    }
+    std::vector<std::uint32_t> ids = map_polygon_tree_ids(LevelPolygons{objects, polygons});
     build_polygon_tree(polygon_tree, ids, objects, polygons);
   }
 

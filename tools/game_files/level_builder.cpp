@@ -67,6 +67,16 @@ std::uint32_t LevelBuilder::begin_object(WorldPoint min, WorldPoint max, std::ui
   return static_cast<std::uint32_t>(zvox_.objects.size() - 1);
 }
 
+std::uint32_t LevelBuilder::overlapping_object(std::uint32_t object, std::uint32_t first, std::int32_t count) {
+  MapObject copy = zvox_.objects.at(object);
+  copy.first_polygon = first;
+  copy.polygon_count = count;
+  copy.first_light = -1;
+  copy.light_end = -1;
+  zvox_.objects.push_back(copy);
+  return static_cast<std::uint32_t>(zvox_.objects.size() - 1);
+}
+
 std::uint32_t LevelBuilder::add_polygon(std::uint16_t texture, const Corners& corners) {
   MapObject& object = zvox_.objects.back();
   MapPolygon polygon;

@@ -66,6 +66,10 @@ class LevelBuilder {
   // A mover group record: starting one of its members starts the movers whose group index is
   // `bit_number`; members of a waiting group ignore touches. Returns the group index.
   std::int32_t mover_group(std::uint32_t bit_number, bool wait);
+  // A copy of map object `object` (its box and kind, no lights) whose range claims `count`
+  // polygons from `first`, which other objects hold as well: no shipped map does this, crafted
+  // ones do. Begin another object before adding polygons. Returns its index.
+  std::uint32_t overlapping_object(std::uint32_t object, std::uint32_t first, std::int32_t count);
   // A polygon whose four vertices coincide, added to the current object.
   std::uint32_t degenerate_polygon(WorldPoint at);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct NavDebugBox {
 // Main thread only.
 struct NavigationWorkArea {
   std::uint64_t counter_frequency = 0;  // ticks per second of the performance counter
+  // Asked while a level's navigation graph is built; true gives the level load up (the
+  // program's: the player asked to quit). Empty: loads run to their end.
+  std::function<bool()> quit_requested;
   RouteSearchContext route_search;
   std::vector<NavDebugBox> nearby_nodes;  // emptied by each debug command
   std::optional<Vec3> target;             // set by debug_set_navigation_target

@@ -16,10 +16,12 @@
 #include "demo_run.h"
 #include "game_files/bmp_writer.h"
 #include "game_files/game_directory_builder.h"
+#include "game_files/map_files_writer.h"
 #include "game_files/software_game.h"
 #include "game_files/temp_dir.h"
 #include "program/command_line.h"
 #include "session/settings_file.h"
+#include "support/generated_level.h"
 #include "support/run_program.h"
 #include "support_program/saved_game.h"
 
@@ -303,6 +305,34 @@ TEST(GameProgramUnderX, GameDataWithoutItsMapTablesShowsTheNoLevelScreen) {
   EXPECT_TRUE(process.running());
   process.signal(SIGINT);
   EXPECT_EQ(process.wait_for_exit(30s), 0);
+}
+
+// A map whose navigation graph takes seconds to build (a grid of 32 x 32 furnished rooms, some
+// 17,000 nodes) in place of map 1: SIGINT as its load begins ends the game promptly with
+// status 0. The build is given up (no graph counts are logged) and the quit is answered as
+// one from the menu: the settings are written.
+TEST(GameProgramUnderX, SigintDuringALongLevelLoadEndsTheGamePromptly) {
+  DemoRun run({"--help"});
+  ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
+  ASSERT_EQ(run.game->wait_for_exit(30s), 0);
+  const LevelBuilder large = generated_level(32, 32);
+  run.demo.write("ZMAP01.ANT", write_zmap_ant(large.zmap()));
+  run.demo.write("ZVOX01.ANT", write_zvox_ant(large.zvox()));
+  run.demo.write("ZMAP01.LAM", write_zmap_lam(large.lam()));
+  run.demo.write("ZMAP01.LEM", write_zmap_lem(large.lem()));
+  run.arguments.back() = "--map";
+  run.arguments.push_back("1");
+  run.start_again();
+  ASSERT_TRUE(run.game->wait_for_output("VarnelBrakon initialized!\n", 60s)) << run.game->output();
+  run.game->signal(SIGINT);
+  // The answer comes within a frame's time; the sanitizer build's shutdown takes the rest.
+  const std::optional<int> status = run.game->wait_for_exit(5s);
+  const std::string output = run.game->output();
+  EXPECT_EQ(status, 0) << (status ? "" : "no end within 5 s\n") << output;
+  EXPECT_NE(output.find("Quit is requested - abort level loading\n"), std::string::npos) << output;
+  EXPECT_EQ(output.find("edges in global navigation graph"), std::string::npos) << output;
+  EXPECT_EQ(output.find("On map 1"), std::string::npos) << output;
+  EXPECT_NE(output.find("Save settings into file \"test.cfg\""), std::string::npos) << output;
 }
 
 }  // namespace

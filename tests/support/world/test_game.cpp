@@ -32,6 +32,17 @@ TestGame::TestGame(const TestGameSetup& setup) {
   resources_ = load_game_resources(*loader_);
 }
 
+GameDataLoader TestGame::uncached_loader() const {
+  GameDataLoader loader = *loader_;
+  loader.map_ant = {};
+  loader.map_vox = {};
+  loader.map_poz = {};
+  loader.object_tree = {};
+  loader.polygon_tree = {};
+  loader.entities_descriptions.clear();
+  return loader;
+}
+
 LoadedLevel TestGame::load(std::uint32_t map) {
   std::optional<LoadedLevel> level;
   CapturedStdout quiet;

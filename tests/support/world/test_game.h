@@ -34,6 +34,9 @@ class TestGame {
 
   GameDataLoader& loader() { return *loader_; }
   const std::shared_ptr<GameDataLoader>& shared_loader() const { return loader_; }
+  // A copy of the loader with its map caches and entity descriptions empty: a level loaded
+  // through it reads, parses and builds everything again.
+  GameDataLoader uncached_loader() const;
   ConsoleLog& log() { return *loader_->log; }
   const GameResources& resources() const { return resources_; }
 
