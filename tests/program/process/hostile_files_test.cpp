@@ -246,6 +246,49 @@ struct CutsceneRun {
   }
 };
 
+// Whether the text holds a line that a level load logs, from its navigation graph's build to its
+// world's start.
+bool logs_a_level_load(const std::string& text) {
+  return text.find(" initial nodes in global navigation graph\n") != std::string::npos ||
+         text.find("On map ") != std::string::npos;
+}
+
+// SIGINT during the intro or during the new game's cut-scene ends the game as a quit from the
+// menu does, and at once: status 0, the settings written as they were, and no level loaded for a
+// game that is over. The cut-scene is the demo's followed by zeros up to 1000 MiB, which FFmpeg
+// scans for many seconds: only the SIGINT ends it.
+TEST(HostileFilesUnderX, SigintInACutsceneEndsTheGameWithoutLoadingALevel) {
+  TempDir files;
+  const std::string game_directory = files / "demo";
+  ASSERT_TRUE(demo::write_demo_game(game_directory, demo::DemoOptions{.cutscene = true}));
+  const std::string cutscene = std::filesystem::canonical(join_path(game_directory, demo::kCutsceneName));
+  const Bytes demo_clip = read_whole_file(cutscene, kTestFileSizeLimit).value();
+  ASSERT_TRUE(write_huge_file(cutscene, demo_clip, std::uint64_t{1000} << 20));
+  struct Start {
+    const char* what;
+    std::vector<std::string> arguments;  // the game's
+  };
+  const Start starts[] = {{"the intro", {}}, {"the new game's cut-scene", {"--new-game"}}};
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.what);
+    CutsceneRun run(game_directory, start.arguments);
+    ASSERT_TRUE(run.game) << "Xvfb did not start";
+    GameProcess& game = *run.game;
+    ASSERT_TRUE(wait_for_reading_past(game, cutscene, demo_clip.size() + (1 << 20), 60s))
+        << "the game does not read the zeros: " << account(game);
+    game.signal(SIGINT);
+    const std::optional<int> status = game.wait_for_exit(5s);
+    EXPECT_EQ(status, 0) << (status ? "" : "no end within 5 s: ") << account(game);
+    const std::string output = game.output();
+    const std::size_t quit = output.find("Quit is requested - abort video playback\n");
+    ASSERT_NE(quit, std::string::npos) << account(game);
+    const std::string after_quit = output.substr(quit);
+    EXPECT_FALSE(logs_a_level_load(after_quit)) << after_quit;
+    EXPECT_TRUE(has_line(after_quit, "Save settings into file \"test.cfg\"")) << after_quit;
+    EXPECT_TRUE(has_line(read_text_file(run.work / "test.cfg"), "g_last_played_map_index 0"));
+  }
+}
+
 // Cut-scenes in place of the demo's intro: its real file followed by zeros up to 1000 MiB, just
 // under the limit of a game file, which FFmpeg scans for a next chunk for many seconds; the
 // same up to 100 GB, or just past that limit, refused unread; and a clip whose pictures are
