@@ -246,6 +246,24 @@ struct CutsceneRun {
   }
 };
 
+// The demo game with its cut-scene, in "demo" below a directory.
+struct DemoCutscene {
+  std::string game_directory;
+  std::string cutscene;  // its path, canonical
+  Bytes clip;            // its bytes; none when the demo could not be written
+};
+
+DemoCutscene write_demo_with_cutscene(const TempDir& files) {
+  DemoCutscene made{files / "demo", {}, {}};
+  if (!demo::write_demo_game(made.game_directory, demo::DemoOptions{.cutscene = true})) return made;
+  std::error_code error;
+  made.cutscene = std::filesystem::canonical(join_path(made.game_directory, demo::kCutsceneName), error);
+  if (error) return made;
+  IoResult<Bytes> clip = read_whole_file(made.cutscene, kTestFileSizeLimit);
+  if (clip) made.clip = std::move(clip.value());
+  return made;
+}
+
 // Whether the text holds a line that a level load logs, from its navigation graph's build to its
 // world's start.
 bool logs_a_level_load(const std::string& text) {
@@ -259,11 +277,9 @@ bool logs_a_level_load(const std::string& text) {
 // scans for many seconds: only the SIGINT ends it.
 TEST(HostileFilesUnderX, SigintInACutsceneEndsTheGameWithoutLoadingALevel) {
   TempDir files;
-  const std::string game_directory = files / "demo";
-  ASSERT_TRUE(demo::write_demo_game(game_directory, demo::DemoOptions{.cutscene = true}));
-  const std::string cutscene = std::filesystem::canonical(join_path(game_directory, demo::kCutsceneName));
-  const Bytes demo_clip = read_whole_file(cutscene, kTestFileSizeLimit).value();
-  ASSERT_TRUE(write_huge_file(cutscene, demo_clip, std::uint64_t{1000} << 20));
+  const DemoCutscene made = write_demo_with_cutscene(files);
+  ASSERT_FALSE(made.clip.empty()) << "the demo has no cut-scene";
+  ASSERT_TRUE(write_huge_file(made.cutscene, made.clip, std::uint64_t{1000} << 20));
   struct Start {
     const char* what;
     std::vector<std::string> arguments;  // the game's
@@ -271,10 +287,10 @@ TEST(HostileFilesUnderX, SigintInACutsceneEndsTheGameWithoutLoadingALevel) {
   const Start starts[] = {{"the intro", {}}, {"the new game's cut-scene", {"--new-game"}}};
   for (const Start& start : starts) {
     SCOPED_TRACE(start.what);
-    CutsceneRun run(game_directory, start.arguments);
+    CutsceneRun run(made.game_directory, start.arguments);
     ASSERT_TRUE(run.game) << "Xvfb did not start";
     GameProcess& game = *run.game;
-    ASSERT_TRUE(wait_for_reading_past(game, cutscene, demo_clip.size() + (1 << 20), 60s))
+    ASSERT_TRUE(wait_for_reading_past(game, made.cutscene, made.clip.size() + (1 << 20), 60s))
         << "the game does not read the zeros: " << account(game);
     game.signal(SIGINT);
     const std::optional<int> status = game.wait_for_exit(5s);
@@ -298,10 +314,11 @@ TEST(HostileFilesUnderX, SigintInACutsceneEndsTheGameWithoutLoadingALevel) {
 // new-game cut-scene (and the end-of-game one) play through the same playback.
 TEST(HostileFilesUnderX, AHostileCutsceneEndsOnSigintOrEscapeAtOnceAndTakesNoMoreMemory) {
   TempDir files;
-  const std::string game_directory = files / "demo";
-  ASSERT_TRUE(demo::write_demo_game(game_directory, demo::DemoOptions{.cutscene = true}));
-  const std::string cutscene = std::filesystem::canonical(join_path(game_directory, demo::kCutsceneName));
-  const Bytes demo_clip = read_whole_file(cutscene, kTestFileSizeLimit).value();
+  const DemoCutscene made = write_demo_with_cutscene(files);
+  ASSERT_FALSE(made.clip.empty()) << "the demo has no cut-scene";
+  const std::string& game_directory = made.game_directory;
+  const std::string& cutscene = made.cutscene;
+  const Bytes& demo_clip = made.clip;
   const std::string large_path = files / "LARGE.AVI";
   ASSERT_TRUE(write_avi_clip(large_path, ClipSpec{.seconds = 1, .fps = 12, .size = "4104x4104",
                                                   .video_codec = "mjpeg", .video_source = "color"}));
