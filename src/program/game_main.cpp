@@ -39,6 +39,7 @@ void start_first_game(GameProgram& program, const CommandLineOptions& options) {
   }
   if (options.new_game) {
     program.services.play_new_game_video(*program.loader, *program.video.video_frames, *program.audio);
+    // A quit during the cut-scene leaves the main loop at its first frame: nothing to load for it.
     if (quit_request_pending()) return;
     show_loading_screen(*program.video.window, *program.video.pictures);
     go_to_map(session, session.resources.game_params->start_map, skill, nullptr, *level_audio);
@@ -48,7 +49,7 @@ void start_first_game(GameProgram& program, const CommandLineOptions& options) {
   if (program.settings->borrow()->r_startup_cinematics_enabled) {
     play_intro_videos(*program.loader, *program.video.video_frames, *program.audio);
   }
-  // A quit during the cut-scenes leaves the main loop at its first frame: nothing to load for it.
+  // Likewise after the intro.
   if (quit_request_pending()) return;
   show_loading_screen(*program.video.window, *program.video.pictures);
   std::uint32_t map = program.settings->borrow()->g_last_played_map_index;
