@@ -11,6 +11,7 @@
 #include "data/game_directory_search.h"
 #include "data/game_resources.h"
 #include "host/level_start_sound.h"
+#include "host/quit_request.h"
 #include "level_start/level_start.h"
 #include "level_start/spectator_camera.h"
 #include "program/command_line.h"
@@ -39,6 +40,8 @@ void start_first_game(GameProgram& program, const CommandLineOptions& options) {
   }
   if (options.new_game) {
     program.services.play_new_game_video(*program.loader, *program.video.video_frames, *program.audio);
+    // A quit during the cut-scene leaves the main loop at its first frame: nothing to load for it.
+    if (quit_request_pending()) return;
     show_loading_screen(*program.video.window, *program.video.pictures);
     go_to_map(session, session.resources.game_params->start_map, skill, nullptr, *level_audio);
     warm_up_level(session);
@@ -47,6 +50,8 @@ void start_first_game(GameProgram& program, const CommandLineOptions& options) {
   if (program.settings->borrow()->r_startup_cinematics_enabled) {
     play_intro_videos(*program.loader, *program.video.video_frames, *program.audio);
   }
+  // Likewise after the intro.
+  if (quit_request_pending()) return;
   show_loading_screen(*program.video.window, *program.video.pictures);
   std::uint32_t map = program.settings->borrow()->g_last_played_map_index;
   if (map == 0) map = session.resources.game_params->start_map;

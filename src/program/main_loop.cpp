@@ -16,6 +16,7 @@
 #include "host/menu/menu_actions.h"
 #include "host/menu/menu_drawing.h"
 #include "host/menu/menu_input.h"
+#include "host/quit_request.h"
 #include "host/world_view_drawing.h"
 #include "level_start/level_start.h"
 #include "level_start/spectator_camera.h"
@@ -175,6 +176,8 @@ class MainLoop final : private FrameTickActions {
     menu_.page = MenuPage::main;
     menu_.typing = false;
     menu_.capturing = false;
+    // A quit or close during the cut-scene is taken by the next frame's events: no level for it.
+    if (quit_request_pending()) return;
     show_loading_screen(*video_.window, *video_.pictures);
     std::uint32_t map = p_.settings->borrow()->g_last_played_map_index;
     if (map == 0) map = session_.resources.game_params->start_map;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <SDL.h>
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/console_log.h"
@@ -79,5 +83,34 @@ struct HostRig {
 
   Settings settings() const { return *session.settings->borrow(); }
 };
+
+// SDL's event queue, open for a test's life.
+struct SdlEventQueue {
+  SdlEventQueue() { EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError(); }
+  ~SdlEventQueue() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+  SdlEventQueue(const SdlEventQueue&) = delete;
+  SdlEventQueue& operator=(const SdlEventQueue&) = delete;
+};
+
+// The requests that end a cut-scene and are put back on SDL's queue for the main loop: SIGINT's
+// quit and the window's close button.
+inline std::vector<std::pair<const char*, SDL_Event>> quit_requests() {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  return {{"quit", quit}, {"window close", close}};
+}
+
+// The rig's new-game cut-scene, recorded, ends on the request as the playback does: the request
+// is left on the queue.
+inline void end_new_game_video_on(HostRig& rig, SDL_Event request) {
+  rig.services.play_new_game_video = [&rig, request](GameDataLoader&, VideoFrameDrawer&, AudioProcessor&) {
+    rig.recorded.calls.push_back("new game video");
+    SDL_Event event = request;
+    SDL_PushEvent(&event);
+  };
+}
 
 }  // namespace vb::test

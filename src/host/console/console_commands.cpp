@@ -11,6 +11,7 @@
 #include "host/level_start_sound.h"
 #include "host/menu/save_slot_name.h"
 #include "host/new_game.h"
+#include "host/quit_request.h"
 #include "level_start/level_start.h"
 #include "level_start/navigation_debug.h"
 #include "level_start/spectator_camera.h"
@@ -91,6 +92,11 @@ void process_give_all(ConsoleCommands& commands, std::string_view) {
 
 void process_new_game(ConsoleCommands& commands, std::string_view rest) {
   commands.services.play_new_game_video(commands.game_data, commands.video_frames, commands.audio);
+  // A quit or close during the cut-scene ends the game as the quit command does, nothing started.
+  if (quit_request_pending()) {
+    commands.quit_requested = true;
+    return;
+  }
   show_loading_screen(commands.window, commands.pictures);
   // Read after the cut-scene and the loading screen, so its message follows them.
   const std::uint32_t skill = parse_skill_or_get_default(commands, rest);

@@ -19,7 +19,8 @@ struct AudioProcessor;
 struct ConsoleState;
 
 // What the console's commands act on, built by the main loop for each key it hands to the
-// console. `quit_requested` is set by the quit command; the main loop then shuts down.
+// console. `quit_requested` is set by the quit command, and by a quit or close request during
+// new_game's cut-scene (which then starts nothing); the main loop then shuts down.
 struct ConsoleCommands {
   bool quit_requested = false;
   GameSession& session;

@@ -2,6 +2,7 @@
 
 #include "host/level_start_sound.h"
 #include "host/new_game.h"
+#include "host/quit_request.h"
 #include "video_api/loading_screen.h"
 
 namespace vb {
@@ -11,6 +12,8 @@ bool execute_menu_action(const MenuAction& action, GameSession& session, AudioPr
   switch (action.kind) {
     case MenuActionKind::new_game: {
       if (session.loader) services.play_new_game_video(*session.loader, *video.video_frames, audio);
+      // A quit or close during the cut-scene ends the game as the menu's quit does, nothing started.
+      if (quit_request_pending()) return true;
       show_loading_screen(*video.window, *video.pictures);
       const std::unique_ptr<LevelStartAudio> level_audio = level_start_audio_for(audio);
       start_new_game(session, action.skill, *level_audio);

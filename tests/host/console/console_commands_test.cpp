@@ -112,6 +112,25 @@ TEST(ConsoleNewGame, PlaysItsCutSceneShowsTheLoadingScreenThenReadsTheSkill) {
   EXPECT_EQ(c.session.current_world->skill, 0u);
 }
 
+// The quit command's ending, with nothing of the new game started or read: no loading screen,
+// no level, no skill message, the last played map as it was.
+TEST(ConsoleNewGame, AQuitOrCloseDuringItsCutSceneQuitsWithNothingStarted) {
+  test::SdlEventQueue queue;
+  for (const auto& [what, request] : test::quit_requests()) {
+    SCOPED_TRACE(what);
+    ConsoleRig c;
+    c.session.spectator = true;
+    test::end_new_game_video_on(c, request);
+    EXPECT_THAT(c.run("new_game 7"), ElementsAre("new_game 7"));
+    EXPECT_TRUE(c.commands.quit_requested);
+    EXPECT_THAT(c.recorded.calls, ElementsAre("new game video"));
+    EXPECT_THAT(c.video->calls, IsEmpty());
+    EXPECT_FALSE(c.session.level_present());
+    EXPECT_EQ(c.settings().g_last_played_map_index, 0u);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+}
+
 TEST(ConsoleSaveAndLoad, NeedAName) {
   ConsoleRig c;
   EXPECT_THAT(c.run("save"), ElementsAre("save", "Save name is expected"));

@@ -42,6 +42,26 @@ TEST(MenuAction, ANewGameStartsTheStartMapAtTheSkillAfterItsCutScene) {
   EXPECT_EQ(rig.settings().g_last_played_map_index, 2u);
 }
 
+// The menu's quit, with nothing of the new game started: no loading screen, no level, the
+// last played map as it was.
+TEST(MenuAction, AQuitOrCloseDuringTheNewGamesCutSceneEndsTheProgramWithNothingStarted) {
+  test::SdlEventQueue queue;
+  for (const auto& [what, request] : test::quit_requests()) {
+    SCOPED_TRACE(what);
+    test::HostRig rig;
+    rig.session.spectator = true;
+    test::end_new_game_video_on(rig, request);
+    MenuAction a = action(MenuActionKind::new_game);
+    a.skill = 2;
+    EXPECT_TRUE(execute_menu_action(a, rig.session, rig.audio, rig.backend, rig.services));
+    EXPECT_THAT(rig.recorded.calls, ElementsAre("new game video"));
+    EXPECT_THAT(rig.video->calls, IsEmpty());
+    EXPECT_FALSE(rig.session.level_present());
+    EXPECT_EQ(rig.settings().g_last_played_map_index, 0u);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+}
+
 TEST(MenuAction, ALoadShowsTheLoadingScreenFirst) {
   test::HostRig rig;
   EXPECT_FALSE(execute_menu_action(action(MenuActionKind::load_slot, 5), rig.session, rig.audio, rig.backend, rig.services));

@@ -247,6 +247,65 @@ struct CutsceneRun {
   }
 };
 
+// The demo game with its cut-scene, in "demo" below a directory.
+struct DemoCutscene {
+  std::string game_directory;
+  std::string cutscene;  // its path, canonical
+  Bytes clip;            // its bytes; none when the demo could not be written
+};
+
+DemoCutscene write_demo_with_cutscene(const TempDir& files) {
+  DemoCutscene made{files / "demo", {}, {}};
+  if (!demo::write_demo_game(made.game_directory, demo::DemoOptions{.cutscene = true})) return made;
+  std::error_code error;
+  made.cutscene = std::filesystem::canonical(join_path(made.game_directory, demo::kCutsceneName), error);
+  if (error) return made;
+  IoResult<Bytes> clip = read_whole_file(made.cutscene, kTestFileSizeLimit);
+  if (clip) made.clip = std::move(clip.value());
+  return made;
+}
+
+// Whether the text holds a line that a level load logs, from its navigation graph's build to its
+// world's start.
+bool logs_a_level_load(const std::string& text) {
+  return text.find(" initial nodes in global navigation graph\n") != std::string::npos ||
+         text.find("On map ") != std::string::npos;
+}
+
+// SIGINT during the intro or during the new game's cut-scene ends the game as a quit from the
+// menu does, and at once: status 0, the settings written as they were, and no level loaded for a
+// game that is over. The cut-scene is the demo's followed by zeros up to 1000 MiB, which FFmpeg
+// scans for many seconds: only the SIGINT ends it.
+TEST(HostileFilesUnderX, SigintInACutsceneEndsTheGameWithoutLoadingALevel) {
+  TempDir files;
+  const DemoCutscene made = write_demo_with_cutscene(files);
+  ASSERT_FALSE(made.clip.empty()) << "the demo has no cut-scene";
+  ASSERT_TRUE(write_huge_file(made.cutscene, made.clip, std::uint64_t{1000} << 20));
+  struct Start {
+    const char* what;
+    std::vector<std::string> arguments;  // the game's
+  };
+  const Start starts[] = {{"the intro", {}}, {"the new game's cut-scene", {"--new-game"}}};
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.what);
+    CutsceneRun run(made.game_directory, start.arguments);
+    ASSERT_TRUE(run.game) << "Xvfb did not start";
+    GameProcess& game = *run.game;
+    ASSERT_TRUE(wait_for_reading_past(game, made.cutscene, made.clip.size() + (1 << 20), 60s))
+        << "the game does not read the zeros: " << account(game);
+    game.signal(SIGINT);
+    const std::optional<int> status = game.wait_for_exit(5s);
+    EXPECT_EQ(status, 0) << (status ? "" : "no end within 5 s: ") << account(game);
+    const std::string output = game.output();
+    const std::size_t quit = output.find("Quit is requested - abort video playback\n");
+    ASSERT_NE(quit, std::string::npos) << account(game);
+    const std::string after_quit = output.substr(quit);
+    EXPECT_FALSE(logs_a_level_load(after_quit)) << after_quit;
+    EXPECT_TRUE(has_line(after_quit, "Save settings into file \"test.cfg\"")) << after_quit;
+    EXPECT_TRUE(has_line(read_text_file(run.work / "test.cfg"), "g_last_played_map_index 0"));
+  }
+}
+
 // Cut-scenes in place of the demo's intro: its real file followed by zeros up to 1000 MiB, just
 // under the limit of a game file, which FFmpeg scans for a next chunk for many seconds; the
 // same up to 100 GB, or just past that limit, refused unread; and a clip whose pictures are
@@ -256,10 +315,11 @@ struct CutsceneRun {
 // new-game cut-scene (and the end-of-game one) play through the same playback.
 TEST(HostileFilesUnderX, AHostileCutsceneEndsOnSigintOrEscapeAtOnceAndTakesNoMoreMemory) {
   TempDir files;
-  const std::string game_directory = files / "demo";
-  ASSERT_TRUE(demo::write_demo_game(game_directory, demo::DemoOptions{.cutscene = true}));
-  const std::string cutscene = std::filesystem::canonical(join_path(game_directory, demo::kCutsceneName));
-  const Bytes demo_clip = read_whole_file(cutscene, kTestFileSizeLimit).value();
+  const DemoCutscene made = write_demo_with_cutscene(files);
+  ASSERT_FALSE(made.clip.empty()) << "the demo has no cut-scene";
+  const std::string& game_directory = made.game_directory;
+  const std::string& cutscene = made.cutscene;
+  const Bytes& demo_clip = made.clip;
   const std::string large_path = files / "LARGE.AVI";
   ASSERT_TRUE(write_avi_clip(large_path, ClipSpec{.seconds = 1, .fps = 12, .size = "4104x4104",
                                                   .video_codec = "mjpeg", .video_source = "color"}));
