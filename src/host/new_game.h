@@ -8,7 +8,8 @@
 namespace vb {
 
 // The new game that the console and the menu start once their cut-scene and loading screen
-// are shown: the game's start map at the skill, its warm-up ticks, and spectator mode ends.
+// are shown: the game's start map at the skill, its warm-up ticks, and spectator mode ends. A
+// start map that cannot be loaded changes nothing.
 void start_new_game(GameSession& session, std::uint32_t skill, LevelStartAudio& audio);
 
 }  // namespace vb

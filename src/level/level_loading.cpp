@@ -125,12 +125,11 @@ PolygonTree build_polygon_1011_tree(const ZvoxAnt& zvox, const ZmapAnt& zmap) {
   return tree;
 }
 
-void load_level(GameDataLoader& loader, std::optional<LoadedLevel>& level, std::uint32_t map) {
+bool load_level(GameDataLoader& loader, std::optional<LoadedLevel>& level, std::uint32_t map) {
   const std::shared_ptr<const MapList> maps = load_map_list(loader);
   const MapRecord* record = find_map_or_log(loader, *maps, map);
-  // A map number that names no map (a typo at the console) must not cost the running game.
-  if (record == nullptr) return;
-  level.reset();
+  // Nothing that fails may cost the level held: it is replaced only by a complete one.
+  if (record == nullptr) return false;
   const ShortFileName entities_file =
       record->entities_file.bytes[0] != 0 ? record->entities_file : copy_upper_file_name(kDefaultEntitiesFile);
   std::shared_ptr<const EntitiesDescription> entities = load_entities_description(loader, entities_file);
@@ -143,7 +142,7 @@ void load_level(GameDataLoader& loader, std::optional<LoadedLevel>& level, std::
   std::shared_ptr<const ZpozAnt> placements = load_map_poz(loader, map);
   std::shared_ptr<const MapBoxTree> object_tree = get_map_object_tree(loader, map);
   std::shared_ptr<const PolygonTree> polygon_tree = get_map_polygon_tree(loader, map);
-  if (!polygons || !objects || !placements || !object_tree || !polygon_tree) return;
+  if (!polygons || !objects || !placements || !object_tree || !polygon_tree) return false;
 
   LoadedLevel& loaded = level.emplace();
   loaded.level_index = map;
@@ -156,6 +155,7 @@ void load_level(GameDataLoader& loader, std::optional<LoadedLevel>& level, std::
   loaded.placements = std::move(placements);
   loaded.polygon_tree = std::move(polygon_tree);
   loaded.object_tree = std::move(object_tree);
+  return true;
 }
 
 }  // namespace vb

@@ -12,11 +12,11 @@
 
 namespace vb {
 
-// Loads map `map` into `level`. A map the map list does not have is logged and leaves `level`
-// as it was; otherwise the level held before is dropped first, so a failed load leaves none.
-// Every failure has been logged by then. Everything comes through the
+// Loads map `map` into `level`; true when it did. A failure (a map the map list does not have,
+// a map file that cannot be read) is logged and leaves `level` as it was: the level held
+// before is replaced only by a complete one. Everything comes through the
 // loader's caches, so loading a map again reads and parses nothing. Main thread only.
-void load_level(GameDataLoader& loader, std::optional<LoadedLevel>& level, std::uint32_t map);
+bool load_level(GameDataLoader& loader, std::optional<LoadedLevel>& level, std::uint32_t map);
 
 // The parsed entity description file of that name, shared by every map that names it. A file
 // that cannot be read is logged and gives an empty description, which is not kept, so the

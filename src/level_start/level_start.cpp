@@ -47,29 +47,33 @@ bool load_new_level(GameSession& session, std::uint32_t map) {
   return true;
 }
 
-// Whether `map` can be started: it is the loaded level, or the map list has it. A missing map
-// is logged, before anything of the running game has been touched.
+}  // namespace
+
 bool map_can_start(GameSession& session, std::uint32_t map) {
   if (session.level && session.level->level_index == map) return true;
   return find_map_or_log(*session.loader, *load_map_list(*session.loader), map) != nullptr;
 }
 
-}  // namespace
-
-void go_to_map(GameSession& session, std::uint32_t map, std::uint32_t skill,
+bool go_to_map(GameSession& session, std::uint32_t map, std::uint32_t skill,
                const PlayerState* carried, LevelStartAudio& audio) {
   if (map == 0) {
     console_log_line(*session.log, "Can't go to map 0!");
-    return;
+    return false;
   }
-  if (!map_can_start(session, map)) return;
+  if (!map_can_start(session, map)) return false;
   // The carried player belongs to the world this start replaces.
   const std::optional<PlayerState> carried_player = carried ? std::optional<PlayerState>(*carried) : std::nullopt;
+  if (!session.level || session.level->level_index != map) {
+    // The running level is only put aside while the new one loads: a map that cannot be played
+    // gives it back, and the game goes on as it was, its sounds and music included.
+    std::optional<LoadedLevel> running = std::exchange(session.level, std::nullopt);
+    if (!load_new_level(session, map)) {
+      session.level = std::move(running);
+      return false;
+    }
+  }
   audio.stop_all_sounds();
   audio.stop_music();
-  if (!session.level || session.level->level_index != map) {
-    if (!load_new_level(session, map)) return;
-  }
   session.logic_clock = 0;
 
   const GameResources& resources = session.resources;
@@ -84,11 +88,13 @@ void go_to_map(GameSession& session, std::uint32_t map, std::uint32_t skill,
   session.camera.yaw = session.current_world->player.yaw;
   session.movement_input = MovementInputState{};
   session.button_input = ButtonInputState{};
+  session.refused_exit_map = 0;
 
   if (const MapRecord* record = find_map(*resources.map_list, map)) {
     audio.start_music_playlist(record->first_music_track, record->last_music_track);
   }
   session.settings->borrow_exclusive()->g_last_played_map_index = map;
+  return true;
 }
 
 void warm_up_level(GameSession& session) {
@@ -106,10 +112,9 @@ void warm_up_level(GameSession& session) {
 
 void console_change_map(GameSession& session, std::uint32_t map,
                         std::uint32_t skill, LevelStartAudio& audio) {
-  // A map number that names no map is a typo: the running game goes on untouched, without
-  // warm-up ticks and in the mode it was in.
-  if (map != 0 && !map_can_start(session, map)) return;
-  go_to_map(session, map, skill, nullptr, audio);
+  // A map number that names no map (a typo) or a map that cannot be loaded leaves the running
+  // game untouched, without warm-up ticks and in the mode it was in.
+  if (!go_to_map(session, map, skill, nullptr, audio) && map != 0) return;
   warm_up_level(session);
   session.spectator = false;
 }

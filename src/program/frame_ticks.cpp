@@ -20,16 +20,25 @@ TickOutcome run_frame_ticks(GameSession& session, std::uint32_t n, bool extrapol
     }
     world_tick(session.resources, *session.level, command, *session.current_world, session.navigation.route_search);
     const WorldState& world = *session.current_world;
+    const std::uint32_t request = world.next_map_request;
+    // The exit refused on the tick before still holds the player: it is not tried again until
+    // he has left it and comes back.
+    const bool refused_before = request != 0 && request == session.refused_exit_map;
+    session.refused_exit_map = refused_before ? request : 0;
+    if (refused_before) session.current_world->next_map_request = 0;
     if (world.next_map_request != 0) {
       const bool ends = world.game_end_flag != 0;
       const PlayerState carried = world.player;
-      actions.change_level(world.next_map_request, skill, carried);
-      // A map the map list does not have leaves the level and the world as they were, the world
+      actions.change_level(request, skill, carried);
+      // A map that cannot be started leaves the level and the world as they were, the world
       // still asking: the game goes on there, with no autosave, and the exit asks again only on
-      // a tick that finds the player in it.
+      // a tick that finds the player in it after one that did not.
       const bool stayed =
           session.level_present() && session.game_active() && session.current_world->next_map_request != 0;
-      if (stayed) session.current_world->next_map_request = 0;
+      if (stayed) {
+        session.current_world->next_map_request = 0;
+        session.refused_exit_map = request;
+      }
       if (ends) {
         actions.end_game();
         outcome.game_ended = true;

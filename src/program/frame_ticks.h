@@ -30,9 +30,10 @@ class FrameTickActions {
 // the first tick only), the previous and the two extrapolated states are kept when
 // `extrapolate` is set and dropped otherwise. A tick that asks for another map or ends the
 // game hands over to `actions` and drops the frame's remaining ticks; when one tick does both,
-// the end of the game follows the level change and no autosave is asked for. A change to a
-// map the map list does not have leaves the game where it was (the world's request dropped)
-// and asks for no autosave.
+// the end of the game follows the level change and no autosave is asked for. A change that
+// fails (a map the map list does not have, one that cannot be loaded) leaves the game where it
+// was (the world's request dropped) and asks for no autosave; while the player stays in that
+// exit, the ticks that follow drop its request without asking `actions` again.
 TickOutcome run_frame_ticks(GameSession& session, std::uint32_t n, bool extrapolate, FrameTickActions& actions);
 
 }  // namespace vb

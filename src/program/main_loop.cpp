@@ -187,6 +187,8 @@ class MainLoop final : private FrameTickActions {
   }
 
   void change_level(std::uint32_t map, std::uint32_t skill, const PlayerState& carried) override {
+    // An exit to a map the list lacks is refused before anything shows.
+    if (!map_can_start(session_, map)) return;
     show_loading_screen(*video_.window, *video_.pictures);
     const std::unique_ptr<LevelStartAudio> level_audio = level_start_audio_for(audio_);
     go_to_map(session_, map, skill, &carried, *level_audio);

@@ -90,14 +90,8 @@ bool save_game(const GameSession& game, const SaveTitle& title, std::string_view
 }
 
 void load_saved_game(GameSession& game, std::string_view stem, AudioProcessor& audio) {
-  stop_all_sounds(audio);
-  stop_music(audio);
-  game.level.reset();
-  game.previous_world.reset();
-  game.current_world.reset();
-  game.extrapolated_a.reset();
-  game.extrapolated_b.reset();
-
+  // The file is read and checked and its level loaded before anything of the running game is
+  // dropped: a save that cannot be played leaves the game as it was, its sounds included.
   const std::string path = save_file_path(stem);
   log_line(game, "Loading game from " + quoted(path) + ".");
   IoResult<FileHandle> opened = open_file_for_reading(path);
@@ -114,15 +108,21 @@ void load_saved_game(GameSession& game, std::string_view stem, AudioProcessor& a
   if (read.trailing_bytes) log_line(game, std::string(kSaveTrailingBytesWarning));
   SaveFile& file = *read.file;
 
-  load_level(*game.loader, game.level, file.map_number);
-  if (!game.level) return;
-  if (!validate_loaded_game(file, *game.level)) {
+  std::optional<LoadedLevel> level;
+  if (!load_level(*game.loader, level, file.map_number)) return;
+  if (!validate_loaded_game(file, *level)) {
     log_line(game, std::string(kSaveGameStateFailure));
-    game.level.reset();
     return;
   }
-  game.level->navigation_graph = std::move(file.navigation);
-  make_sweep_plane_caches(*game.level, navigation_worker_thread_count());
+  level->navigation_graph = std::move(file.navigation);
+  make_sweep_plane_caches(*level, navigation_worker_thread_count());
+
+  stop_all_sounds(audio);
+  stop_music(audio);
+  game.previous_world.reset();
+  game.extrapolated_a.reset();
+  game.extrapolated_b.reset();
+  game.level = std::move(level);
   game.current_world = std::move(file.world);
   game.camera.yaw = file.camera.yaw;
   game.camera.yaw_speed = file.camera.yaw_speed;
@@ -135,6 +135,7 @@ void load_saved_game(GameSession& game, std::string_view stem, AudioProcessor& a
   game.logic_clock = 0;
   game.movement_input = MovementInputState{};
   game.button_input = ButtonInputState{};
+  game.refused_exit_map = 0;
   if (const MapRecord* record = find_map(*game.resources.map_list, file.map_number)) {
     start_music_playlist(audio, record->first_music_track, record->last_music_track);
   }

@@ -20,11 +20,11 @@ struct AudioProcessor;
 // (autosave_title(), kAutosaveStem, then the thumbnail when true).
 bool save_game(const GameSession& game, const SaveTitle& title, std::string_view stem, AudioProcessor& audio);
 
-// Replaces whatever runs with the game saved in saves/<stem>.vbg: stops the sounds and the
-// music, drops the level and the world states, reads and checks the file, loads its level,
-// refuses a file that does not fit that level (validate_loaded_game), then installs the file's
+// Replaces whatever runs with the game saved in saves/<stem>.vbg: reads and checks the file,
+// loads its level, refuses a file that does not fit that level (validate_loaded_game), then
+// stops the sounds and the music, drops the level and the world states, installs the file's
 // world, navigation graph, camera and sounds, leaves spectator mode and starts the map's music.
-// Every failure is one line and leaves the session without a level and without a game.
+// Every failure is logged and leaves the session as it was: a running game goes on.
 // Main thread. Callers (the menu's load page, the console's "load <word>") show the loading
 // screen first.
 void load_saved_game(GameSession& game, std::string_view stem, AudioProcessor& audio);

@@ -29,8 +29,8 @@ struct GameSession {
   std::shared_ptr<ConsoleLog> log;
   GameResources resources;  // the six shared tables, set right after creation
 
-  // Present exactly while a level is loaded. A game can stay active without a level when a
-  // later level start failed to load; ticks run only when both are there.
+  // Present exactly while a level is loaded. A level start or save load that fails leaves the
+  // level and the game as they were; ticks run only when both are there.
   std::optional<LoadedLevel> level;
 
   CameraControllerState camera;
@@ -47,6 +47,11 @@ struct GameSession {
 
   // Route-search scratch of the ticks and what the navigation debug commands show.
   NavigationWorkArea navigation;
+
+  // The map a level exit asked for on the last tick of the current world and that could not be
+  // started; 0 when that tick asked for none. While the player stays in that exit, it is not
+  // tried (and logged) again. Cleared by level starts and save loads.
+  std::uint32_t refused_exit_map = 0;
 
   bool spectator = false;
   float logic_clock = 0;  // in ticks; 0 after every level start and save load (see logic_clock.h)

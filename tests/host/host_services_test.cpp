@@ -49,9 +49,12 @@ TEST(ConsoleSaveAndLoad, SaveAndLoadTheRunningGameUnderTheTypedName) {
   EXPECT_EQ(c.session.current_world->skill, 3u);
   EXPECT_FALSE(c.session.spectator);
 
-  // A missing save leaves no game, as the load reports.
-  c.run("load second");
-  EXPECT_FALSE(c.session.game_active());
+  // A missing save leaves the game that runs, as the load reports.
+  const WorldState before = *c.session.current_world;
+  EXPECT_THAT(c.run("load second"), Contains("Failed to load saved game! Error: not_found"));
+  ASSERT_TRUE(c.session.game_active());
+  EXPECT_EQ(*c.session.current_world, before);
+  EXPECT_EQ(c.session.level->level_index, 1u);
 }
 
 TEST(MenuSaveAndLoad, ASavedSlotWithItsThumbnailIsFoundByTheScanAndLoadsBack) {

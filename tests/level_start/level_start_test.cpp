@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "level/sweep_plane_caches.h"
@@ -131,18 +132,31 @@ TEST(GoToMap, TheSameMapAgainKeepsTheLevelButStartsTheWorldOver) {
   EXPECT_EQ(c.session.camera.pitch, 0.0f);
 }
 
-TEST(GoToMap, AMapThatCannotBeLoadedLeavesNoLevelAndTheOldWorld) {
+// A map whose files are missing is refused with its loader's lines; the running level, world
+// and music go on. Without a running game there is still none.
+TEST(GoToMap, AMapThatCannotBeLoadedLeavesTheRunningGameAsItWas) {
   StartCase c;
-  c.go(2);
+  EXPECT_FALSE(go_to_map(c.session, 3, 1, nullptr, c.audio));
+  EXPECT_FALSE(c.session.level_present() || c.session.game_active());
+  EXPECT_TRUE(go_to_map(c.session, 2, 1, nullptr, c.audio));
   c.session.logic_clock = 0.5f;
+  c.session.previous_world = c.session.current_world;
   c.audio.calls.clear();
+  c.game.take_log();
   const WorldState before = *c.session.current_world;
-  c.go(3);  // its files are missing
-  EXPECT_FALSE(c.session.level_present());
-  ASSERT_TRUE(c.session.game_active());
+  const LoadedLevel* level = &*c.session.level;
+  const std::vector<NavNode> nodes = c.session.level->navigation_graph.nodes;
+  EXPECT_FALSE(go_to_map(c.session, 3, 1, nullptr, c.audio));  // its files are missing
+  const std::vector<std::string> log = c.game.take_log();
+  EXPECT_NE(std::find(log.begin(), log.end(), "Failed to read ZMAP.ANT map file! Error: not_found"), log.end());
+  ASSERT_TRUE(c.session.level_present() && c.session.game_active());
+  EXPECT_EQ(&*c.session.level, level);
+  EXPECT_EQ(c.session.level->level_index, 2u);
+  EXPECT_EQ(c.session.level->navigation_graph.nodes, nodes);
   EXPECT_EQ(*c.session.current_world, before);
+  EXPECT_TRUE(c.session.previous_world);
   EXPECT_EQ(c.session.logic_clock, 0.5f);
-  EXPECT_EQ(c.audio.calls, (std::vector<std::string>{"stop sounds", "stop music"}));
+  EXPECT_TRUE(c.audio.calls.empty());
   EXPECT_EQ(c.last_played(), 2u);
 }
 
@@ -176,10 +190,11 @@ TEST(GoToMap, ALevelWithTooManyNavigationNodesIsRefused) {
   const WorldState before = *session.current_world;
   game.take_log();
   audio.calls.clear();
-  go_to_map(session, 2, 0, nullptr, audio);
-  EXPECT_FALSE(session.level_present());
+  EXPECT_FALSE(go_to_map(session, 2, 0, nullptr, audio));
+  ASSERT_TRUE(session.level_present());
+  EXPECT_EQ(session.level->level_index, 1u);
   EXPECT_EQ(*session.current_world, before);
-  EXPECT_EQ(audio.calls, (std::vector<std::string>{"stop sounds", "stop music"}));
+  EXPECT_TRUE(audio.calls.empty());
   EXPECT_EQ(session.settings->borrow()->g_last_played_map_index, 1u);
   const std::vector<std::string> log = game.take_log();
   ASSERT_FALSE(log.empty());
@@ -214,13 +229,13 @@ TEST(WarmUpLevel, NothingWithoutALevelOrAGame) {
   warm_up_level(c.session);  // no game
   EXPECT_FALSE(c.session.game_active());
   c.go(2);
-  c.go(3);  // the level is gone, the game goes on
+  c.session.level.reset();  // the game goes on without a level
   const WorldState before = *c.session.current_world;
   warm_up_level(c.session);
   EXPECT_EQ(*c.session.current_world, before);
 }
 
-TEST(ConsoleChangeMap, StartsWarmsUpAndLeavesSpectatorModeEvenOnFailure) {
+TEST(ConsoleChangeMap, StartsWarmsUpAndLeavesSpectatorModeEvenForMapZero) {
   StartCase c;
   c.session.spectator = true;
   console_change_map(c.session, 2, 0, c.audio);
@@ -229,9 +244,22 @@ TEST(ConsoleChangeMap, StartsWarmsUpAndLeavesSpectatorModeEvenOnFailure) {
   EXPECT_EQ(c.session.current_world->skill, 0u);
 
   c.session.spectator = true;
-  console_change_map(c.session, 3, 0, c.audio);
+  console_change_map(c.session, 0, 0, c.audio);
   EXPECT_FALSE(c.session.spectator);
-  EXPECT_FALSE(c.session.level_present());
+}
+
+// A map that cannot be loaded: the game goes on untouched, without warm-up ticks and in the
+// mode it was in.
+TEST(ConsoleChangeMap, AMapThatCannotBeLoadedChangesNothing) {
+  StartCase c;
+  console_change_map(c.session, 2, 0, c.audio);
+  c.session.spectator = true;
+  const WorldState before = *c.session.current_world;
+  console_change_map(c.session, 3, 0, c.audio);
+  EXPECT_TRUE(c.session.spectator);
+  EXPECT_EQ(*c.session.current_world, before);
+  ASSERT_TRUE(c.session.level_present());
+  EXPECT_EQ(c.session.level->level_index, 2u);
 }
 
 TEST(ConsoleChangeMap, AMapNotInTheListIsOnlyLogged) {

@@ -106,7 +106,8 @@ TEST(FrameTicks, ALevelChangeIsAutosavedUnlessTheGameEndsInTheSameTick) {
 }
 
 // An exit to a map the map list does not have: the game goes on on map 1 from the tick that
-// asked, without an autosave, and the request does not stay behind to be made every tick.
+// asked, without an autosave, and the request does not stay behind to be made every tick; nor
+// is it made again while the player stays in the exit.
 TEST(FrameTicks, AnExitToAMapNotInTheListLeavesTheGameWhereItIs) {
   TicksCase t(true, false, 9);
   const std::uint32_t tick = t.session.current_world->tick;
@@ -118,6 +119,13 @@ TEST(FrameTicks, AnExitToAMapNotInTheListLeavesTheGameWhereItIs) {
   ASSERT_TRUE(t.session.level_present() && t.session.game_active());
   EXPECT_EQ(t.session.level->level_index, 1u);
   EXPECT_EQ(t.session.current_world->tick, tick + 1);
+  EXPECT_EQ(t.session.current_world->next_map_request, 0u);
+
+  const TickOutcome staying = run_frame_ticks(t.session, 3, false, t.actions);
+  EXPECT_EQ(t.actions.calls.size(), 1u);
+  EXPECT_FALSE(staying.autosave || staying.game_ended);
+  EXPECT_TRUE(t.game.take_log().empty());
+  EXPECT_EQ(t.session.current_world->tick, tick + 4);
   EXPECT_EQ(t.session.current_world->next_map_request, 0u);
 }
 

@@ -88,25 +88,43 @@ TEST(SaveGame, TheSummaryCountsTheSkillsEnemiesAndTheKilledOnes) {
   EXPECT_EQ(none.map_title, (std::array<std::uint8_t, 64>{}));
 }
 
-TEST(LoadSavedGame, AMissingFileLeavesNoLevelAndNoGame) {
+// A save that is not there costs the running game nothing; with no game running there is
+// still none.
+TEST(LoadSavedGame, AMissingFileLeavesTheSessionAsItWas) {
   SaveSession s;
   s.start();
   s.session.logic_clock = 0.5f;
+  s.session.previous_world = s.session.current_world;
+  const WorldState before = *s.session.current_world;
+  const LoadedLevel* level = &*s.session.level;
+  const ZmapAnt* polygons = s.session.level->polygons.get();
   load(s, "none");
   EXPECT_EQ(s.take_log(), (std::vector<std::string>{"Loading game from \"saves/none.vbg\".",
                                                     "Failed to load saved game! Error: not_found"}));
-  EXPECT_FALSE(s.session.level_present());
-  EXPECT_FALSE(s.session.game_active());
-  EXPECT_FALSE(s.session.previous_world || s.session.extrapolated_a || s.session.extrapolated_b);
-  EXPECT_EQ(s.session.logic_clock, 0.5f);  // untouched by a failed load
+  ASSERT_TRUE(s.session.level_present() && s.session.game_active());
+  EXPECT_EQ(&*s.session.level, level);
+  EXPECT_EQ(s.session.level->polygons.get(), polygons);
+  EXPECT_EQ(*s.session.current_world, before);
+  EXPECT_TRUE(s.session.previous_world);
+  EXPECT_EQ(s.session.logic_clock, 0.5f);
+
+  SaveSession idle;
+  load(idle, "none");
+  EXPECT_FALSE(idle.session.level_present() || idle.session.game_active());
 }
 
+// Each refusal leaves the running game as it was, in the mode it was in.
 TEST(LoadSavedGame, BadFilesAreRefusedWithTheirMessage) {
   SaveSession s;
   s.start();
   ASSERT_TRUE(save(s, "good"));
   const Bytes good = s.saved("good");
   s.session.spectator = true;
+  const WorldState before = *s.session.current_world;
+  const auto kept = [&] {
+    return s.session.level_present() && s.session.level->level_index == test::kSavedMap &&
+           s.session.game_active() && *s.session.current_world == before;
+  };
   struct Case {
     const char* what;
     std::function<void(Bytes&)> damage;
@@ -132,7 +150,7 @@ TEST(LoadSavedGame, BadFilesAreRefusedWithTheirMessage) {
     const std::vector<std::string> log = s.take_log();
     ASSERT_EQ(log.size(), 2u) << c.what;
     EXPECT_EQ(log[1], c.message);
-    EXPECT_FALSE(s.session.level_present() || s.session.game_active()) << c.what;
+    EXPECT_TRUE(kept()) << c.what;
     EXPECT_TRUE(s.session.spectator);
   }
 
@@ -146,7 +164,16 @@ TEST(LoadSavedGame, BadFilesAreRefusedWithTheirMessage) {
   s.take_log();
   load(s, "unfit");
   EXPECT_EQ(s.take_log().back(), "Failed to deserialize game state!");
-  EXPECT_FALSE(s.session.level_present() || s.session.game_active());
+  EXPECT_TRUE(kept());
+
+  // So is one of a map that the map list lacks.
+  read.file->map_number = 3;
+  ASSERT_TRUE(write_whole_file("saves/elsewhere.vbg", write_save_file(*read.file).bytes()));
+  s.take_log();
+  load(s, "elsewhere");
+  EXPECT_EQ(s.take_log().back(), "Map with index 3 not found!");
+  EXPECT_TRUE(kept());
+  EXPECT_TRUE(s.session.spectator);
 }
 
 TEST(LoadSavedGame, ALoadReplacesTheGameAndLeavesSpectatorMode) {

@@ -37,7 +37,7 @@ Bytes short_font_table() {
 
 }  // namespace
 
-void write_short_game(GameDirectoryBuilder& game) {
+void write_short_game(GameDirectoryBuilder& game, ShortGameSecondMap second) {
   const auto add = [&](const std::string& name, Bytes contents) { game.archived(HalEntry{name, std::move(contents), {}, {}}); };
   add("PAGE0.BMP", texture_page_file([](std::uint32_t quarter, std::uint32_t x, std::uint32_t y) {
         return ((x / 32 + y / 32) % 2) != 0 ? 0xFF8C8070u + quarter * 0x00100000u : 0xFF605850u;
@@ -60,7 +60,11 @@ void write_short_game(GameDirectoryBuilder& game) {
   add("ENEMY.ANI", write_model_file(make_box_model(16, 1)));
   std::string ice_std = "etap 0\n";
   add_map_files(game, ice_std, 1, short_map(kExitKind, 2));
-  add_map_files(game, ice_std, 2, short_map(kGameEndKind, 0));
+  if (second == ShortGameSecondMap::ends_the_game) {
+    add_map_files(game, ice_std, 2, short_map(kGameEndKind, 0));
+  } else if (second == ShortGameSecondMap::files_missing) {
+    ice_std += "etap 2\nsciany = ZMAP02.ANT ZVOX02.ANT\npozycje = ZPOZ02.ANT\n";
+  }
   game.archived("ICE.STD", ice_std);
   game.write_archive();
 }

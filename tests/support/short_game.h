@@ -19,8 +19,15 @@ inline constexpr std::array<std::int16_t, 3> kShortGameStart = {256, 96, 200};
 inline constexpr std::int32_t kShortGameTriggerMinY = 448;
 inline constexpr std::int32_t kShortGameTriggerMaxY = 512;
 
+// What the map list holds as map 2, where map 1's exit leads.
+enum class ShortGameSecondMap {
+  ends_the_game,  // the map whose trigger ends the game
+  files_missing,  // listed, but none of its files are there
+  not_listed,     // the list ends with map 1
+};
+
 // Writes the game into `game` (made with GameDirectoryBuilder(""): the game directory is its
 // root) and its archive.
-void write_short_game(GameDirectoryBuilder& game);
+void write_short_game(GameDirectoryBuilder& game, ShortGameSecondMap second = ShortGameSecondMap::ends_the_game);
 
 }  // namespace vb::test

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "host_rig.h"
+#include "level_start/level_start.h"
+#include "level_start/level_start_audio.h"
 
 namespace vb {
 namespace {
@@ -60,6 +62,25 @@ TEST(MenuAction, AQuitOrCloseDuringTheNewGamesCutSceneEndsTheProgramWithNothingS
     EXPECT_EQ(rig.settings().g_last_played_map_index, 0u);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
+}
+
+// The demonstration behind the menu stays as it was when the start map cannot be loaded.
+TEST(MenuAction, ANewGameWhoseStartMapCannotBeLoadedChangesNothing) {
+  test::TestGameSetup setup = test::host_game_setup();
+  setup.left_out = {"ZMAP02.ANT"};
+  test::HostRig rig(setup);
+  SilentLevelStartAudio audio;
+  ASSERT_TRUE(go_to_map(rig.session, 1, 3, nullptr, audio));
+  rig.session.spectator = true;
+  const WorldState before = *rig.session.current_world;
+  MenuAction a = action(MenuActionKind::new_game);
+  a.skill = 2;
+  EXPECT_FALSE(execute_menu_action(a, rig.session, rig.audio, rig.backend, rig.services));
+  ASSERT_TRUE(rig.session.level_present() && rig.session.game_active());
+  EXPECT_EQ(rig.session.level->level_index, 1u);
+  EXPECT_EQ(*rig.session.current_world, before);
+  EXPECT_TRUE(rig.session.spectator);
+  EXPECT_EQ(rig.settings().g_last_played_map_index, 1u);
 }
 
 TEST(MenuAction, ALoadShowsTheLoadingScreenFirst) {

@@ -1,14 +1,16 @@
 // Every way the running game starts another level, from inside its main loop: a level exit
 // walked into, the end of the game, the console's map and load, the menu's new game, save and
-// load, and the autosave after a level exit.
+// load, and the autosave after a level exit; and the loads and level changes that fail.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 
+#include "common/file_io.h"
 #include "savegame/save_slots.h"
 #include "support/short_game.h"
 #include "support_program/in_process_game.h"
+#include "video_api/loading_screen.h"
 
 namespace vb::test {
 namespace {
@@ -36,6 +38,103 @@ PlayStep hold_step(std::string name, std::string key, ProgramCheck done, double 
 PlayStep release_step(std::string key) {
   return {.name = "let go of " + key,
           .action = [key = std::move(key)](GameProgram&, PlayerInput& input) { input.release(key); }};
+}
+
+// How often `line` is among the lines the console keeps.
+std::size_t times_logged(const GameProgram& program, std::string_view line) {
+  const ConsoleLog& log = *program.log;
+  std::size_t n = 0;
+  for (std::uint64_t i = log.first_line; i < log.next_line; ++i) n += log.line(i) == line ? 1 : 0;
+  return n;
+}
+
+// The player's box overlaps the map 1 trigger box across the room.
+bool in_exit(const GameProgram& program) {
+  const PlayerState* player = player_of(program);
+  if (player == nullptr) return false;
+  const WorldState& world = *program.session->current_world;
+  if (player->box_index >= world.entity_boxes.size()) return false;
+  const EntityBox& box = world.entity_boxes[player->box_index];
+  return box.max[1] > kShortGameTriggerMinY && box.min[1] < kShortGameTriggerMaxY;
+}
+
+std::uint32_t world_tick_of(const GameProgram& program) {
+  return program.session->current_world ? program.session->current_world->tick : 0;
+}
+
+// The game's picture drawer, counting the loading screens it is asked for: only the loading
+// screen loads its picture.
+class LoadingScreenCounter final : public PictureDrawer {
+ public:
+  explicit LoadingScreenCounter(std::unique_ptr<PictureDrawer> drawer) : drawer_(std::move(drawer)) {}
+  std::optional<PixelSize> get_picture_size(const ShortFileName& name) const override {
+    return drawer_->get_picture_size(name);
+  }
+  void load_picture(const ShortFileName& name, const std::optional<ColourBytes>& color_key) override {
+    if (name == copy_upper_file_name(kLoadingPictureName)) ++shown;
+    drawer_->load_picture(name, color_key);
+  }
+  void draw_image(const RgbaImage& image, std::int32_t x, std::int32_t y, float scale) override {
+    drawer_->draw_image(image, x, y, scale);
+  }
+  void draw_picture(const ShortFileName& name, std::int32_t x, std::int32_t y, float scale) override {
+    drawer_->draw_picture(name, x, y, scale);
+  }
+  void draw_picture_alpha(const ShortFileName& name, std::int32_t x, std::int32_t y, std::uint8_t alpha,
+                          float scale) override {
+    drawer_->draw_picture_alpha(name, x, y, alpha, scale);
+  }
+  void draw_picture_region(const ShortFileName& name, std::int32_t x, std::int32_t y, std::uint32_t source_x,
+                           std::uint32_t source_y, float scale, std::uint32_t width, std::uint32_t height) override {
+    drawer_->draw_picture_region(name, x, y, source_x, source_y, scale, width, height);
+  }
+  void draw_picture_region_alpha(const ShortFileName& name, std::int32_t x, std::int32_t y, std::uint32_t source_x,
+                                 std::uint32_t source_y, float scale, std::uint32_t width, std::uint32_t height,
+                                 std::uint8_t alpha) override {
+    drawer_->draw_picture_region_alpha(name, x, y, source_x, source_y, scale, width, height, alpha);
+  }
+  std::uint32_t shown = 0;
+
+ private:
+  std::unique_ptr<PictureDrawer> drawer_;
+};
+
+void append_steps(std::vector<PlayStep>& steps, std::vector<PlayStep> more) {
+  for (PlayStep& step : more) steps.push_back(std::move(step));
+}
+
+// Where the player stood before an attempt that is to fail, and what the attempt left.
+struct PlaceKept {
+  Vec3 before{};
+  Vec3 after{};
+  std::uint32_t map_after = 0;
+  bool playing_after = false;
+};
+
+// On map 1 the player walks a little and comes to rest; `prepare` runs; his place is noted;
+// `attempt` runs and what it left is noted; then the console's "save <save_after>".
+std::vector<PlayStep> failed_attempt_steps(PlaceKept& kept, std::vector<PlayStep> attempt,
+                                          const std::string& save_after, std::vector<PlayStep> prepare = {}) {
+  std::vector<PlayStep> steps{
+      {.name = "map 1 runs", .done = [](GameProgram& p) { return playing(p) && map_of(p) == 1; }},
+      hold_step("walk a little", "w", [](GameProgram& p) { return player_y(p) > kShortGameStart[1] + 64; }),
+      release_step("w"),
+      rest_step(),
+  };
+  append_steps(steps, std::move(prepare));
+  steps.push_back({.name = "where the player stands", .done = [&kept](GameProgram& p) {
+                     kept.before = player_of(p)->position;
+                     return true;
+                   }});
+  append_steps(steps, std::move(attempt));
+  steps.push_back({.name = "what the attempt left", .done = [&kept](GameProgram& p) {
+                     kept.map_after = map_of(p);
+                     kept.playing_after = playing(p);
+                     if (player_of(p) != nullptr) kept.after = player_of(p)->position;
+                     return true;
+                   }});
+  append_steps(steps, console_steps("save " + save_after));
+  return steps;
 }
 
 class LevelChange : public ::testing::Test {
@@ -110,39 +209,18 @@ TEST_F(LevelChange, TheConsoleSavesGoesToAnotherMapAndLoadsTheSaveBack) {
 // map and where the player stood, and can still be saved.
 TEST_F(LevelChange, AConsoleMapThatNamesNoMapLeavesTheGameToPlayAndSave) {
   InProcessGame run(game_.path(), kPlaySettings);
-  Vec3 before{};
-  Vec3 after{};
-  std::uint32_t map_after = 0;
-  bool playing_after = false;
-  std::vector<PlayStep> steps{
-      {.name = "map 1 runs", .done = [](GameProgram& p) { return playing(p) && map_of(p) == 1; }},
-      hold_step("walk a little", "w", [](GameProgram& p) { return player_y(p) > kShortGameStart[1] + 64; }),
-      release_step("w"),
-      rest_step(),
-      {.name = "where the player stands", .done = [&](GameProgram& p) {
-         before = player_of(p)->position;
-         return true;
-       }},
-  };
-  for (PlayStep& step : console_steps("map 999")) steps.push_back(std::move(step));
-  steps.push_back({.name = "what \"map 999\" left", .done = [&](GameProgram& p) {
-                     map_after = map_of(p);
-                     playing_after = playing(p);
-                     if (player_of(p) != nullptr) after = player_of(p)->position;
-                     return true;
-                   }});
-  for (PlayStep& step : console_steps("save two")) steps.push_back(std::move(step));
-  const PlayResult result = run.play({"--map", "1"}, std::move(steps));
+  PlaceKept kept;
+  const PlayResult result = run.play({"--map", "1"}, failed_attempt_steps(kept, console_steps("map 999"), "two"));
   EXPECT_TRUE(result.passed()) << result.failure;
   EXPECT_EQ(std::count(result.log.begin(), result.log.end(), "Map with index 999 not found!"), 1);
-  EXPECT_EQ(map_after, 1u);
-  EXPECT_TRUE(playing_after);
-  EXPECT_EQ(after, before);
-  EXPECT_GT(before[1], kShortGameStart[1] + 64);
+  EXPECT_EQ(kept.map_after, 1u);
+  EXPECT_TRUE(kept.playing_after);
+  EXPECT_EQ(kept.after, kept.before);
+  EXPECT_GT(kept.before[1], kShortGameStart[1] + 64);
   const SaveFileRead saved = read_save_file_at(run.work() / "saves/two.vbg");
   ASSERT_TRUE(saved.file) << saved.failure;
   EXPECT_EQ(saved.file->map_number, 1u);
-  EXPECT_EQ(saved.file->world.player.position, before);
+  EXPECT_EQ(saved.file->world.player.position, kept.before);
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(settings_file_has(run, "g_last_played_map_index 1"));
 }
@@ -184,6 +262,134 @@ TEST_F(LevelChange, TheMenuStartsANewGameSavesLoadsAndQuits) {
   EXPECT_EQ(saved.file->map_number, 1u);
   EXPECT_TRUE(std::filesystem::exists(run.work() / "saves/game01.bmp"));
   EXPECT_TRUE(settings_file_has(run, "g_last_played_map_index 1"));
+}
+
+// A save the game cannot play, or a map it cannot load, costs nothing of the game it was tried
+// in: the player stays on map 1 where he stood, plays on and saves. Each case plays on its own.
+TEST(FailedLevelStart, LeavesThePlayerWhereHeWasToPlayAndSave) {
+  GameDirectoryBuilder game("");
+  write_short_game(game, ShortGameSecondMap::files_missing);
+  const auto damaged = [](std::function<void(Bytes&)> damage) {
+    return [damage = std::move(damage)](GameProgram&, PlayerInput&) {
+      IoResult<Bytes> bytes = read_whole_file("saves/good.vbg", kMaxSaveFileSize);
+      if (!bytes) return;
+      damage(*bytes);
+      (void)write_whole_file("saves/bad.vbg", *bytes);
+    };
+  };
+  const auto rewritten = [&](std::function<void(SaveFile&)> change) {
+    return damaged([change = std::move(change)](Bytes& bytes) {
+      SaveFileRead read = read_save_file(bytes);
+      if (!read.file) return;
+      change(*read.file);
+      const SaveByteBuffer rewritten_bytes = write_save_file(*read.file);
+      bytes.assign(rewritten_bytes.bytes().begin(), rewritten_bytes.bytes().end());
+    });
+  };
+  const std::vector<PlayStep> walk_through_the_exit{
+      hold_step("walk through the exit to map 2", "w",
+                [](GameProgram& p) { return player_y(p) > kShortGameTriggerMaxY + 64 || !p.session->level_present(); }),
+      release_step("w"),
+      rest_step(),
+  };
+  struct Case {
+    const char* what;
+    ProgramAction make_save;         // writes saves/bad.vbg from saves/good.vbg; may be empty
+    std::vector<PlayStep> attempt;  // empty: the console line `command`
+    std::string command;
+    std::string line;
+  };
+  const std::string missing_map_file = "Failed to read ZVOX.ANT map file! Error: not_found";
+  const Case cases[] = {
+      {"a save that is not there", {}, {}, "load nosuch", "Failed to load saved game! Error: not_found"},
+      {"a truncated save", damaged([](Bytes& b) { b.resize(b.size() / 2); }), {}, "load bad",
+       "Failed to deserialize game state!"},
+      {"a save of a map the list lacks", rewritten([](SaveFile& f) { f.map_number = 3; }), {}, "load bad",
+       "Map with index 3 not found!"},
+      {"a save that does not fit its level", rewritten([](SaveFile& f) { f.world.skill = 7; }), {}, "load bad",
+       "Failed to deserialize game state!"},
+      {"the console's map 2, whose files are missing", {}, {}, "map 2", missing_map_file},
+      {"the exit to map 2, whose files are missing", {}, walk_through_the_exit, "", missing_map_file},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InProcessGame run(game.path(), kPlaySettings);
+    PlaceKept kept;
+    std::vector<PlayStep> prepare = console_steps("save good");
+    prepare.push_back({.name = "make the save to load", .action = c.make_save});
+    std::vector<PlayStep> steps = failed_attempt_steps(kept, c.attempt.empty() ? console_steps(c.command) : c.attempt,
+                                                       "after", std::move(prepare));
+    const PlayResult result = run.play({"--map", "1"}, std::move(steps));
+    EXPECT_TRUE(result.passed()) << result.failure;
+    EXPECT_TRUE(result.logged(c.line));
+    EXPECT_FALSE(result.logged("Can't save - no game is active"));
+    EXPECT_EQ(kept.map_after, 1u);
+    EXPECT_TRUE(kept.playing_after);
+    if (c.attempt.empty()) {
+      EXPECT_EQ(kept.after, kept.before);  // a console line moves him nowhere; the exit's walk does
+    }
+    EXPECT_GT(kept.after[1], kShortGameStart[1] + 64);
+    const SaveFileRead saved = read_save_file_at(run.work() / "saves/after.vbg");
+    EXPECT_TRUE(saved.file) << saved.failure;
+    if (saved.file) {
+      EXPECT_EQ(saved.file->map_number, 1u);
+      EXPECT_EQ(saved.file->world.player.position, kept.after);
+    }
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(settings_file_has(run, "g_last_played_map_index 1"));
+  }
+}
+
+// Standing in an exit to a map the list lacks: one line when the player walks in, none while he
+// stays, another when he walks out and in again; and no loading screen ever shows.
+TEST(FailedLevelStart, AnExitToAMapTheListLacksIsRefusedOncePerEntry) {
+  GameDirectoryBuilder game("");
+  write_short_game(game, ShortGameSecondMap::not_listed);
+  InProcessGame run(game.path(), kPlaySettings);
+  const std::string line = "Map with index 2 not found!";
+  std::uint32_t tick = 0;
+  LoadingScreenCounter* loading_screens = nullptr;
+  std::uint32_t loading_screens_shown = 0;
+  // However many ticks the frame ran, the player does not slide through the exit.
+  const auto stopped_in_exit = [&](std::size_t lines) {
+    return [&, lines](GameProgram& p) {
+      if (!in_exit(p) || times_logged(p, line) < lines) return false;
+      p.session->current_world->player.velocity = {0, 0, 0};
+      return true;
+    };
+  };
+  const PlayResult result = run.play(
+      {"--map", "1"},
+      {{.name = "map 1 runs; count the loading screens from here",
+        .action =
+            [&](GameProgram& p, PlayerInput&) {
+              auto counter = std::make_unique<LoadingScreenCounter>(std::move(p.video.pictures));
+              loading_screens = counter.get();
+              p.video.pictures = std::move(counter);
+            },
+        .done = [](GameProgram& p) { return playing(p) && map_of(p) == 1; }},
+       hold_step("walk into the exit, where the player is stopped", "w", stopped_in_exit(1)),
+       release_step("w"),
+       {.name = "stay in the exit for 30 ticks",
+        .action = [&](GameProgram& p, PlayerInput&) { tick = world_tick_of(p); },
+        .done = [&](GameProgram& p) { return world_tick_of(p) >= tick + 30 && in_exit(p); }},
+       hold_step("walk back out of the exit", "s",
+                 [](GameProgram& p) { return !in_exit(p) && player_y(p) < kShortGameTriggerMinY - 64; }),
+       release_step("s"),
+       rest_step(),
+       hold_step("walk into the exit again, where the player is stopped", "w", stopped_in_exit(2)),
+       release_step("w"),
+       {.name = "stay in the exit for 30 ticks more",
+        .action = [&](GameProgram& p, PlayerInput&) { tick = world_tick_of(p); },
+        .done = [&](GameProgram& p) { return world_tick_of(p) >= tick + 30 && in_exit(p); }},
+       {.name = "how many loading screens showed", .done = [&](GameProgram&) {
+          loading_screens_shown = loading_screens->shown;
+          return true;
+        }}});
+  EXPECT_TRUE(result.passed()) << result.failure;
+  EXPECT_EQ(std::count(result.log.begin(), result.log.end(), line), 2);
+  EXPECT_EQ(loading_screens_shown, 0u);
+  EXPECT_EQ(result.status, 0);
 }
 
 }  // namespace

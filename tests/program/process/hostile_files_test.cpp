@@ -148,8 +148,8 @@ TEST(HostileFilesUnderX, AStartPastAnOversizedFileOrAPipeLogRunsOnAndEndsOnSigin
   }
 }
 
-// The load is refused after the header; the failed load drops the level as any failed load does
-// and the console still answers.
+// The load is refused after the header; the game that runs goes on as after any failed load,
+// and saves.
 TEST(HostileFilesUnderX, TheConsolesLoadOfAnOversizedSaveIsRefusedAndTheGameRunsOn) {
   DemoRun run({"--map", "1"});
   ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
@@ -165,7 +165,8 @@ TEST(HostileFilesUnderX, TheConsolesLoadOfAnOversizedSaveIsRefusedAndTheGameRuns
       run.game->wait_for_output("Loading game from \"saves/big.vbg\".\nFailed to load saved game! Error: ", 30s))
       << account(*run.game);
   EXPECT_TRUE(has_line(run.game->output(), "Failed to load saved game! Error: out_of_memory")) << account(*run.game);
-  EXPECT_TRUE(run.run_console_lines({"save after"}, "Can't save - no game is active", 30s)) << account(*run.game);
+  EXPECT_TRUE(run.run_console_lines({"save after"}, "Successfully saved game into \"saves/after.vbg\".", 30s))
+      << account(*run.game);
   expect_ends_on_sigint(*run.game);
 }
 

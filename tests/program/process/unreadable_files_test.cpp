@@ -113,7 +113,7 @@ TEST(GameFilesUnderX, ALinkedArchiveStartsTheGame) {
 }
 
 // The console's load of a save that is a named pipe is refused with the load's line for a file
-// that cannot be read; the game goes on without a level and ends with status 0.
+// that cannot be read; the game goes on as it was, saves, and ends with status 0.
 TEST(GameSaveUnderX, TheConsolesLoadOfAPipeIsRefused) {
   DemoRun run({"--map", "1"});
   ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
@@ -127,8 +127,9 @@ TEST(GameSaveUnderX, TheConsolesLoadOfAPipeIsRefused) {
   EXPECT_TRUE(run.game->wait_for_output(
       "Loading game from \"saves/pipe.vbg\".\nFailed to load saved game! Error: other\n", 30s))
       << run.game->output();
-  // The failed load has dropped the level; the console still answers.
-  EXPECT_TRUE(run.run_console_lines({"save after"}, "Can't save - no game is active", 30s)) << run.game->output();
+  // The failed load has left the game that runs.
+  EXPECT_TRUE(run.run_console_lines({"save after"}, "Successfully saved game into \"saves/after.vbg\".", 30s))
+      << run.game->output();
   EXPECT_TRUE(run.game->running());
   run.game->signal(SIGINT);
   EXPECT_EQ(run.game->wait_for_exit(30s), 0);
