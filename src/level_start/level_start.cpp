@@ -21,8 +21,7 @@ bool fast_reachability(const GameSession& session) {
 
 // Loads the level and builds its graph; false when the session is left without a level.
 bool load_new_level(GameSession& session, std::uint32_t map) {
-  load_level(*session.loader, session.level, map);
-  if (!session.level) return false;
+  if (!load_level(*session.loader, session.level, map)) return false;
   // A quit during the build gives the load up as a failed one; the quit stays for the main loop.
   bool quitting = false;
   const std::function<bool()> quit = [&session, &quitting] {

@@ -24,9 +24,12 @@ TickOutcome run_frame_ticks(GameSession& session, std::uint32_t n, bool extrapol
     // The exit refused on the tick before still holds the player: it is not tried again until
     // he has left it and comes back.
     const bool refused_before = request != 0 && request == session.refused_exit_map;
-    session.refused_exit_map = refused_before ? request : 0;
-    if (refused_before) session.current_world->next_map_request = 0;
-    if (world.next_map_request != 0) {
+    if (refused_before) {
+      session.current_world->next_map_request = 0;
+    } else {
+      session.refused_exit_map = 0;
+    }
+    if (request != 0 && !refused_before) {
       const bool ends = world.game_end_flag != 0;
       const PlayerState carried = world.player;
       actions.change_level(request, skill, carried);
