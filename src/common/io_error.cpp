@@ -27,6 +27,9 @@ std::string_view io_error_name(IoErrorKind kind) {
       "timed_out",
       "in_progress",
       "other",
+      "storage_full",
+      "file_too_large",
+      "read_only_filesystem",
   };
   const auto index = static_cast<std::size_t>(kind);
   return index < kNames.size() ? kNames[index] : kNames.back();
@@ -50,6 +53,10 @@ IoErrorKind io_error_from_errno(int error_number) {
     case ECONNREFUSED: return IoErrorKind::connection_refused;
     case EALREADY:
     case EINPROGRESS: return IoErrorKind::in_progress;
+    case ENOSPC:
+    case EDQUOT: return IoErrorKind::storage_full;
+    case EFBIG: return IoErrorKind::file_too_large;
+    case EROFS: return IoErrorKind::read_only_filesystem;
     default: return IoErrorKind::other;
   }
 }

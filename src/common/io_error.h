@@ -27,9 +27,13 @@ enum class IoErrorKind : std::uint8_t {
   timed_out,
   in_progress,
   other,
+  // Added after `other` so the older kinds keep their numbers.
+  storage_full,
+  file_too_large,
+  read_only_filesystem,
 };
 
-inline constexpr int kIoErrorKindCount = 20;
+inline constexpr int kIoErrorKindCount = 23;
 
 // The name printed after "Error: " in messages.
 std::string_view io_error_name(IoErrorKind kind);

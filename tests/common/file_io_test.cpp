@@ -1,6 +1,7 @@
 #include "common/file_io.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <sys/un.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -416,6 +418,31 @@ TEST(IoErrorKind, NamesInOrderAndErrnoMapping) {
   EXPECT_EQ(io_error_from_errno(EACCES), IoErrorKind::permission_denied);
   EXPECT_EQ(io_error_from_errno(EINPROGRESS), IoErrorKind::in_progress);
   EXPECT_EQ(io_error_from_errno(EISDIR), IoErrorKind::other);
+}
+
+TEST(IoErrorKind, FullDiskLimitAndReadOnlyHaveTheirOwnNames) {
+  const std::pair<int, std::string_view> cases[] = {{ENOSPC, "storage_full"},
+                                                     {EDQUOT, "storage_full"},
+                                                     {EFBIG, "file_too_large"},
+                                                     {EROFS, "read_only_filesystem"}};
+  for (const auto& [error_number, name] : cases) {
+    EXPECT_EQ(io_error_name(io_error_from_errno(error_number)), name) << error_number;
+  }
+}
+
+TEST(IoErrorKind, AWriteAboveTheFileSizeLimitIsFileTooLarge) {
+  const TempDir dir;
+  take_file_size_limit_as_write_error();
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string path = (dir.path() / "big").string();
+  const auto written = write_whole_file(path, std::vector<std::uint8_t>(8192, 1));
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(io_error_name(written.error()), "file_too_large");
 }
 
 }  // namespace

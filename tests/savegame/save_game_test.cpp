@@ -244,13 +244,15 @@ TEST(SaveGame, AWriteCutShortKeepsThePreviousFile) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{static_cast<rlim_t>(before.size() / 2), static_cast<rlim_t>(before.size() / 2)};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    const bool saved = save(s, "game00", autosave_title());
-    ::_exit(saved ? 1 : 0);
+    test::CapturedStdout out;
+    const bool saved = save_game(s.session, autosave_title(), "game00", s.audio);
+    const bool named = out.take().find("Failed to save game! Error: file_too_large\n") != std::string::npos;
+    ::_exit(saved ? 1 : named ? 0 : 2);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save reported success";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save reported success; 2: its line did not say file_too_large";
   EXPECT_EQ(s.saved("game00"), before);
 }
 
