@@ -438,7 +438,7 @@ TEST(IoErrorKind, AWriteAboveTheFileSizeLimitIsFileTooLarge) {
   rlimit small = saved;
   small.rlim_cur = 4096;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::string path = (dir.path() / "big").string();
+  const std::string path = dir.path() + "/big";
   const auto written = write_whole_file(path, std::vector<std::uint8_t>(8192, 1));
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
   ASSERT_FALSE(written);

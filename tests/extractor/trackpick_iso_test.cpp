@@ -229,7 +229,7 @@ TEST(TrackpickIso, FilesOnEitherHalfOfAPageAreCopiedWhole) {
     const ProgramRun run = run_trackpick(limited.path(), {"image.iso"}, {.file_size = kSize / 2});
     EXPECT_EQ(run.exit_status, 255);
     EXPECT_EQ(run.standard_output, iso.expected("Extracting \"Data/MAIN.HAL\".\n"
-                                                "Failed to process data directory! Error: other\n"));
+                                                "Failed to process data directory! Error: file_too_large\n"));
     EXPECT_TRUE(fs::is_empty(limited / "Data"));
   }
 }

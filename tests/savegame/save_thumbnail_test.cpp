@@ -193,7 +193,7 @@ TEST(SaveThumbnail, AWriteCutShortKeepsTheFormerThumbnail) {
   const int lines = write_in_child({.file_size = 4096, .seconds = 10});
   const std::string printed = out.take();
   EXPECT_EQ(lines, 1);
-  EXPECT_EQ(printed, "Failed to write file \"saves/game00.bmp\" for writing. Error: other\n");
+  EXPECT_EQ(printed, "Failed to write file \"saves/game00.bmp\" for writing. Error: file_too_large\n");
   EXPECT_EQ(file_hash("saves/game00.bmp"), 1718422970233277744ull);
   EXPECT_EQ(names_in_saves(), std::set<std::string>{"game00.bmp"});
 }

@@ -54,7 +54,7 @@ TEST(GameSaveUnderAFileSizeLimit, TheSaveFailsWithItsMessageLeavesNoTemporaryFil
   ASSERT_TRUE(run.focus_window());
   ASSERT_TRUE(open_console(run)) << run.game->output();
 
-  ASSERT_TRUE(console_answers(run, "save big", "Failed to save game! Error: other", 30s)) << run.game->output();
+  ASSERT_TRUE(console_answers(run, "save big", "Failed to save game! Error: file_too_large", 30s)) << run.game->output();
   EXPECT_TRUE(std::filesystem::exists(run.work / "saves"));
   for (const auto& entry : std::filesystem::directory_iterator(run.work / "saves")) {
     ADD_FAILURE() << "left behind: " << entry.path();
