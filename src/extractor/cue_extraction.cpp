@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 #include "common/file_handle.h"
@@ -17,6 +18,7 @@
 #include "extractor/detail/message_text.h"
 #include "extractor/detail/output_file.h"
 #include "extractor/detail/stop_signal.h"
+#include "extractor/detail/written_file.h"
 #include "extractor/iso_extraction.h"
 #include "extractor/track_wav_header.h"
 
@@ -24,6 +26,7 @@ namespace vb {
 namespace {
 
 using detail::with_error;
+using detail::WrittenFile;
 
 constexpr std::uint32_t kDataSectorSize = 2048;
 // About 256 KiB of raw sectors per read, which stays in a core's cache until it is written.
@@ -78,11 +81,25 @@ CopyStatus write_data_track(int bin_fd, std::uint32_t start, std::uint32_t end, 
   return {};
 }
 
+std::string track_file_name(const CueTrack& track) {
+  return "track" + std::to_string(track.number) + (track.mode == TrackMode::audio ? ".wav" : ".iso");
+}
+
+bool has_start(const CueTrack& track) {
+  const auto is_start = [](const CueIndex& index) { return index.number == 1; };
+  return std::any_of(track.indexes.begin(), track.indexes.end(), is_start);
+}
+
+std::vector<WrittenFile>::iterator find_written(std::vector<WrittenFile>& written, const std::string& name) {
+  return std::find_if(written.begin(), written.end(), [&](const WrittenFile& file) { return file.path == name; });
+}
+
 // Only a track file this run wrote may be replaced; anything else under its name is the
-// user's, and is refused before the track is written.
+// user's, and is refused before the track is written, or at the commit when it appeared since.
 CopyStatus write_track(int bin_fd, const CueTrack& track, std::uint32_t start, std::uint32_t end,
-                       const std::string& name, bool rewrite) {
-  if (!rewrite && detail::path_is_taken(name)) return {.output = IoErrorKind::already_exists};
+                       const std::string& name, std::vector<WrittenFile>& written) {
+  const auto earlier = find_written(written, name);
+  if (earlier == written.end() && detail::path_is_taken(name)) return {.output = IoErrorKind::already_exists};
   // A track that begins past the end of its BIN file is cut short like a short file.
   if (end < start) return {.input = IoErrorKind::unexpected_end_of_file};
   IoResult<detail::OutputFile> output = detail::OutputFile::create(name);
@@ -94,7 +111,17 @@ CopyStatus write_track(int bin_fd, const CueTrack& track, std::uint32_t start, s
     case TrackMode::mode2_2352: status = write_data_track(bin_fd, start, end, 24, output->fd()); break;
   }
   if (!status.ok()) return status;
-  return {.output = rewrite ? output->commit() : output->commit_as_new()};
+  IoResult<WrittenFile> file = detail::written_file(output->fd(), name);
+  if (!file) return {.output = file.error()};
+  // A track given again takes the place of the run's own earlier file, which goes first, as the
+  // commit replaces nothing.
+  if (earlier != written.end()) {
+    if (IoStatus removed = detail::remove_written_file(*earlier); !removed) return {.output = removed};
+    written.erase(earlier);
+  }
+  if (IoStatus committed = output->commit_as_new(); !committed) return {.output = committed};
+  written.push_back(std::move(file).value());
+  return {};
 }
 
 // The BIN's whole sectors; a directory has none to read.
@@ -105,11 +132,11 @@ IoResult<std::uint64_t> bin_sector_count(int bin_fd) {
   return static_cast<std::uint64_t>(info.st_size) / kRawSectorSize;
 }
 
-// Writes the tracks of one BIN file, adding the names of the files it wrote to written; false
-// after a failure, which is logged with the file it befell: the BIN when reading it failed, the
-// track file when writing failed.
+// Writes the tracks of one BIN file, adding the files it wrote to written; false after a failure,
+// which is logged with the file it befell: the BIN when reading it failed, the track file when
+// writing failed.
 bool write_file_tracks(int log_fd, const std::string& directory, const CueFile& file,
-                       std::vector<std::string>& written) {
+                       std::vector<WrittenFile>& written) {
   if (!is_contained_file_name(file.name)) {
     write_log_line(log_fd, "Refusing to read file " + quoted_name(file.name) + " from outside the CUE file's directory!");
     return false;
@@ -133,8 +160,7 @@ bool write_file_tracks(int log_fd, const std::string& directory, const CueFile& 
     return false;
   }
   for (const CueTrack& track : file.tracks) {
-    const auto is_start = [](const CueIndex& index) { return index.number == 1; };
-    if (std::none_of(track.indexes.begin(), track.indexes.end(), is_start)) {
+    if (!has_start(track)) {
       write_log_line(log_fd, "Skipping track " + std::to_string(track.number) + ", it has no INDEX 01!");
     }
     for (const CueIndex& index : track.indexes) {
@@ -145,20 +171,18 @@ bool write_file_tracks(int log_fd, const std::string& directory, const CueFile& 
       const std::uint32_t end = next < starts.end()
                                     ? *next
                                     : static_cast<std::uint32_t>(std::min<std::uint64_t>(*bin_sectors, 0xFFFFFFFFu));
-      std::string name = "track" + std::to_string(track.number) + (track.mode == TrackMode::audio ? ".wav" : ".iso");
+      const std::string name = track_file_name(track);
       if (track.mode == TrackMode::audio && end > start && end - start > kMaxTrackWavSectors) {
         write_log_line(log_fd, "Too large audio track " + quoted_name(name) + " for a WAV file!");
         return false;
       }
       write_log_line(log_fd, "Writing file " + quoted_name(name) + ".");
-      const bool rewrite = std::find(written.begin(), written.end(), name) != written.end();
-      if (const CopyStatus copied = write_track(bin->fd(), track, start, end, name, rewrite); !copied.ok()) {
+      if (const CopyStatus copied = write_track(bin->fd(), track, start, end, name, written); !copied.ok()) {
         const std::string failed_file = copied.input.ok() ? "Failed to write file " + quoted_name(name)
                                                           : "Failed to read file " + quoted_name(bin_path);
         write_log_line(log_fd, with_error(failed_file, copied.error()));
         return false;
       }
-      if (!rewrite) written.push_back(name);
     }
   }
   return true;
@@ -166,14 +190,61 @@ bool write_file_tracks(int log_fd, const std::string& directory, const CueFile& 
 
 // Only the audio tracks this run wrote: other files of the working directory are the user's,
 // however they are named. Data is the tool's own, so a track of an earlier run there is replaced.
-void move_audio_tracks(int log_fd, const std::vector<std::string>& written) {
-  for (const std::string& name : written) {
+void move_audio_tracks(int log_fd, const std::vector<WrittenFile>& written) {
+  for (const WrittenFile& file : written) {
+    const std::string& name = file.path;
     if (!name.ends_with(".wav")) continue;
     const std::string target = join_path(kDataDirectory, name);
     if (::rename(name.c_str(), target.c_str()) != 0) {
       write_log_line(log_fd, with_error("Failed to move file " + quoted_name(name), io_error_from_errno(errno)));
     }
   }
+}
+
+// Everything under a name the run would write is named before anything is written, all of it at
+// once, so that a run never stops at one such file after another.
+bool track_names_are_free(int log_fd, const CueSheet& sheet) {
+  std::vector<std::string> names;
+  for (const CueFile& file : sheet.files) {
+    for (const CueTrack& track : file.tracks) {
+      if (!has_start(track)) continue;
+      std::string name = track_file_name(track);
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+    }
+  }
+  bool free = true;
+  for (const std::string& name : names) {
+    if (!detail::path_is_taken(name)) continue;
+    write_log_line(log_fd, with_error("Failed to write file " + quoted_name(name), IoErrorKind::already_exists));
+    free = false;
+  }
+  return free;
+}
+
+void remove_track_file(int log_fd, const WrittenFile& file) {
+  if (IoStatus removed = detail::remove_written_file(file); !removed) {
+    write_log_line(log_fd, with_error("Failed to remove file " + quoted_name(file.path), removed.error()));
+  }
+}
+
+// Writes the tracks and copies the data track's game files into Data; how far the copy got, or
+// nothing when a step before it failed. Every file the run wrote is in written.
+std::optional<DataCopy> write_tracks_and_extract(int log_fd, const std::string& directory, const CueSheet& sheet,
+                                                 std::vector<WrittenFile>& written) {
+  for (const CueFile& file : sheet.files) {
+    if (!write_file_tracks(log_fd, directory, file, written)) return std::nullopt;
+  }
+  // A track1.iso this run did not write is the user's: it is neither read nor removed.
+  const auto data_track = find_written(written, kDataTrackFile);
+  if (data_track == written.end()) {
+    write_log_line(log_fd, "The CUE file has no data track numbered 1!");
+    return std::nullopt;
+  }
+  const DataCopy copied = extract_iso_data(log_fd, kDataTrackFile);
+  if (copied == DataCopy::failed) return std::nullopt;
+  remove_track_file(log_fd, *data_track);
+  written.erase(data_track);
+  return copied;
 }
 
 }  // namespace
@@ -203,24 +274,17 @@ bool process_cue_file(int log_fd, std::string_view path) {
   for (const std::string& message : sheet.messages) write_log_line(log_fd, message);
   if (!sheet.parsed) return false;
 
-  const std::string directory = cue_directory(path);
-  std::vector<std::string> written;
-  for (const CueFile& file : sheet.files) {
-    if (!write_file_tracks(log_fd, directory, file, written)) return false;
-  }
-  // A track1.iso this run did not write is the user's: it is neither read nor removed.
-  if (std::find(written.begin(), written.end(), kDataTrackFile) == written.end()) {
-    write_log_line(log_fd, "The CUE file has no data track numbered 1!");
+  if (!track_names_are_free(log_fd, sheet)) return false;
+  std::vector<WrittenFile> written;
+  const std::optional<DataCopy> copied = write_tracks_and_extract(log_fd, cue_directory(path), sheet, written);
+  // A failed or stopped run takes back its track files, so that their names are free for the next.
+  if (!copied) {
+    for (const WrittenFile& file : written) remove_track_file(log_fd, file);
     return false;
   }
   // Files refused from the data track do not keep the audio tracks from Data, but fail the run.
-  const DataCopy copied = extract_iso_data(log_fd, kDataTrackFile);
-  if (copied == DataCopy::failed) return false;
-  if (::unlink(kDataTrackFile) != 0) {
-    write_log_line(log_fd, with_error("Failed to remove file \"track1.iso\"", io_error_from_errno(errno)));
-  }
   move_audio_tracks(log_fd, written);
-  return copied == DataCopy::complete;
+  return *copied == DataCopy::complete;
 }
 
 }  // namespace vb

@@ -9,7 +9,6 @@
 #include <functional>
 #include <set>
 
-#include "common/little_endian.h"
 #include "extractor/track_wav_header.h"
 #include "game_files/temp_dir.h"
 #include "support/disc_image.h"
@@ -19,25 +18,6 @@ namespace vb::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-Bytes wav_file(const Bytes& payload) {
-  Bytes wav = to_bytes("RIFF");
-  append_u32le(wav, static_cast<std::uint32_t>(payload.size() + 36));
-  const Bytes format = to_bytes("WAVEfmt ");
-  wav.insert(wav.end(), format.begin(), format.end());
-  append_u32le(wav, 16);
-  append_u16le(wav, 1);
-  append_u16le(wav, 2);
-  append_u32le(wav, 44100);
-  append_u32le(wav, 176400);
-  append_u16le(wav, 4);
-  append_u16le(wav, 16);
-  const Bytes data = to_bytes("data");
-  wav.insert(wav.end(), data.begin(), data.end());
-  append_u32le(wav, static_cast<std::uint32_t>(payload.size()));
-  wav.insert(wav.end(), payload.begin(), payload.end());
-  return wav;
-}
 
 Bytes game_iso() {
   IsoSource source;
@@ -72,8 +52,8 @@ TEST(TrackpickCue, WholeDiscFromTheDirectorySearch) {
     EXPECT_EQ(names_in(dir / "Data"), (std::set<std::string>{"MAIN.HAL", "MOVIE.AVI", "track2.wav", "track3.wav"}));
     EXPECT_EQ(file_bytes(dir / "Data/MOVIE.AVI"), pattern_bytes(9000, 7));
     EXPECT_EQ(file_bytes(dir / "Data/MAIN.HAL"), pattern_bytes(3000, 8));
-    EXPECT_EQ(file_bytes(dir / "Data/track2.wav"), wav_file(image.audio_payloads[0]));
-    EXPECT_EQ(file_bytes(dir / "Data/track3.wav"), wav_file(image.audio_payloads[1]));
+    EXPECT_EQ(file_bytes(dir / "Data/track2.wav"), track_wav_file(image.audio_payloads[0]));
+    EXPECT_EQ(file_bytes(dir / "Data/track3.wav"), track_wav_file(image.audio_payloads[1]));
   }
 }
 
@@ -85,7 +65,7 @@ TEST(TrackpickCue, OnlyTheRunsOwnTracksGoIntoData) {
   const BinCueImage image = make_bin_cue(game_iso(), DataTrackMode::mode1, kAudio, "game.bin");
   dir.write("game.bin", image.bin);
   dir.write("game.cue", image.cue);
-  const Bytes users_track = wav_file(pattern_bytes(4 * kRawSector, 21));
+  const Bytes users_track = track_wav_file(pattern_bytes(4 * kRawSector, 21));
   const Bytes users_list = pattern_bytes(100, 22);
   dir.write("track02.wav", users_track);
   dir.write("tracklist_mine.wav", users_list);
@@ -98,36 +78,42 @@ TEST(TrackpickCue, OnlyTheRunsOwnTracksGoIntoData) {
     EXPECT_EQ(file_bytes(dir / "track02.wav"), users_track);
     EXPECT_EQ(file_bytes(dir / "tracklist_mine.wav"), users_list);
     EXPECT_EQ(names_in(dir / "Data"), (std::set<std::string>{"MAIN.HAL", "MOVIE.AVI", "track2.wav", "track3.wav"}));
-    EXPECT_EQ(file_bytes(dir / "Data/track2.wav"), wav_file(image.audio_payloads[0]));
-    EXPECT_EQ(file_bytes(dir / "Data/track3.wav"), wav_file(image.audio_payloads[1]));
+    EXPECT_EQ(file_bytes(dir / "Data/track2.wav"), track_wav_file(image.audio_payloads[0]));
+    EXPECT_EQ(file_bytes(dir / "Data/track3.wav"), track_wav_file(image.audio_payloads[1]));
   }
 }
 
-// A file already under a name the run would write is the user's, and so is a track1.iso the
-// run did not write: the run fails with a line and leaves it as it was, with nothing extracted
-// from it. The run's own files written before stay, as after any failure.
+// Whatever is already under a name the run would write is the user's, and so is a track1.iso
+// the run did not write. Every taken name is named at once, before anything is written, and the
+// run fails leaving each as it was; a track1.iso that only lies beside the run is neither read
+// nor removed, and the run takes back the tracks it wrote.
 TEST(TrackpickCue, FilesUnderTrackNamesThatTheRunDidNotWriteAreLeftAsTheyWere) {
+  enum class Kind { file, dangling_link, directory };
+  struct UsersFile {
+    std::string name;
+    Kind kind = Kind::file;
+  };
   struct Case {
     const char* name;
     std::string sheet;  // empty: the image's own sheet
-    std::string users_file;
-    bool as_dangling_link = false;
+    std::vector<UsersFile> users_files;
     std::string lines;
-    std::set<std::string> runs_files;
   };
   const BinCueImage image = make_bin_cue(game_iso(), DataTrackMode::mode1, kAudio, "game.bin");
+  const auto taken = [](const std::string& name) {
+    return "Failed to write file \"" + name + "\"! Error: already_exists\n";
+  };
   const std::vector<Case> cases = {
       {"a sheet without a data track", "FILE \"game.bin\" BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n",
-       "track1.iso", false, "Writing file \"track2.wav\".\nThe CUE file has no data track numbered 1!\n",
-       {"track2.wav"}},
-      {"the run's data track", "", "track1.iso", false,
-       "Writing file \"track1.iso\".\nFailed to write file \"track1.iso\"! Error: already_exists\n", {}},
-      {"the run's data track, over a dangling link", "", "track1.iso", true,
-       "Writing file \"track1.iso\".\nFailed to write file \"track1.iso\"! Error: already_exists\n", {}},
-      {"one of the run's audio tracks", "", "track2.wav", false,
-       "Writing file \"track1.iso\".\nWriting file \"track2.wav\".\n"
-       "Failed to write file \"track2.wav\"! Error: already_exists\n",
-       {"track1.iso"}},
+       {{"track1.iso"}}, "Writing file \"track2.wav\".\nThe CUE file has no data track numbered 1!\n"},
+      {"the run's data track", "", {{"track1.iso"}}, taken("track1.iso")},
+      {"the run's data track, as a dangling link", "", {{"track1.iso", Kind::dangling_link}}, taken("track1.iso")},
+      {"one of the run's audio tracks", "", {{"track2.wav"}}, taken("track2.wav")},
+      {"the data track and the last audio track", "", {{"track1.iso"}, {"track3.wav"}},
+       taken("track1.iso") + taken("track3.wav")},
+      {"every track, by everything a name can be", "",
+       {{"track3.wav", Kind::dangling_link}, {"track2.wav", Kind::directory}, {"track1.iso"}},
+       taken("track1.iso") + taken("track2.wav") + taken("track3.wav")},
   };
   // A good image, so that a run that took it for its own data track would extract and remove it.
   const Bytes users_bytes = game_iso();
@@ -136,42 +122,46 @@ TEST(TrackpickCue, FilesUnderTrackNamesThatTheRunDidNotWriteAreLeftAsTheyWere) {
     const TempDir dir;
     dir.write("game.bin", image.bin);
     dir.write("game.cue", c.sheet.empty() ? image.cue : c.sheet);
-    if (c.as_dangling_link) {
-      fs::create_symlink("elsewhere.iso", dir / c.users_file);
-    } else {
-      dir.write(c.users_file, users_bytes);
+    std::set<std::string> expected = {"game.bin", "game.cue", "trackpick.log"};
+    for (const UsersFile& file : c.users_files) {
+      switch (file.kind) {
+        case Kind::file: dir.write(file.name, users_bytes); break;
+        case Kind::dangling_link: fs::create_symlink("elsewhere.iso", dir / file.name); break;
+        case Kind::directory: dir.write(file.name + "/inside", users_bytes); break;
+      }
+      expected.insert(file.name);
     }
     const ProgramRun run = run_trackpick(dir.path(), {"game.cue"});
     EXPECT_EQ(run.exit_status, 255);
     EXPECT_EQ(run.standard_output, version_line() + "Processing a CUE file.\n" + c.lines);
-    std::set<std::string> expected = {"game.bin", "game.cue", "trackpick.log", c.users_file};
-    expected.insert(c.runs_files.begin(), c.runs_files.end());
     EXPECT_EQ(names_in(dir.path()), expected);
-    if (c.as_dangling_link) {
-      EXPECT_EQ(fs::read_symlink(dir / c.users_file), "elsewhere.iso");
-    } else {
-      EXPECT_EQ(file_bytes(dir / c.users_file), users_bytes);
+    for (const UsersFile& file : c.users_files) {
+      switch (file.kind) {
+        case Kind::file: EXPECT_EQ(file_bytes(dir / file.name), users_bytes) << file.name; break;
+        case Kind::dangling_link: EXPECT_EQ(fs::read_symlink(dir / file.name), "elsewhere.iso"); break;
+        case Kind::directory: EXPECT_EQ(file_bytes(dir / (file.name + "/inside")), users_bytes); break;
+      }
     }
   }
 }
 
 // A data track of a few hundred sectors, more than one read's worth and not a whole number of
-// them, comes out whole: the track file left beside the sheet is the image, the game file its bytes.
+// them, comes out whole: the game file that fills most of it is extracted byte for byte.
 TEST(TrackpickCue, LongDataTrackKeepsEverySectorInOrder) {
   const Bytes movie = pattern_bytes(700 * 1024 + 123, 11);
   IsoSource source;
-  source.files = {{"Other/MOVIE.AVI", movie}};
+  source.files = {{"Data/MOVIE.AVI", movie}};
   const Bytes iso = make_iso_image(source);
   ASSERT_GT(iso.size(), 300u * 2048);
+  ASSERT_LT(iso.size(), movie.size() + 40 * 2048);
   for (const DataTrackMode mode : {DataTrackMode::mode1, DataTrackMode::mode2}) {
     const TempDir dir;
     const BinCueImage image = make_bin_cue(iso, mode, {}, "game.bin");
     dir.write("game.bin", image.bin);
     dir.write("game.cue", image.cue);
-    // Without a Data directory the run stops after the data track and leaves it in place.
     const ProgramRun run = run_trackpick(dir.path(), {"game.cue"});
-    EXPECT_EQ(run.exit_status, 255);
-    EXPECT_EQ(file_bytes(dir / "track1.iso"), iso);
+    EXPECT_EQ(run.exit_status, 0) << run.standard_output;
+    EXPECT_EQ(file_bytes(dir / "Data/MOVIE.AVI"), movie);
   }
 }
 
@@ -192,25 +182,56 @@ TEST(TrackpickCue, AudioPayloadsMatchBchunk) {
   }
 }
 
-TEST(TrackpickCue, FailedDataExtractionKeepsTheTrackFilesInPlace) {
-  // A data track without a Data directory: the data track and the WAV files stay where they were written.
-  IsoSource source;
-  source.files = {{"Other/MOVIE.AVI", to_bytes("movie")}};
-  const Bytes iso = make_iso_image(source);
-  const TempDir dir;
-  const BinCueImage image = make_bin_cue(iso, DataTrackMode::mode2, {{0, 3}}, "disc image.bin");
-  dir.write("disc image.bin", image.bin);
-  dir.write("disc.CUE", image.cue);
-  const ProgramRun run = run_trackpick(dir.path(), {"disc.CUE"});
-  EXPECT_EQ(run.exit_status, 255);
-  EXPECT_EQ(run.standard_output, version_line() +
-                                     "Processing a CUE file.\n"
-                                     "Writing file \"track1.iso\".\n"
-                                     "Writing file \"track2.wav\".\n"
-                                     "Can't find \"Data\" directory!\n"
-                                     "Failed to process data directory! Error: not_found\n");
-  EXPECT_EQ(file_bytes(dir / "track1.iso"), iso);
-  EXPECT_EQ(file_bytes(dir / "track2.wav"), wav_file(image.audio_payloads[0]));
+// A run whose data extraction fails takes back its track files, the data track and the WAV
+// files, so that the names are free for the next run; a game file copied whole into Data before
+// the failure stays there.
+TEST(TrackpickCue, FailedDataExtractionTakesBackTheTrackFiles) {
+  IsoSource elsewhere;
+  elsewhere.files = {{"Other/MOVIE.AVI", to_bytes("movie")}};
+  // The image ends inside the second game file to be copied, MOVIE.AVI.
+  Bytes cut = game_iso();
+  const Bytes movie = pattern_bytes(9000, 7);
+  const auto movie_at = std::search(cut.begin(), cut.end(), movie.begin(), movie.end());
+  ASSERT_NE(movie_at, cut.end());
+  const Bytes hal = pattern_bytes(3000, 8);
+  const auto hal_at = std::search(cut.begin(), cut.end(), hal.begin(), hal.end());
+  ASSERT_LT(hal_at, movie_at);
+  cut.resize(static_cast<std::size_t>(movie_at - cut.begin()) / 2048 * 2048 + 2048);
+  struct Case {
+    const char* name;
+    Bytes iso;
+    std::string lines;
+    std::set<std::string> left;
+  };
+  const std::vector<Case> cases = {
+      {"an image without a Data directory", make_iso_image(elsewhere),
+       "Can't find \"Data\" directory!\nFailed to process data directory! Error: not_found\n", {}},
+      {"an image that ends inside a game file", cut,
+       "Extracting \"Data/MAIN.HAL\".\nExtracting \"Data/MOVIE.AVI\".\n"
+       "Failed to process data directory! Error: unexpected_end_of_file\n",
+       {"Data"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    const BinCueImage image = make_bin_cue(c.iso, DataTrackMode::mode2, {{0, 3}}, "disc image.bin");
+    dir.write("disc image.bin", image.bin);
+    dir.write("disc.CUE", image.cue);
+    const ProgramRun run = run_trackpick(dir.path(), {"disc.CUE"});
+    EXPECT_EQ(run.exit_status, 255);
+    EXPECT_EQ(run.standard_output, version_line() +
+                                       "Processing a CUE file.\n"
+                                       "Writing file \"track1.iso\".\n"
+                                       "Writing file \"track2.wav\".\n" +
+                                       c.lines);
+    std::set<std::string> expected = {"disc image.bin", "disc.CUE", "trackpick.log"};
+    expected.insert(c.left.begin(), c.left.end());
+    EXPECT_EQ(names_in(dir.path()), expected);
+    if (c.left.contains("Data")) {
+      EXPECT_EQ(names_in(dir / "Data"), std::set<std::string>{"MAIN.HAL"});
+      EXPECT_EQ(file_bytes(dir / "Data/MAIN.HAL"), pattern_bytes(3000, 8));
+    }
+  }
 }
 
 TEST(TrackpickCue, SheetLinesThatAreNotUnderstoodAreLoggedInOrder) {
@@ -265,8 +286,8 @@ TEST(TrackpickCue, SheetsWithoutUsableTracks) {
 }
 
 // A track that cannot be written ends the run with one line that names the file that failed,
-// the BIN or the track file, and the kind; no part of the track file is left, the tracks
-// written before stay.
+// the BIN or the track file, and the kind; no part of the track file is left, and the run takes
+// back the tracks it wrote before.
 TEST(TrackpickCue, FailedTrackWritesNameTheFileAndTheKind) {
   struct Case {
     const char* name;
@@ -288,7 +309,7 @@ TEST(TrackpickCue, FailedTrackWritesNameTheFileAndTheKind) {
        "FILE \"game.bin\" BINARY\nTRACK 2 AUDIO\nINDEX 01 00:00:01\nTRACK 1 MODE1/2352\nINDEX 01 00:00:00\n"
        "TRACK 3 AUDIO\nINDEX 01 00:00:02\nTRACK 4 AUDIO\nINDEX 01 00:00:50\n",
        {}, {}, "Writing file \"track2.wav\".\nWriting file \"track1.iso\".\nWriting file \"track3.wav\".\n" + short_bin,
-       {"track1.iso", "track2.wav"}},
+       {}},
       {"a data track that ends past the end of the BIN",
        "FILE \"game.bin\" BINARY\nTRACK 1 MODE1/2352\nINDEX 01 00:00:00\nTRACK 2 AUDIO\nINDEX 01 00:02:00\n", {}, {},
        "Writing file \"track1.iso\".\n" + short_bin, {}},
@@ -299,13 +320,12 @@ TEST(TrackpickCue, FailedTrackWritesNameTheFileAndTheKind) {
        [](const TempDir& dir) { ASSERT_EQ(mkfifo((dir / "disc").c_str(), 0644), 0); }, {},
        "Failed to open file \"disc\"! Error: other\n", {"disc"}},
       {"a track file name taken by a directory", sheet, [](const TempDir& dir) { dir.make_dir("track2.wav"); },
-       {}, "Writing file \"track2.wav\".\nFailed to write file \"track2.wav\"! Error: already_exists\n",
-       {"track2.wav"}},
+       {}, "Failed to write file \"track2.wav\"! Error: already_exists\n", {"track2.wav"}},
       {"a file-size limit below the track", sheet, {}, {.file_size = 20 * kRawSector},
-       "Writing file \"track2.wav\".\nFailed to write file \"track2.wav\"! Error: other\n", {}},
+       "Writing file \"track2.wav\".\nFailed to write file \"track2.wav\"! Error: file_too_large\n", {}},
       {"a file-size limit inside a sector of the data track",
        "FILE \"game.bin\" BINARY\nTRACK 1 MODE1/2352\nINDEX 01 00:00:00\n", {}, {.file_size = 20 * kRawSector},
-       "Writing file \"track1.iso\".\nFailed to write file \"track1.iso\"! Error: other\n", {}},
+       "Writing file \"track1.iso\".\nFailed to write file \"track1.iso\"! Error: file_too_large\n", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -339,8 +359,8 @@ TEST(TrackpickCue, FullDiskNamesTheTrackFile) {
                                      "Processing a CUE file.\n"
                                      "Writing file \"track1.iso\".\n"
                                      "Writing file \"track2.wav\".\n"
-                                     "Failed to write file \"track2.wav\"! Error: other\n");
-  EXPECT_EQ(left, (std::set<std::string>{"track1.iso", "trackpick.log"}));
+                                     "Failed to write file \"track2.wav\"! Error: storage_full\n");
+  EXPECT_EQ(left, std::set<std::string>{"trackpick.log"});
 }
 
 // An audio track longer than a WAV header's 32-bit sizes can describe is refused before
@@ -394,7 +414,7 @@ TEST(TrackpickCue, TrackWithoutIndex01IsNamedAndLeftOut) {
                                      "Extracting \"Data/MAIN.HAL\".\n"
                                      "Extracting \"Data/MOVIE.AVI\".\n");
   EXPECT_EQ(names_in(dir / "Data"), (std::set<std::string>{"MAIN.HAL", "MOVIE.AVI", "track3.wav"}));
-  EXPECT_EQ(file_bytes(dir / "Data/track3.wav"), wav_file(image.audio_payloads[1]));
+  EXPECT_EQ(file_bytes(dir / "Data/track3.wav"), track_wav_file(image.audio_payloads[1]));
   EXPECT_EQ(file_bytes(dir / "Data/MOVIE.AVI"), pattern_bytes(9000, 7));
 }
 
@@ -428,29 +448,33 @@ TEST(TrackpickCue, RefusedFileOfTheDataTrackFailsTheRunAfterTheTracksAreMoved) {
 }
 
 TEST(TrackpickCue, IndexRulesShapeTheTrackFiles) {
-  // Track 10 has a pregap; track 11 is given twice, the second INDEX 01 winning.
+  // Track 10 has a pregap; track 11 is given twice, the second INDEX 01 winning. The data track
+  // comes from a BIN of its own.
   const TempDir dir;
   const Bytes bin = pattern_bytes(kRawSector * 10, 4);
   dir.write("game.bin", bin);
+  dir.write("data.bin", make_bin_cue(game_iso(), DataTrackMode::mode1, {}, "data.bin").bin);
   dir.write("game.cue",
             "FILE \"game.bin\" BINARY\n"
             "TRACK 10 AUDIO\nINDEX 01 00:00:00\n"
-            "TRACK 0011 AUDIO\nINDEX 00 00:00:03\nINDEX 01 00:00:05\nINDEX 02 00:00:06\nINDEX 01 00:00:07\n");
+            "TRACK 0011 AUDIO\nINDEX 00 00:00:03\nINDEX 01 00:00:05\nINDEX 02 00:00:06\nINDEX 01 00:00:07\n"
+            "FILE \"data.bin\" BINARY\nTRACK 1 MODE1/2352\nINDEX 01 00:00:00\n");
   const ProgramRun run = run_trackpick(dir.path(), {"game.cue"});
-  EXPECT_EQ(run.exit_status, 255);  // no data track
+  EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.standard_output, version_line() + "Processing a CUE file.\n"
                                                   "Writing file \"track10.wav\".\n"
                                                   "Writing file \"track11.wav\".\n"
                                                   "Writing file \"track11.wav\".\n"
-                                                  "The CUE file has no data track numbered 1!\n");
+                                                  "Writing file \"track1.iso\".\n"
+                                                  "Extracting \"Data/MAIN.HAL\".\n"
+                                                  "Extracting \"Data/MOVIE.AVI\".\n");
   const auto sectors = [&](std::size_t first, std::size_t end) {
     return Bytes(bin.begin() + static_cast<std::ptrdiff_t>(first * kRawSector),
                  bin.begin() + static_cast<std::ptrdiff_t>(end * kRawSector));
   };
-  EXPECT_EQ(file_bytes(dir / "track10.wav"), wav_file(sectors(0, 3)));
-  EXPECT_EQ(file_bytes(dir / "track11.wav"), wav_file(sectors(7, 10)));
-  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"game.bin", "game.cue", "trackpick.log", "track10.wav",
-                                                         "track11.wav"}));
+  EXPECT_EQ(file_bytes(dir / "Data/track10.wav"), track_wav_file(sectors(0, 3)));
+  EXPECT_EQ(file_bytes(dir / "Data/track11.wav"), track_wav_file(sectors(7, 10)));
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"Data", "data.bin", "game.bin", "game.cue", "trackpick.log"}));
 }
 
 }  // namespace

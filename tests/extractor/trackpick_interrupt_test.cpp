@@ -55,10 +55,14 @@ Bytes iso_with_huge_second_file() {
   return image;
 }
 
-Bytes game_iso() {
-  IsoSource source;
-  source.files = {{"Data/MOVIE.AVI", pattern_bytes(9000, 7)}};
-  return make_iso_image(source);
+// Made once: the image tool stamps each image with the time.
+const Bytes& game_iso() {
+  static const Bytes iso = [] {
+    IsoSource source;
+    source.files = {{"Data/MOVIE.AVI", pattern_bytes(9000, 7)}};
+    return make_iso_image(source);
+  }();
+  return iso;
 }
 
 enum class Huge { iso_file, cue_data_track, cue_audio_track };
@@ -67,11 +71,19 @@ struct Disc {
   std::vector<std::string> arguments;
   // Where the huge file is written.
   std::string output_directory;
-  // What stays of the run, beside the log, the captured output and the disc itself, with the
-  // bytes each file must hold.
+  // What stays of a stopped run, beside the log, the captured output and the disc itself, with
+  // the bytes each file must hold.
   std::map<std::string, Bytes> kept;
+  // What stays of a killed run, which cannot take back the files it finished before.
+  std::map<std::string, Bytes> kept_when_killed;
   std::string lines_before_the_end;
 };
+
+// The data track and two audio tracks; the last one runs to the end of the BIN, which a hole
+// makes huge.
+BinCueImage three_track_image() {
+  return make_bin_cue(game_iso(), DataTrackMode::mode1, {{0, 10}, {0, 10}}, "game.bin");
+}
 
 // The disc goes in a directory of its own, so that only what the run writes is in the working
 // directory and in Data.
@@ -83,14 +95,13 @@ Disc make_disc(const TempDir& dir, Huge huge) {
     return {{"disc/image.iso"},
             dir / "Data",
             {{"Data/A.AVI", small_movie()}},
+            {{"Data/A.AVI", small_movie()}},
             kIsoNote + std::string("Extracting \"Data/A.AVI\".\nExtracting \"Data/B.HAL\".\n"
                                    "Failed to process data directory! Error: interrupted\n")};
   }
-  const Bytes iso = game_iso();
-  // The last track runs to the end of the BIN, which a hole makes huge.
-  const std::vector<AudioTrackSpec> audio =
-      huge == Huge::cue_audio_track ? std::vector<AudioTrackSpec>{{0, 10}} : std::vector<AudioTrackSpec>{};
-  const BinCueImage image = make_bin_cue(iso, DataTrackMode::mode1, audio, "game.bin");
+  const Bytes& iso = game_iso();
+  const BinCueImage image =
+      huge == Huge::cue_audio_track ? three_track_image() : make_bin_cue(iso, DataTrackMode::mode1, {}, "game.bin");
   dir.write("disc/game.bin", image.bin);
   dir.write("disc/game.cue", image.cue);
   EXPECT_EQ(::truncate((dir / "disc/game.bin").c_str(), static_cast<off_t>(image.bin.size() + kHugeSize)), 0);
@@ -98,14 +109,17 @@ Disc make_disc(const TempDir& dir, Huge huge) {
     return {{"disc/game.cue"},
             dir.path(),
             {},
+            {},
             "Processing a CUE file.\nWriting file \"track1.iso\".\n"
             "Failed to write file \"track1.iso\"! Error: interrupted\n"};
   }
+  // The run stopped in its third track takes back the two it wrote.
   return {{"disc/game.cue"},
           dir.path(),
-          {{"track1.iso", iso}},
+          {},
+          {{"track1.iso", iso}, {"track2.wav", track_wav_file(image.audio_payloads[0])}},
           "Processing a CUE file.\nWriting file \"track1.iso\".\nWriting file \"track2.wav\".\n"
-          "Failed to write file \"track2.wav\"! Error: interrupted\n"};
+          "Writing file \"track3.wav\".\nFailed to write file \"track3.wav\"! Error: interrupted\n"};
 }
 
 const char* name_of(Huge huge) {
@@ -155,10 +169,10 @@ struct RunOnHugeFile {
 
   bool writing_huge_file() { return wait_until_writing(run, fs::weakly_canonical(disc.output_directory)); }
 
-  void expect_only_whole_files() const {
+  void expect_only_whole_files(const std::map<std::string, Bytes>& kept) const {
     std::set<std::string> expected = {"disc", "stdout.txt", "stderr.txt", "trackpick.log"};
     if (disc.output_directory == dir / "Data") expected.insert("Data");
-    for (const auto& [name, bytes] : disc.kept) {
+    for (const auto& [name, bytes] : kept) {
       expected.insert(name);
       EXPECT_EQ(file_bytes(dir / name), bytes) << name;
     }
@@ -186,9 +200,43 @@ TEST(TrackpickInterrupt, StopSignalEndsTheRunLeavingOnlyWholeFiles) {
           version_line() + trackpick.disc.lines_before_the_end + "Interrupted by signal " + signal_name + "!\n";
       EXPECT_EQ(trackpick.run.output(), expected);
       EXPECT_EQ(read_text_file(trackpick.dir / "trackpick.log"), expected);
-      trackpick.expect_only_whole_files();
+      trackpick.expect_only_whole_files(trackpick.disc.kept);
     }
   }
+}
+
+// A CUE run stopped in its third track takes back the two tracks it wrote, so the same command
+// then runs through (on the BIN without its hole, which would take too long to copy).
+TEST(TrackpickInterrupt, StoppedCueRunLeavesNothingInTheWayOfTheSameCommand) {
+  RunOnHugeFile trackpick(Huge::cue_audio_track);
+  ASSERT_TRUE(trackpick.writing_huge_file()) << trackpick.run.output();
+  trackpick.run.signal(SIGINT);
+  ASSERT_EQ(trackpick.run.wait_for_exit(10s), 255);
+  trackpick.expect_only_whole_files(trackpick.disc.kept);
+
+  const BinCueImage image = three_track_image();
+  ASSERT_EQ(::truncate((trackpick.dir / "disc/game.bin").c_str(), static_cast<off_t>(image.bin.size())), 0);
+  const ProgramRun again = run_trackpick(trackpick.dir.path(), trackpick.disc.arguments);
+  ASSERT_EQ(again.exit_status, 0) << again.standard_output;
+  EXPECT_EQ(names_in(trackpick.dir / "Data"), (std::set<std::string>{"MOVIE.AVI", "track2.wav", "track3.wav"}));
+  EXPECT_EQ(file_bytes(trackpick.dir / "Data/MOVIE.AVI"), pattern_bytes(9000, 7));
+  EXPECT_EQ(file_bytes(trackpick.dir / "Data/track2.wav"), track_wav_file(image.audio_payloads[0]));
+  EXPECT_EQ(file_bytes(trackpick.dir / "Data/track3.wav"), track_wav_file(image.audio_payloads[1]));
+  EXPECT_EQ(names_in(trackpick.dir.path()),
+            (std::set<std::string>{"Data", "disc", "stdout.txt", "stderr.txt", "trackpick.log"}));
+}
+
+// A file someone puts under the name of a track the run wrote, after the run wrote it, is theirs:
+// the stopped run takes back only its own files.
+TEST(TrackpickInterrupt, StoppedCueRunLeavesAFileThatReplacedOneOfItsTracks) {
+  RunOnHugeFile trackpick(Huge::cue_audio_track);
+  ASSERT_TRUE(trackpick.writing_huge_file()) << trackpick.run.output();
+  const Bytes users_bytes = pattern_bytes(5000, 9);
+  trackpick.dir.write("disc/mine.wav", users_bytes);
+  ASSERT_EQ(::rename((trackpick.dir / "disc/mine.wav").c_str(), (trackpick.dir / "track2.wav").c_str()), 0);
+  trackpick.run.signal(SIGINT);
+  ASSERT_EQ(trackpick.run.wait_for_exit(10s), 255);
+  trackpick.expect_only_whole_files({{"track2.wav", users_bytes}});
 }
 
 // Where the file system writes unnamed files, not even SIGKILL leaves part of one behind.
@@ -206,7 +254,7 @@ TEST(TrackpickInterrupt, KilledRunLeavesNoTemporaryFile) {
     trackpick.run.signal(SIGKILL);
     ASSERT_TRUE(trackpick.run.wait_for_exit(10s));
     EXPECT_EQ(trackpick.run.end_signal(), SIGKILL);
-    trackpick.expect_only_whole_files();
+    trackpick.expect_only_whole_files(trackpick.disc.kept_when_killed);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/little_endian.h"
 #include "extractor/revision.h"
 #include "game_files/temp_dir.h"
 #include "support/run_program.h"
@@ -31,6 +32,26 @@ inline std::set<std::string> names_in(const std::string& directory) {
 }
 
 inline Bytes file_bytes(const std::string& path) { return to_bytes(read_text_file(path)); }
+
+// A track file as trackpick writes it: the 44-byte WAV header, then the samples.
+inline Bytes track_wav_file(const Bytes& payload) {
+  Bytes wav = to_bytes("RIFF");
+  append_u32le(wav, static_cast<std::uint32_t>(payload.size() + 36));
+  const Bytes format = to_bytes("WAVEfmt ");
+  wav.insert(wav.end(), format.begin(), format.end());
+  append_u32le(wav, 16);
+  append_u16le(wav, 1);
+  append_u16le(wav, 2);
+  append_u32le(wav, 44100);
+  append_u32le(wav, 176400);
+  append_u16le(wav, 4);
+  append_u16le(wav, 16);
+  const Bytes data = to_bytes("data");
+  wav.insert(wav.end(), data.begin(), data.end());
+  append_u32le(wav, static_cast<std::uint32_t>(payload.size()));
+  wav.insert(wav.end(), payload.begin(), payload.end());
+  return wav;
+}
 
 inline const char* const kIsoNote = "Processing an ISO file.\nNote that NO audio tracks can be extracted from it.\n";
 
