@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -189,6 +191,82 @@ TEST(TrackpickInterrupt, StopSignalEndsTheRunLeavingOnlyWholeFiles) {
       trackpick.expect_only_whole_files();
     }
   }
+}
+
+// A disc whose Data directory is kLongDirectory bytes of the shortest whole records. Each record
+// goes on in the next under the same name, so that the read makes one entry of them all and
+// holds no memory to speak of, however long the directory: only its reading takes time.
+constexpr std::uint32_t kLongDirectory = 400u << 20;
+
+void write_disc_with_long_directory(const std::string& path) {
+  constexpr std::uint32_t kBlock = 2048;
+  constexpr std::uint32_t kDataBlock = 19;
+  Bytes head;
+  place_bytes(head, 16 * kBlock, iso_volume_descriptor(1, kBlock, 18, kBlock));
+  place_bytes(head, 17 * kBlock, iso_volume_descriptor(255, 0, 0, 0));
+  place_bytes(head, 18 * kBlock,
+              iso_directory_records({{{0}, 18, kBlock, true}, {{1}, 18, kBlock, true},
+                                     {to_bytes("DATA"), kDataBlock, kLongDirectory, true}}));
+  const Bytes record = iso_directory_record({to_bytes("F"), 0, 0, false, 0x80});
+  Bytes block(kBlock, 0);
+  for (std::size_t at = 0; at + record.size() <= kBlock; at += record.size()) {
+    std::copy(record.begin(), record.end(), block.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  // The first block opens with "." and "..".
+  Bytes first = block;
+  const Bytes dots = iso_directory_records({{{0}, kDataBlock, kLongDirectory, true}, {{1}, 18, kBlock, true}});
+  std::copy(dots.begin(), dots.end(), first.begin());
+  std::fill(first.begin() + static_cast<std::ptrdiff_t>(dots.size()) + 2 * static_cast<std::ptrdiff_t>(record.size()),
+            first.end(), 0);
+  place_bytes(head, std::uint64_t{kDataBlock} * kBlock, first);
+  Bytes blocks;
+  for (int i = 0; i < 512; ++i) blocks.insert(blocks.end(), block.begin(), block.end());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  for (std::uint64_t written = kBlock; written < kLongDirectory; written += blocks.size()) {
+    out.write(reinterpret_cast<const char*>(blocks.data()), static_cast<std::streamsize>(blocks.size()));
+  }
+  ASSERT_TRUE(out.good());
+}
+
+// The bytes a process has read so far, as /proc counts them; 0 once it has ended.
+std::uint64_t bytes_read_by(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return 0;
+}
+
+// A stop asked for while a directory is read ends the run as promptly as one during a copy.
+TEST(TrackpickInterrupt, StopSignalEndsTheReadOfALongDirectory) {
+  const TempDir dir;
+  dir.make_dir("disc");
+  write_disc_with_long_directory(dir / "disc/long.iso");
+  GameProcess run(trackpick_command({"disc/long.iso"}), dir.path(), {});
+  // Well past the volume descriptors and whatever the program's start reads.
+  constexpr std::uint64_t kInTheDirectory = 16u << 20;
+  const auto give_up = std::chrono::steady_clock::now() + 60s;
+  while (run.running() && bytes_read_by(run.pid()) < kInTheDirectory && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(2ms);
+  }
+  ASSERT_TRUE(run.running()) << run.output();
+  ASSERT_GE(bytes_read_by(run.pid()), kInTheDirectory);
+  const auto signalled = std::chrono::steady_clock::now();
+  run.signal(SIGINT);
+  const std::optional<int> status = run.wait_for_exit(30s);
+  const auto took = std::chrono::steady_clock::now() - signalled;
+  ASSERT_TRUE(status) << "still running after the signal";
+  EXPECT_LT(took, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  EXPECT_EQ(*status, 255);
+  const std::string expected = version_line() + kIsoNote +
+                               "Failed to parse ISO file \"disc/long.iso\"! Error: interrupted\n"
+                               "Interrupted by signal SIGINT!\n";
+  EXPECT_EQ(run.output(), expected);
+  EXPECT_EQ(read_text_file(dir / "trackpick.log"), expected);
+  EXPECT_EQ(names_left(dir), (std::set<std::string>{"disc", "stdout.txt", "stderr.txt", "trackpick.log"}));
 }
 
 // Where the file system writes unnamed files, not even SIGKILL leaves part of one behind.
