@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -286,6 +287,91 @@ TEST(TrackpickInterrupt, KilledRunLeavesNoTemporaryFile) {
     EXPECT_EQ(trackpick.run.end_signal(), SIGKILL);
     trackpick.expect_only_whole_files();
   }
+}
+
+// The number of a process that has ended: a child's, reaped. Nothing else takes it in the moment
+// a test needs it.
+pid_t ended_process() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  EXPECT_GT(child, 0);
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  return child;
+}
+
+std::string hidden_name(pid_t pid, std::string_view rest) {
+  return ".trackpick-" + std::to_string(pid) + std::string(rest);
+}
+
+// A run removes from Data the hidden files that killed runs left, with a line each, before it
+// writes anything; in a CUE run as in an ISO run. A file of a process still running, any other
+// name, anything not a regular file and anything outside Data is left as it is.
+TEST(TrackpickInterrupt, NextRunRemovesWhatKilledRunsLeftInData) {
+  const pid_t ended = ended_process();
+  const std::string dead = hidden_name(ended, "-0.part");
+  const std::string dead_second = hidden_name(ended, "-7.part");
+  const std::vector<std::string> not_leftovers = {
+      hidden_name(::getpid(), "-0.part"),  // this test's, which still runs
+      hidden_name(ended, "-0.part.x"),     hidden_name(ended, "-00.part"), hidden_name(ended, "-0.Part"),
+      hidden_name(ended, "-0"),            hidden_name(ended, ".part"),    ".trackpick--0.part",
+      ".trackpick-0" + std::to_string(ended) + "-0.part",                  "trackpick-" + std::to_string(ended) + "-0.part",
+      ".trackpick-99999999999999999999-0.part",
+  };
+  for (const bool cue : {false, true}) {
+    SCOPED_TRACE(cue ? "CUE" : "ISO");
+    const TempDir dir;
+    dir.make_dir("disc");
+    const Bytes iso = game_iso();
+    if (cue) {
+      const BinCueImage image = make_bin_cue(iso, DataTrackMode::mode1, {}, "game.bin");
+      dir.write("disc/game.bin", image.bin);
+      dir.write("disc/game.cue", image.cue);
+    } else {
+      dir.write("disc/game.iso", iso);
+    }
+    std::map<std::string, std::string> kept;
+    for (std::size_t i = 0; i < not_leftovers.size(); ++i) {
+      kept["Data/" + not_leftovers[i]] = "not a leftover " + std::to_string(i);
+    }
+    // Outside Data, and under a leftover's name in Data but not a regular file.
+    kept[dead] = "in the working directory";
+    kept["elsewhere"] = "a link's target";
+    for (const auto& [name, text] : kept) dir.write(name, text);
+    fs::create_symlink(dir / "elsewhere", dir / ("Data/" + hidden_name(ended, "-1.part")));
+    dir.make_dir("Data/" + hidden_name(ended, "-2.part"));
+    dir.write("Data/" + dead, "part of MAIN.HAL");
+    dir.write("Data/" + dead_second, "");
+
+    const ProgramRun run = run_trackpick(dir.path(), {cue ? "disc/game.cue" : "disc/game.iso"});
+    EXPECT_EQ(run.exit_status, 0) << run.standard_output;
+    // In name order, whatever the listing's.
+    const std::string removed_lines = "Removed \"Data/" + dead + "\", left by a run that was killed.\n"
+                                      "Removed \"Data/" + dead_second + "\", left by a run that was killed.\n";
+    const std::string next_line = cue ? "Processing a CUE file.\n" : kIsoNote;
+    EXPECT_EQ(run.standard_output.substr(0, version_line().size() + removed_lines.size() + next_line.size()),
+              version_line() + removed_lines + next_line);
+    EXPECT_EQ(run.standard_output.find("Removed", version_line().size() + removed_lines.size()), std::string::npos);
+    EXPECT_EQ(read_text_file(dir / "trackpick.log"), run.standard_output);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / ("Data/" + dead))));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / ("Data/" + dead_second))));
+    for (const auto& [name, text] : kept) EXPECT_EQ(read_text_file(dir / name), text) << name;
+    EXPECT_EQ(fs::read_symlink(dir / ("Data/" + hidden_name(ended, "-1.part"))), dir / "elsewhere");
+    EXPECT_TRUE(fs::is_directory(dir / ("Data/" + hidden_name(ended, "-2.part"))));
+    EXPECT_EQ(file_bytes(dir / "Data/MOVIE.AVI"), pattern_bytes(9000, 7));
+  }
+}
+
+// Data as a link is not followed: what lies under its target is not Data's.
+TEST(TrackpickInterrupt, LeftoversAreNotLookedForThroughALinkedData) {
+  const TempDir dir;
+  dir.write("disc/game.iso", game_iso());
+  const std::string dead = "elsewhere/" + hidden_name(ended_process(), "-0.part");
+  dir.write(dead, "someone's");
+  fs::create_symlink(dir / "elsewhere", dir / "Data");
+  const ProgramRun run = run_trackpick(dir.path(), {"disc/game.iso"});
+  EXPECT_EQ(run.standard_output.find("Removed"), std::string::npos) << run.standard_output;
+  EXPECT_EQ(read_text_file(dir / dead), "someone's");
 }
 
 }  // namespace
