@@ -113,7 +113,8 @@ void read_tree_each_time(benchmark::State& state, const Bytes& image) {
     const std::uint64_t before = bench::peak_bytes_since_reset();
     std::size_t messages = 0;
     IoResult<std::vector<IsoDirectoryEntry>> tree =
-        read_primary_directory_tree(fd.fd(), kBlock, 1, root_length, [&messages](std::string_view) { ++messages; });
+        read_primary_directory_tree(fd.fd(), kBlock, 1, root_length, [&messages](std::string_view) { ++messages; },
+                                    [] { return false; });
     if (!tree) state.SkipWithError("the tree was not read");
     peak = std::max(peak, bench::peak_bytes_since_reset() - before);
     entries = tree ? count_entries(*tree) : 0;

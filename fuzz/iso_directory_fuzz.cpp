@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (put <= 0) return 0;
     done += static_cast<std::size_t>(put);
   }
-  const auto tree = vb::read_iso_image_tree(fd, [](std::string_view) {});
+  const auto tree = vb::read_iso_image_tree(fd, [](std::string_view) {}, [] { return false; });
   (void)tree;
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "common/log_line.h"
 #include "common/quoted_name.h"
 #include "extractor/cue_extraction.h"
+#include "extractor/detail/killed_run_files.h"
 #include "extractor/detail/message_text.h"
 #include "extractor/detail/stop_signal.h"
 #include "extractor/detail/working_directory.h"
@@ -43,13 +44,23 @@ bool process_iso_file(int log_fd, std::string_view path) {
   return extract_iso_data(log_fd, path) == DataCopy::complete;
 }
 
+bool is_disc_file(const std::string& path) {
+  return has_extension_ignoring_case(path, "cue") || has_extension_ignoring_case(path, "iso");
+}
+
+// A CUE or ISO file. Before the disc's files go into Data, what killed runs left there goes.
+int process_disc(int log_fd, const std::string& path) {
+  detail::remove_files_of_killed_runs(log_fd, kDataDirectory);
+  if (has_extension_ignoring_case(path, "cue")) return status_of(process_cue_file(log_fd, path));
+  return status_of(process_iso_file(log_fd, path));
+}
+
 int process_argument(int log_fd, const std::string& argument) {
   if (argument == "-h" || argument == "-help" || argument == "--help") {
     write_log_line(log_fd, kHelpText);
     return kSuccess;
   }
-  if (has_extension_ignoring_case(argument, "cue")) return status_of(process_cue_file(log_fd, argument));
-  if (has_extension_ignoring_case(argument, "iso")) return status_of(process_iso_file(log_fd, argument));
+  if (is_disc_file(argument)) return process_disc(log_fd, argument);
   write_log_line(log_fd, "Unsupported input file type! Expected a CUE or an ISO file!");
   return kFailure;
 }
@@ -68,8 +79,8 @@ int search_working_directory(int log_fd) {
     }
   });
   if (!listed) return kFailure;
-  if (cue_files.size() == 1 && iso_files.empty()) return status_of(process_cue_file(log_fd, cue_files.front()));
-  if (cue_files.empty() && iso_files.size() == 1) return status_of(process_iso_file(log_fd, iso_files.front()));
+  if (cue_files.size() == 1 && iso_files.empty()) return process_disc(log_fd, cue_files.front());
+  if (cue_files.empty() && iso_files.size() == 1) return process_disc(log_fd, iso_files.front());
   if (cue_files.empty() && iso_files.empty()) {
     write_log_line(log_fd, "No CUE or ISO file found in current directory!");
     return kFailure;

@@ -71,6 +71,7 @@ struct TreeReader {
   std::uint32_t block_size;
   DecodeIdentifier decode;
   const IsoLineSink& log;
+  const IsoStopCheck& stop_requested;
   // The path of the directory being read: its names from the root, each after a "/"; empty
   // for the root. One string for the whole read, grown and cut back around each directory.
   std::string path;
@@ -127,6 +128,7 @@ IoResult<std::vector<IsoDirectoryEntry>> read_directory(TreeReader& reader, std:
   // The last file child was flagged to go on in the next record.
   bool file_goes_on = false;
   while (consumed < data_length) {
+    if (reader.stop_requested()) return IoErrorKind::interrupted;
     IoResult<std::span<const std::uint8_t>> fixed = reader.window.bytes_at(base + consumed, kRecordFixedPart, end);
     if (!fixed) return fixed.error();
     const std::uint8_t record_length = (*fixed)[0];
@@ -171,6 +173,7 @@ IoResult<std::vector<IsoDirectoryEntry>> read_directory(TreeReader& reader, std:
     }
   }
   for (PendingDirectory& pending : directories) {
+    if (reader.stop_requested()) return IoErrorKind::interrupted;
     IsoDirectoryEntry directory;
     directory.name = std::move(pending.name);
     directory.is_directory = true;
@@ -196,10 +199,11 @@ IoResult<std::vector<IsoDirectoryEntry>> read_directory(TreeReader& reader, std:
 
 IoResult<std::vector<IsoDirectoryEntry>> read_tree(int image_fd, std::uint32_t block_size,
                                                    std::uint32_t extent, std::uint32_t data_length,
-                                                   DecodeIdentifier decode, const IsoLineSink& log) {
+                                                   DecodeIdentifier decode, const IsoLineSink& log,
+                                                   const IsoStopCheck& stop_requested) {
   // Any other size is not a valid image, and zero would never advance past an unused block.
   if (block_size != 512 && block_size != 1024 && block_size != 2048) return IoErrorKind::other;
-  TreeReader reader{ImageWindow(image_fd), block_size, decode, log, {}, {}, {}};
+  TreeReader reader{ImageWindow(image_fd), block_size, decode, log, stop_requested, {}, {}, {}};
   return read_directory(reader, extent, data_length, 0);
 }
 
@@ -244,14 +248,16 @@ std::string decode_primary_identifier(std::span<const std::uint8_t> identifier) 
 
 IoResult<std::vector<IsoDirectoryEntry>> read_joliet_directory_tree(int image_fd, std::uint32_t block_size,
                                                                    std::uint32_t extent, std::uint32_t data_length,
-                                                                   const IsoLineSink& log) {
-  return read_tree(image_fd, block_size, extent, data_length, decode_joliet_identifier, log);
+                                                                   const IsoLineSink& log,
+                                                                   const IsoStopCheck& stop_requested) {
+  return read_tree(image_fd, block_size, extent, data_length, decode_joliet_identifier, log, stop_requested);
 }
 
 IoResult<std::vector<IsoDirectoryEntry>> read_primary_directory_tree(int image_fd, std::uint32_t block_size,
                                                                     std::uint32_t extent, std::uint32_t data_length,
-                                                                    const IsoLineSink& log) {
-  return read_tree(image_fd, block_size, extent, data_length, decode_primary_identifier, log);
+                                                                    const IsoLineSink& log,
+                                                                    const IsoStopCheck& stop_requested) {
+  return read_tree(image_fd, block_size, extent, data_length, decode_primary_identifier, log, stop_requested);
 }
 
 }  // namespace vb

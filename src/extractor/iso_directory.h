@@ -38,6 +38,10 @@ struct IsoDirectoryEntry {
 // read (a crafted image may give one for every record).
 using IsoLineSink = std::function<void(std::string_view line)>;
 
+// Asked before each record and each sub-directory whether the run is to stop; a crafted image
+// may give a directory of millions of records.
+using IsoStopCheck = std::function<bool()>;
+
 // A crafted image may nest directories without end or point back at a parent; nesting
 // deeper than this is not followed.
 inline constexpr int kMaxIsoDirectoryDepth = 64;
@@ -48,13 +52,16 @@ inline constexpr int kMaxIsoDirectoryDepth = 64;
 // read, with a line for it. A damaged record (too short for its fixed part and one identifier
 // byte, or with an identifier running past its end) ends the read of its directory with a line
 // naming the directory by its path from the root ("/"); what was read before it stays. So no
-// name is longer than its record allows. The two differ only in how identifiers are decoded.
+// name is longer than its record allows. A stop asked for ends the read with interrupted. The
+// two differ only in how identifiers are decoded.
 IoResult<std::vector<IsoDirectoryEntry>> read_joliet_directory_tree(int image_fd, std::uint32_t block_size,
                                                                    std::uint32_t extent, std::uint32_t data_length,
-                                                                   const IsoLineSink& log);
+                                                                   const IsoLineSink& log,
+                                                                   const IsoStopCheck& stop_requested);
 IoResult<std::vector<IsoDirectoryEntry>> read_primary_directory_tree(int image_fd, std::uint32_t block_size,
                                                                     std::uint32_t extent, std::uint32_t data_length,
-                                                                    const IsoLineSink& log);
+                                                                    const IsoLineSink& log,
+                                                                    const IsoStopCheck& stop_requested);
 
 // Big-endian UCS-2 (a high surrogate joined with the unit after it) to UTF-8; unpaired
 // surrogates become U+FFFD. The version suffix from the last ";" on is removed.

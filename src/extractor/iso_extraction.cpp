@@ -10,6 +10,7 @@
 #include "extractor/detail/byte_copy.h"
 #include "extractor/detail/message_text.h"
 #include "extractor/detail/output_file.h"
+#include "extractor/detail/stop_signal.h"
 #include "extractor/file_extension.h"
 #include "extractor/iso_image.h"
 
@@ -96,8 +97,9 @@ DataCopy extract_iso_data(int log_fd, std::string_view path) {
     write_log_line(log_fd, with_error("Failed to open file " + quoted_name(path), image.error()));
     return DataCopy::failed;
   }
-  const IoResult<std::vector<IsoDirectoryEntry>> root =
-      read_iso_image_tree(image->fd(), [log_fd](std::string_view line) { write_log_line(log_fd, line); });
+  const IoResult<std::vector<IsoDirectoryEntry>> root = read_iso_image_tree(
+      image->fd(), [log_fd](std::string_view line) { write_log_line(log_fd, line); },
+      [] { return detail::stop_signal() != 0; });
   if (!root) {
     write_log_line(log_fd, with_error("Failed to parse ISO file " + quoted_name(path), root.error()));
     return DataCopy::failed;

@@ -34,18 +34,21 @@ IoResult<IsoVolumeSet> scan_volume_descriptors(int image_fd) {
   return set;
 }
 
-IoResult<std::vector<IsoDirectoryEntry>> read_iso_image_tree(int image_fd, const IsoLineSink& log) {
+IoResult<std::vector<IsoDirectoryEntry>> read_iso_image_tree(int image_fd, const IsoLineSink& log,
+                                                             const IsoStopCheck& stop_requested) {
   IoResult<IsoVolumeSet> set = scan_volume_descriptors(image_fd);
   if (!set) return set.error();
   for (const std::string& message : set->messages) log(message);
   if (!set->supplementary.empty()) {
     if (set->supplementary.size() > 1) log("Too many volumes of type 2! Expected exactly one.");
     const IsoVolumeDescriptor& volume = set->supplementary.front();
-    return read_joliet_directory_tree(image_fd, volume.block_size, volume.root_extent, volume.root_length, log);
+    return read_joliet_directory_tree(image_fd, volume.block_size, volume.root_extent, volume.root_length, log,
+                                      stop_requested);
   }
   if (!set->primary.empty()) {
     const IsoVolumeDescriptor& volume = set->primary.front();
-    return read_primary_directory_tree(image_fd, volume.block_size, volume.root_extent, volume.root_length, log);
+    return read_primary_directory_tree(image_fd, volume.block_size, volume.root_extent, volume.root_length, log,
+                                      stop_requested);
   }
   log("No volume description is found!");
   return IoErrorKind::not_found;

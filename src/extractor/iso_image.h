@@ -32,7 +32,9 @@ IoResult<IsoVolumeSet> scan_volume_descriptors(int image_fd);
 
 // The root's children: of the first Joliet volume when there is one, else of the first
 // primary volume. The lines of the descriptor scan, the volume choice and the tree's read go
-// to log in the order they are met, whether or not the tree could be read.
-IoResult<std::vector<IsoDirectoryEntry>> read_iso_image_tree(int image_fd, const IsoLineSink& log);
+// to log in the order they are met, whether or not the tree could be read. A stop asked for
+// ends the tree's read with interrupted.
+IoResult<std::vector<IsoDirectoryEntry>> read_iso_image_tree(int image_fd, const IsoLineSink& log,
+                                                             const IsoStopCheck& stop_requested);
 
 }  // namespace vb

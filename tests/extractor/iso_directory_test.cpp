@@ -30,7 +30,8 @@ IoResult<std::vector<IsoDirectoryEntry>> primary_tree(int fd, std::uint32_t bloc
                                                       std::vector<std::string>* messages = nullptr) {
   std::vector<std::string> lines;
   IoResult<std::vector<IsoDirectoryEntry>> tree = read_primary_directory_tree(
-      fd, block_size, extent, data_length, [&lines](std::string_view line) { lines.emplace_back(line); });
+      fd, block_size, extent, data_length, [&lines](std::string_view line) { lines.emplace_back(line); },
+      [] { return false; });
   if (messages) {
     *messages = std::move(lines);
   } else {
@@ -134,6 +135,42 @@ TEST(IsoDirectory, ReadErrorsFailTheWholeTree) {
   const auto tree = primary_tree(fd.fd(), 2048, 1, 2048);
   ASSERT_FALSE(tree.ok());
   EXPECT_EQ(tree.error(), IoErrorKind::unexpected_end_of_file);
+}
+
+// Whenever the stop comes, before any record, between records, between sub-directories or deep
+// in one, the read ends there with interrupted and asks nothing more; unasked, it reads the
+// whole tree, asking at least once per record and once per sub-directory.
+TEST(IsoDirectory, StopRequestEndsTheReadWhereverItComes) {
+  // Every record is 34 bytes long, and each directory's length ends with its last record.
+  constexpr std::uint32_t kRecord = 34;
+  Bytes image;
+  place_bytes(image, 1 * 2048, records({dir(".", 1), dir("..", 1), file("A", 9, 1), dir("B", 2, 4 * kRecord),
+                                        dir("C", 3, 2 * kRecord)}));
+  place_bytes(image, 2 * 2048, records({dir(".", 2), dir("..", 1), file("D", 9, 2), dir("E", 4, 3 * kRecord)}));
+  place_bytes(image, 3 * 2048, records({dir(".", 3), dir("..", 1)}));
+  place_bytes(image, 4 * 2048, records({dir(".", 4), dir("..", 2), file("F", 9, 3)}));
+  place_bytes(image, 5 * 2048 - 1, {0});
+  const FileHandle fd = memory_file(image);
+  constexpr int kRecords = 14;
+  constexpr int kSubDirectories = 3;
+  const auto read_stopping_at = [&fd](int stop_at, int& asked) {
+    asked = 0;
+    return read_primary_directory_tree(fd.fd(), 2048, 1, 5 * kRecord, [](std::string_view) {},
+                                       [&asked, stop_at] { return ++asked == stop_at; });
+  };
+  int asked_in_all = 0;
+  const auto whole = read_stopping_at(0, asked_in_all);
+  ASSERT_TRUE(whole.ok());
+  EXPECT_EQ(describe(*whole), "A@18432+1 B{D@18432+2 E{F@18432+3 } } C{} ");
+  EXPECT_GE(asked_in_all, kRecords + kSubDirectories);
+  for (int stop_at = 1; stop_at <= asked_in_all; ++stop_at) {
+    SCOPED_TRACE(stop_at);
+    int asked = 0;
+    const auto stopped = read_stopping_at(stop_at, asked);
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_EQ(stopped.error(), IoErrorKind::interrupted);
+    EXPECT_EQ(asked, stop_at);
+  }
 }
 
 TEST(IsoDirectory, LoopsAreReadOnce) {

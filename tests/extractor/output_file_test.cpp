@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <optional>
@@ -105,6 +106,32 @@ TEST(OutputFile, StopSignalEndsTheCopyAndNothingIsLeft) {
         {});
     EXPECT_EQ(status, 0);
     EXPECT_EQ(test::names_in(dir.path()), std::set<std::string>{"image.iso"});
+  }
+}
+
+// The name of a file being written reads back as this process's, and only a name the output file
+// could have made reads back at all: a later run must never take another file for a leftover.
+TEST(OutputFile, TemporaryNamesReadBackToTheirProcess) {
+  {
+    const test::TempDir dir;
+    IoResult<detail::OutputFile> output = detail::OutputFile::create(dir / "MAIN.HAL", detail::TemporaryKind::named);
+    ASSERT_TRUE(output);
+    const std::set<std::string> names = test::names_in(dir.path());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(detail::temporary_file_process(*names.begin()), ::getpid());
+  }
+  for (const pid_t pid : {1, 4194304, INT_MAX}) {
+    for (const unsigned attempt : {0u, 100u}) {
+      EXPECT_EQ(detail::temporary_file_process(detail::temporary_file_name(pid, attempt)), pid) << pid << " " << attempt;
+    }
+  }
+  for (const std::string_view name :
+       {".trackpick-0-0.part", ".trackpick-2147483648-0.part", ".trackpick-4294967297-0.part", ".trackpick--1-0.part",
+        ".trackpick-+5-0.part", ".trackpick- 5-0.part", ".trackpick-05-0.part", ".trackpick-5-01.part",
+        ".trackpick-5--1.part", ".trackpick-5-0.part ", ".trackpick-5-0.part/", ".trackpick-5-0.parts",
+        ".trackpick-5-.part", ".trackpick-5.part", ".trackpick-5", ".trackpick-", "trackpick-5-0.part",
+        "x.trackpick-5-0.part", ""}) {
+    EXPECT_EQ(detail::temporary_file_process(name), std::nullopt) << name;
   }
 }
 

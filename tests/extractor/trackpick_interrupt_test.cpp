@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include <chrono>
 #include <csignal>
@@ -239,6 +242,82 @@ TEST(TrackpickInterrupt, StoppedCueRunLeavesAFileThatReplacedOneOfItsTracks) {
   trackpick.expect_only_whole_files({{"track2.wav", users_bytes}});
 }
 
+// A disc whose Data directory is kLongDirectory bytes of the shortest whole records. Each record
+// goes on in the next under the same name, so that the read makes one entry of them all and
+// holds no memory to speak of, however long the directory: only its reading takes time.
+constexpr std::uint32_t kLongDirectory = 400u << 20;
+
+void write_disc_with_long_directory(const std::string& path) {
+  constexpr std::uint32_t kBlock = 2048;
+  constexpr std::uint32_t kDataBlock = 19;
+  Bytes head;
+  place_bytes(head, 16 * kBlock, iso_volume_descriptor(1, kBlock, 18, kBlock));
+  place_bytes(head, 17 * kBlock, iso_volume_descriptor(255, 0, 0, 0));
+  place_bytes(head, 18 * kBlock,
+              iso_directory_records({{{0}, 18, kBlock, true}, {{1}, 18, kBlock, true},
+                                     {to_bytes("DATA"), kDataBlock, kLongDirectory, true}}));
+  const Bytes record = iso_directory_record({to_bytes("F"), 0, 0, false, 0x80});
+  Bytes block(kBlock, 0);
+  for (std::size_t at = 0; at + record.size() <= kBlock; at += record.size()) {
+    std::copy(record.begin(), record.end(), block.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  // The first block opens with "." and "..".
+  Bytes first = block;
+  const Bytes dots = iso_directory_records({{{0}, kDataBlock, kLongDirectory, true}, {{1}, 18, kBlock, true}});
+  std::copy(dots.begin(), dots.end(), first.begin());
+  std::fill(first.begin() + static_cast<std::ptrdiff_t>(dots.size()) + 2 * static_cast<std::ptrdiff_t>(record.size()),
+            first.end(), 0);
+  place_bytes(head, std::uint64_t{kDataBlock} * kBlock, first);
+  Bytes blocks;
+  for (int i = 0; i < 512; ++i) blocks.insert(blocks.end(), block.begin(), block.end());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  for (std::uint64_t written = kBlock; written < kLongDirectory; written += blocks.size()) {
+    out.write(reinterpret_cast<const char*>(blocks.data()), static_cast<std::streamsize>(blocks.size()));
+  }
+  ASSERT_TRUE(out.good());
+}
+
+// The bytes a process has read so far, as /proc counts them; 0 once it has ended.
+std::uint64_t bytes_read_by(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return 0;
+}
+
+// A stop asked for while a directory is read ends the run as promptly as one during a copy.
+TEST(TrackpickInterrupt, StopSignalEndsTheReadOfALongDirectory) {
+  const TempDir dir;
+  dir.make_dir("disc");
+  write_disc_with_long_directory(dir / "disc/long.iso");
+  GameProcess run(trackpick_command({"disc/long.iso"}), dir.path(), {});
+  // Well past the volume descriptors and whatever the program's start reads.
+  constexpr std::uint64_t kInTheDirectory = 16u << 20;
+  const auto give_up = std::chrono::steady_clock::now() + 60s;
+  while (run.running() && bytes_read_by(run.pid()) < kInTheDirectory && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(2ms);
+  }
+  ASSERT_TRUE(run.running()) << run.output();
+  ASSERT_GE(bytes_read_by(run.pid()), kInTheDirectory);
+  const auto signalled = std::chrono::steady_clock::now();
+  run.signal(SIGINT);
+  const std::optional<int> status = run.wait_for_exit(30s);
+  const auto took = std::chrono::steady_clock::now() - signalled;
+  ASSERT_TRUE(status) << "still running after the signal";
+  EXPECT_LT(took, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  EXPECT_EQ(*status, 255);
+  const std::string expected = version_line() + kIsoNote +
+                               "Failed to parse ISO file \"disc/long.iso\"! Error: interrupted\n"
+                               "Interrupted by signal SIGINT!\n";
+  EXPECT_EQ(run.output(), expected);
+  EXPECT_EQ(read_text_file(dir / "trackpick.log"), expected);
+  EXPECT_EQ(names_left(dir), (std::set<std::string>{"disc", "stdout.txt", "stderr.txt", "trackpick.log"}));
+}
+
 // Where the file system writes unnamed files, not even SIGKILL leaves part of one behind.
 TEST(TrackpickInterrupt, KilledRunLeavesNoTemporaryFile) {
   {
@@ -256,6 +335,91 @@ TEST(TrackpickInterrupt, KilledRunLeavesNoTemporaryFile) {
     EXPECT_EQ(trackpick.run.end_signal(), SIGKILL);
     trackpick.expect_only_whole_files(trackpick.disc.kept_when_killed);
   }
+}
+
+// The number of a process that has ended: a child's, reaped. Nothing else takes it in the moment
+// a test needs it.
+pid_t ended_process() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  EXPECT_GT(child, 0);
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  return child;
+}
+
+std::string hidden_name(pid_t pid, std::string_view rest) {
+  return ".trackpick-" + std::to_string(pid) + std::string(rest);
+}
+
+// A run removes from Data the hidden files that killed runs left, with a line each, before it
+// writes anything; in a CUE run as in an ISO run. A file of a process still running, any other
+// name, anything not a regular file and anything outside Data is left as it is.
+TEST(TrackpickInterrupt, NextRunRemovesWhatKilledRunsLeftInData) {
+  const pid_t ended = ended_process();
+  const std::string dead = hidden_name(ended, "-0.part");
+  const std::string dead_second = hidden_name(ended, "-7.part");
+  const std::vector<std::string> not_leftovers = {
+      hidden_name(::getpid(), "-0.part"),  // this test's, which still runs
+      hidden_name(ended, "-0.part.x"),     hidden_name(ended, "-00.part"), hidden_name(ended, "-0.Part"),
+      hidden_name(ended, "-0"),            hidden_name(ended, ".part"),    ".trackpick--0.part",
+      ".trackpick-0" + std::to_string(ended) + "-0.part",                  "trackpick-" + std::to_string(ended) + "-0.part",
+      ".trackpick-99999999999999999999-0.part",
+  };
+  for (const bool cue : {false, true}) {
+    SCOPED_TRACE(cue ? "CUE" : "ISO");
+    const TempDir dir;
+    dir.make_dir("disc");
+    const Bytes iso = game_iso();
+    if (cue) {
+      const BinCueImage image = make_bin_cue(iso, DataTrackMode::mode1, {}, "game.bin");
+      dir.write("disc/game.bin", image.bin);
+      dir.write("disc/game.cue", image.cue);
+    } else {
+      dir.write("disc/game.iso", iso);
+    }
+    std::map<std::string, std::string> kept;
+    for (std::size_t i = 0; i < not_leftovers.size(); ++i) {
+      kept["Data/" + not_leftovers[i]] = "not a leftover " + std::to_string(i);
+    }
+    // Outside Data, and under a leftover's name in Data but not a regular file.
+    kept[dead] = "in the working directory";
+    kept["elsewhere"] = "a link's target";
+    for (const auto& [name, text] : kept) dir.write(name, text);
+    fs::create_symlink(dir / "elsewhere", dir / ("Data/" + hidden_name(ended, "-1.part")));
+    dir.make_dir("Data/" + hidden_name(ended, "-2.part"));
+    dir.write("Data/" + dead, "part of MAIN.HAL");
+    dir.write("Data/" + dead_second, "");
+
+    const ProgramRun run = run_trackpick(dir.path(), {cue ? "disc/game.cue" : "disc/game.iso"});
+    EXPECT_EQ(run.exit_status, 0) << run.standard_output;
+    // In name order, whatever the listing's.
+    const std::string removed_lines = "Removed \"Data/" + dead + "\", left by a run that was killed.\n"
+                                      "Removed \"Data/" + dead_second + "\", left by a run that was killed.\n";
+    const std::string next_line = cue ? "Processing a CUE file.\n" : kIsoNote;
+    EXPECT_EQ(run.standard_output.substr(0, version_line().size() + removed_lines.size() + next_line.size()),
+              version_line() + removed_lines + next_line);
+    EXPECT_EQ(run.standard_output.find("Removed", version_line().size() + removed_lines.size()), std::string::npos);
+    EXPECT_EQ(read_text_file(dir / "trackpick.log"), run.standard_output);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / ("Data/" + dead))));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / ("Data/" + dead_second))));
+    for (const auto& [name, text] : kept) EXPECT_EQ(read_text_file(dir / name), text) << name;
+    EXPECT_EQ(fs::read_symlink(dir / ("Data/" + hidden_name(ended, "-1.part"))), dir / "elsewhere");
+    EXPECT_TRUE(fs::is_directory(dir / ("Data/" + hidden_name(ended, "-2.part"))));
+    EXPECT_EQ(file_bytes(dir / "Data/MOVIE.AVI"), pattern_bytes(9000, 7));
+  }
+}
+
+// Data as a link is not followed: what lies under its target is not Data's.
+TEST(TrackpickInterrupt, LeftoversAreNotLookedForThroughALinkedData) {
+  const TempDir dir;
+  dir.write("disc/game.iso", game_iso());
+  const std::string dead = "elsewhere/" + hidden_name(ended_process(), "-0.part");
+  dir.write(dead, "someone's");
+  fs::create_symlink(dir / "elsewhere", dir / "Data");
+  const ProgramRun run = run_trackpick(dir.path(), {"disc/game.iso"});
+  EXPECT_EQ(run.standard_output.find("Removed"), std::string::npos) << run.standard_output;
+  EXPECT_EQ(read_text_file(dir / dead), "someone's");
 }
 
 }  // namespace

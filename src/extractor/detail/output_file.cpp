@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <limits>
 #include <utility>
 
 #include "common/file_io.h"
@@ -14,19 +16,13 @@ namespace vb::detail {
 namespace {
 
 constexpr unsigned kLastAttempt = 100;
+constexpr std::string_view kTemporaryPrefix = ".trackpick-";
 
-// A short hidden name in the final path's directory, whatever the final name's length (a name
-// the file system takes must not fail for its temporary one), that no reader of the output
-// takes for a game file or a track.
+// The temporary name in the final path's directory.
 std::string temporary_name(std::string_view path, unsigned attempt) {
   const std::size_t slash = path.rfind('/');
-  std::string name(path.substr(0, slash == std::string_view::npos ? 0 : slash + 1));
-  name += ".trackpick-";
-  name += std::to_string(static_cast<unsigned>(::getpid()));
-  name += '-';
-  name += std::to_string(attempt);
-  name += ".part";
-  return name;
+  return std::string(path.substr(0, slash == std::string_view::npos ? 0 : slash + 1)) +
+         temporary_file_name(::getpid(), attempt);
 }
 
 // The unnamed file is linked in through its descriptor's entry in /proc: a link from the
@@ -59,6 +55,29 @@ int rename_without_replacing(const char* from, const char* to) {
 }
 
 }  // namespace
+
+// Short whatever the final name's length (a name the file system takes must not fail for its
+// temporary one), and taken by no reader of the output for a game file or a track.
+std::string temporary_file_name(pid_t pid, unsigned attempt) {
+  return std::string(kTemporaryPrefix) + std::to_string(static_cast<unsigned>(pid)) + '-' + std::to_string(attempt) +
+         ".part";
+}
+
+std::optional<pid_t> temporary_file_process(std::string_view name) {
+  if (!name.starts_with(kTemporaryPrefix)) return std::nullopt;
+  const char* const end = name.data() + name.size();
+  unsigned pid = 0;
+  unsigned attempt = 0;
+  const auto [pid_end, pid_error] = std::from_chars(name.data() + kTemporaryPrefix.size(), end, pid);
+  if (pid_error != std::errc() || pid_end == end || *pid_end != '-') return std::nullopt;
+  if (std::from_chars(pid_end + 1, end, attempt).ec != std::errc()) return std::nullopt;
+  // Made again, the name must come out the same: no sign, no leading zero, nothing after.
+  if (pid == 0 || pid > static_cast<unsigned>(std::numeric_limits<pid_t>::max()) ||
+      temporary_file_name(static_cast<pid_t>(pid), attempt) != name) {
+    return std::nullopt;
+  }
+  return static_cast<pid_t>(pid);
+}
 
 bool path_is_taken(const std::string& path) {
   struct stat info {};

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -7,6 +10,15 @@
 #include "common/io_result.h"
 
 namespace vb::detail {
+
+// The hidden name ".trackpick-PID-N.part" that an output file of process pid takes in its
+// directory, while it is written where the file system makes no unnamed file, or for the moment
+// of a replacing rename; attempt N counts names already taken.
+std::string temporary_file_name(pid_t pid, unsigned attempt);
+
+// The process whose output file has this name, when temporary_file_name makes exactly this
+// name; none for every other name.
+std::optional<pid_t> temporary_file_process(std::string_view name);
 
 // Something, of any kind, even a dangling symbolic link, is at the path.
 bool path_is_taken(const std::string& path);
