@@ -18,6 +18,7 @@
 #include "program/display_mode_scan.h"
 #include "program/frame_timing.h"
 #include "program/game_program.h"
+#include "program/hang_up_signal.h"
 #include "program/language_detection.h"
 #include "program/load_quit_watch.h"
 #include "program/main_loop.h"
@@ -171,6 +172,7 @@ std::int32_t game_main(std::span<const std::string_view> arguments, std::functio
 int program_entry(int argc, char** argv) {
   // A save or the settings file past the limit fails with its message; the game goes on.
   take_file_size_limit_as_write_error();
+  take_hang_up_as_terminate();
   std::vector<std::string_view> arguments;
   arguments.reserve(static_cast<std::size_t>(argc));
   for (int i = 0; i < argc; ++i) arguments.emplace_back(argv[i]);

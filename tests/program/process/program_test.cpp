@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <cmath>
 #include <algorithm>
 #include <filesystem>
@@ -149,6 +150,22 @@ TEST(GameProgramUnderX, StartsOnTheDemoAndEndsOnSigintWritingItsSettings) {
   EXPECT_TRUE(has_line(settings, "r_mode Software"));
   EXPECT_TRUE(has_line(settings, "r_max_fps 500"));
   EXPECT_TRUE(has_line(settings, "g_last_played_map_index 1"));
+}
+
+// A hang-up (the terminal closed under the game) and SIGTERM end the game as a quit does:
+// status 0 and the settings written.
+TEST(GameProgramUnderX, HangUpAndTerminateEndTheGameWritingItsSettings) {
+  for (const int signal_number : {SIGHUP, SIGTERM}) {
+    DemoRun run({"--map", "1"});
+    ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
+    ASSERT_TRUE(run.wait_for_level()) << run.game->output();
+    run.game->signal(signal_number);
+    EXPECT_EQ(run.game->wait_for_exit(30s), 0) << strsignal(signal_number);
+    EXPECT_NE(run.game->output().find("Save settings into file \"test.cfg\""), std::string::npos)
+        << strsignal(signal_number) << "\n" << run.game->output();
+    expect_whole_settings_file(run.work / "test.cfg");
+    EXPECT_TRUE(has_line(file_lines(run.work / "test.cfg"), "g_last_played_map_index 1")) << strsignal(signal_number);
+  }
 }
 
 // Mesa's software OpenGL under the test's X server: the OpenGL back end starts, reports its
