@@ -11,6 +11,8 @@ namespace vb {
 namespace {
 
 constexpr std::uint32_t kHighestSkill = 3;
+constexpr std::uint32_t kHighestWeaponRaise = 12;
+constexpr float kFastestFall = 54;  // the actor update keeps a vertical speed within this either way
 // The turn keys' damping keeps a turn speed below 2.5 field-of-view factors (4.5 radians a
 // second); far faster ones would overflow the damping's product into an endless turn.
 constexpr float kFastestTurn = 1000;
@@ -22,13 +24,22 @@ bool finite(const Box3& b) {
          finite(b.max_z);
 }
 
-// Every float of a world-state record, in its nested records, arrays and present optionals.
+// Every float that a save holds of a world-state record: in its nested records, arrays, lists
+// and present optionals, the live slots of its pools (a free slot's record is not saved) and
+// every record of its rings.
 template <class T>
 bool all_finite(const T& value) {
   if constexpr (std::is_floating_point_v<T>) {
     return finite(value);
   } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
     return true;
+  } else if constexpr (requires { value.occupancy; value.slots; }) {  // a SlotPool
+    for (const auto& slot : value.slots) {
+      if (slot.present != 0 && !all_finite(slot.record)) return false;
+    }
+    return true;
+  } else if constexpr (requires { value.counter; value.records; }) {  // a WorldRing
+    return all_finite(value.records);
   } else if constexpr (VisitableRecord<const T>) {
     bool all = true;
     visit_fields(value, [&](const auto& field) { all = all && all_finite(field); });
@@ -109,7 +120,10 @@ std::string_view actors_problem(const WorldState& world, const LoadedLevel& leve
     if (!entity_code(actor.target, actors) || !index_or_none(actor.item_goal, actors)) {
       return "actor target beyond the actors";
     }
-    if (!all_finite(actor)) return "actor position, speed or aim point not finite";
+    if (!(f32_abs(actor.speed) <= kFastestFall)) return "actor falls faster than any fall";
+    // Health only falls from the full health a description gives, and healing stops there.
+    const auto full_health = static_cast<std::uint32_t>(entities.actors[actor.description].health);
+    if (static_cast<std::uint32_t>(actor.health) > full_health) return "actor health above its full health";
   }
   for (const ActorRoute& route : world.actor_routes) {
     if (!node_or_none(route.goal_node, nav_nodes) || !node_or_none(route.current_node, nav_nodes)) {
@@ -122,24 +136,35 @@ std::string_view actors_problem(const WorldState& world, const LoadedLevel& leve
   return {};
 }
 
+// The numbers of the player that the tick keeps within a range.
+std::string_view player_problem(const PlayerState& player) {
+  const auto fraction = [](float v) { return v >= 0 && v <= 1; };
+  if (!fraction(player.crouch)) return "player crouch outside 0 to 1";
+  if (!fraction(player.weapon_use.blend) || !fraction(player.kick_use.blend)) {
+    return "weapon recovery outside 0 to 1";
+  }
+  if (player.weapon_switch_timer > kHighestWeaponRaise) return "weapon raise above 12";
+  return {};
+}
+
 std::string_view world_problem(const WorldState& world, const LoadedLevel& level, std::size_t nav_nodes) {
+  if (!all_finite(world)) return "a number of the world not finite";
   if (world.skill > kHighestSkill) return "skill above 3";
   if (world.sound_events.next >= kSoundEventCount) return "sound event index beyond the ring";
   const std::size_t actors = world.actors.size();
   for (const EntityBox& box : world.entity_boxes) {
     if (!entity_code(box.owner, actors) || box.owner == kNoIndex) return "entity box owner beyond the actors";
-    if (!all_finite(box)) return "entity box not finite";
   }
   const PlayerState& player = world.player;
   if (!index_or_none(player.box_index, world.entity_boxes.size())) return "player box beyond the entity boxes";
-  if (!finite(player.position) || !finite(player.velocity) || !finite(player.yaw) || !finite(player.crouch)) {
-    return "player position not finite";
+  if (const std::string_view problem = player_problem(player); !problem.empty()) return problem;
+  for (const Footprint& print : world.footprints.records) {
+    if (print.foot > 1) return "footprint of neither foot";
   }
   const std::size_t map_objects = level.map_objects ? level.map_objects->objects.size() : 0;
   if (world.moving_objects.size() != world.moving_object_boxes.size()) return "moving objects without their boxes";
   for (const MovingObjectBox& box : world.moving_object_boxes) {
     if (box.map_object >= map_objects) return "moving box beyond the map objects";
-    if (!all_finite(box)) return "moving box not finite";
   }
   if (const std::string_view problem = actors_problem(world, level, nav_nodes); !problem.empty()) return problem;
 
@@ -156,7 +181,7 @@ std::string_view world_problem(const WorldState& world, const LoadedLevel& level
   }
   const std::size_t tools = level.entities->tools.size();
   if (!live_slots_pass(world.projectiles, [&](const Projectile& p) {
-        return p.tool < tools && owned(p.shooter) && all_finite(p);
+        return p.tool < tools && owned(p.shooter);
       })) {
     return "projectile tool or shooter out of range";
   }
@@ -193,6 +218,12 @@ std::string_view loaded_game_problem(const SaveFile& file, const LoadedLevel& le
 
 bool validate_loaded_game(const SaveFile& file, const LoadedLevel& level) {
   return loaded_game_problem(file, level).empty();
+}
+
+bool save_loads_back(std::span<const std::uint8_t> bytes, const LoadedLevel& level) {
+  if (bytes.size() > kMaxSaveFileSize) return false;
+  const SaveFileRead read = read_save_file(bytes);
+  return read.file && !read.trailing_bytes && validate_loaded_game(*read.file, level);
 }
 
 }  // namespace vb

@@ -53,6 +53,8 @@ inline constexpr std::string_view kSaveGameStateFailure = "Failed to deserialize
 inline constexpr std::string_view kSaveCameraFailure = "Failed to deserialize camera controller state!";
 inline constexpr std::string_view kSaveAudioFailure = "Failed to deserialize audio processor state!";
 inline constexpr std::string_view kSaveNavigationFailure = "Failed to deserialize global navigation graph!";
+// The save's line for a running state that its own load would refuse.
+inline constexpr std::string_view kSaveStateFailure = "Failed to save game!";
 inline constexpr std::string_view kSaveTrailingBytesWarning =
     "Warning, have undeserialized bytes left in a save file!";
 

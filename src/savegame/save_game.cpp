@@ -75,6 +75,12 @@ bool save_game(const GameSession& game, const SaveTitle& title, std::string_view
   file.audio = capture_audio_processor_state(audio);
   file.navigation = game.level->navigation_graph;
   const SaveByteBuffer buffer = write_save_file(file);
+  // The bytes are read back as a load reads them: a state the game could not load again (a
+  // number gone non-finite, say) is not written, and an earlier save of that name stays.
+  if (!save_loads_back(buffer.bytes(), *game.level)) {
+    log_line(game, std::string(kSaveStateFailure));
+    return false;
+  }
 
   if (const IoStatus made = make_directory_path(kSaveDirectory); !made) {
     log_line(game, "Failed to create directory " + quoted(kSaveDirectory) + ": " +

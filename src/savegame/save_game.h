@@ -11,8 +11,9 @@ struct AudioProcessor;
 
 // Saves the running game into saves/<stem>.vbg (the directory made when missing); true when
 // the file was written. Refused, with a line, in spectator mode, without a level and a game,
-// and when the player is dead. The file is replaced whole or not at all: a failed write keeps
-// the previous file of that name. Changes nothing of the session. Main thread.
+// when the player is dead, and when load_saved_game would refuse the file (save_loads_back):
+// the game writes no save it cannot load. The file is replaced whole or not at all: a failed
+// write keeps the previous file of that name. Changes nothing of the session. Main thread.
 //
 // Callers: the menu's save page (the typed title, the slot's stem, then the thumbnail
 // when true); the console's "save <word>" (console_save_title(), no thumbnail); the main loop's

@@ -128,6 +128,30 @@ TEST_F(SavedGame, CameraNumbersTheViewTakesInHandAreTaken) {
   }
 }
 
+// The ends of each range the game keeps a number in are taken.
+TEST_F(SavedGame, NumbersAtTheEndsOfTheirRangesAreTaken) {
+  const std::int32_t full_health = s.session.level->entities->actors[file.world.actors[1].description].health;
+  const std::function<void(WorldState&)> changes[] = {
+      [](WorldState& w) { w.player.crouch = 0; },
+      [](WorldState& w) { w.player.crouch = 1; },
+      [](WorldState& w) { w.player.weapon_use.blend = 1; },
+      [](WorldState& w) { w.player.kick_use.blend = 0; },
+      [](WorldState& w) { w.player.weapon_switch_timer = 0; },
+      [](WorldState& w) { w.player.weapon_switch_timer = 12; },
+      [](WorldState& w) { w.actors[1].speed = 54; },
+      [](WorldState& w) { w.actors[1].speed = -54; },
+      [&](WorldState& w) { w.actors[1].health = full_health; },
+      [](WorldState& w) { w.actors[1].health = 0; },
+      [](WorldState& w) { w.footprints.records[3].foot = 1; },
+      [](WorldState& w) { w.player.position = {-1e30f, 1e30f, 3e38f}; },
+  };
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    SaveFile taken = file;
+    changes[i](taken.world);
+    EXPECT_EQ(loaded_game_problem(taken, *s.session.level), "") << "change " << i;
+  }
+}
+
 TEST_F(SavedGame, EveryPrefixFailsWithItsOwnSectionsMessage) { check_prefixes(false); }
 
 // Every prefix: too slow for each run under the sanitizers (about a minute), registered with
@@ -272,6 +296,10 @@ TEST_F(SavedGame, CorruptionsThatValidationRefuses) {
   ASSERT_FALSE(world.actor_routes.empty());
   ASSERT_TRUE(world.birds.slots[0].present);
   ASSERT_TRUE(world.projectiles.slots[0].present);
+  ASSERT_TRUE(world.debris.slots[0].present);
+  ASSERT_TRUE(world.explosions.slots[0].present);
+  ASSERT_FALSE(world.moving_objects.empty());
+  ASSERT_EQ(world.actors[1].health, level.entities->actors[world.actors[1].description].health);
   ASSERT_GT(file.navigation.node_tree.nodes.size(), 2u);
   ASSERT_FALSE(file.navigation.links.empty());
   std::size_t leaf = 0;
@@ -296,6 +324,13 @@ TEST_F(SavedGame, CorruptionsThatValidationRefuses) {
   const std::uint8_t four[1] = {4};
   const std::uint8_t eighty[1] = {80};
   const std::uint8_t big[1] = {200};
+  const std::uint8_t two_byte[1] = {2};
+  const std::uint8_t thirteen[1] = {13};
+  const auto infinite = std::bit_cast<std::array<std::uint8_t, 4>>(std::numeric_limits<float>::infinity());
+  const auto fast_fall = std::bit_cast<std::array<std::uint8_t, 4>>(54.01f);
+  const auto fast_rise = std::bit_cast<std::array<std::uint8_t, 4>>(-54.01f);
+  const std::uint32_t full_health = static_cast<std::uint32_t>(level.entities->actors[world.actors[1].description].health);
+  const auto above_full = std::bit_cast<std::array<std::uint8_t, 4>>(full_health + 1);
   const std::vector<Corruption> corruptions = {
       {"skill", [](SaveFile& f) { f.world.skill ^= 1; }, four},
       {"sound event index", [](SaveFile& f) { f.world.sound_events.next ^= 1; }, eighty},
@@ -317,6 +352,29 @@ TEST_F(SavedGame, CorruptionsThatValidationRefuses) {
       {"projectile tool", [](SaveFile& f) { f.world.projectiles.slots[0].record.tool ^= 1; }, big},
       {"projectile shooter", [](SaveFile& f) { f.world.projectiles.slots[0].record.shooter ^= 1; }, stranger},
       {"flame owner", [](SaveFile& f) { f.world.flames.slots[1].record.owner ^= 1; }, big},
+      {"player friction", [](SaveFile& f) { f.world.player.friction = 1e-45f; }, nan},
+      {"player walked distance", [](SaveFile& f) { f.world.player.step_distance = 1e-45f; }, infinite},
+      {"player damage flash", [](SaveFile& f) { f.world.player.damage_flash = 1e-45f; }, nan},
+      {"player crouch not finite", [](SaveFile& f) { f.world.player.crouch = 1e-45f; }, nan},
+      {"player crouch deep", [](SaveFile& f) { f.world.player.crouch = 1e-45f; }, huge},
+      {"player crouch beyond full", [](SaveFile& f) { f.world.player.crouch = 1e-45f; }, two},
+      {"player crouch below none", [](SaveFile& f) { f.world.player.crouch = 1e-45f; }, below_zero},
+      {"weapon recovery not finite", [](SaveFile& f) { f.world.player.weapon_use.blend = 1e-45f; }, nan},
+      {"weapon recovery beyond full", [](SaveFile& f) { f.world.player.weapon_use.blend = 1e-45f; }, two},
+      {"kick recovery below none", [](SaveFile& f) { f.world.player.kick_use.blend = 1e-45f; }, below_zero},
+      {"weapon raise beyond full", [](SaveFile& f) { f.world.player.weapon_switch_timer ^= 1; }, thirteen},
+      {"actor falling speed beyond the limit", [](SaveFile& f) { f.world.actors[1].speed = 1e-45f; }, fast_fall},
+      {"actor rising speed beyond the limit", [](SaveFile& f) { f.world.actors[1].speed = 1e-45f; }, fast_rise},
+      {"actor health the bits of a NaN", [](SaveFile& f) { f.world.actors[1].health ^= 1; }, nan},
+      {"actor health above its full health", [](SaveFile& f) { f.world.actors[1].health ^= 1; }, above_full},
+      {"moving object travel", [](SaveFile& f) { f.world.moving_objects[0].offset = 1e-45f; }, nan},
+      {"debris velocity", [](SaveFile& f) { f.world.debris.slots[0].record.velocity[2] = 1e-45f; }, nan},
+      {"explosion size", [](SaveFile& f) { f.world.explosions.slots[0].record.size = 1e-45f; }, infinite},
+      {"bird heading", [](SaveFile& f) { f.world.birds.slots[0].record.yaw = 1e-45f; }, nan},
+      {"footprint", [](SaveFile& f) { f.world.footprints.records[31].position[0] = 1e-45f; }, nan},
+      {"footprint foot", [](SaveFile& f) { f.world.footprints.records[31].foot ^= 1; }, two_byte},
+      {"wall mark", [](SaveFile& f) { f.world.wall_marks.records[63].pitch = 1e-45f; }, infinite},
+      {"sound event", [](SaveFile& f) { f.world.sound_events.events[79].position[2] = 1e-45f; }, nan},
       {"camera yaw", [](SaveFile& f) { f.camera.yaw = 1e-45f; }, nan},
       {"camera yaw speed", [](SaveFile& f) { f.camera.yaw_speed = 1e-45f; }, huge},
       {"camera yaw speed beyond a turn", [](SaveFile& f) { f.camera.yaw_speed = 1e-45f; }, turn_too_fast},

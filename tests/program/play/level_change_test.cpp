@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
+#include <limits>
 
 #include "common/file_io.h"
 #include "savegame/save_slots.h"
@@ -107,9 +109,15 @@ void append_steps(std::vector<PlayStep>& steps, std::vector<PlayStep> more) {
 struct PlaceKept {
   Vec3 before{};
   Vec3 after{};
+  std::size_t actors_before = 0;
+  std::size_t actors_after = 0;
   std::uint32_t map_after = 0;
   bool playing_after = false;
 };
+
+std::size_t actor_count(const GameProgram& program) {
+  return program.session->current_world ? program.session->current_world->actors.size() : 0;
+}
 
 // On map 1 the player walks a little and comes to rest; `prepare` runs; his place is noted;
 // `attempt` runs and what it left is noted; then the console's "save <save_after>".
@@ -124,17 +132,32 @@ std::vector<PlayStep> failed_attempt_steps(PlaceKept& kept, std::vector<PlayStep
   append_steps(steps, std::move(prepare));
   steps.push_back({.name = "where the player stands", .done = [&kept](GameProgram& p) {
                      kept.before = player_of(p)->position;
+                     kept.actors_before = actor_count(p);
                      return true;
                    }});
   append_steps(steps, std::move(attempt));
   steps.push_back({.name = "what the attempt left", .done = [&kept](GameProgram& p) {
                      kept.map_after = map_of(p);
                      kept.playing_after = playing(p);
+                     kept.actors_after = actor_count(p);
                      if (player_of(p) != nullptr) kept.after = player_of(p)->position;
                      return true;
                    }});
   append_steps(steps, console_steps("save " + save_after));
   return steps;
+}
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// An enemy of the short game's second actor description, standing in the room on his own.
+ActorState enemy(std::int32_t health) {
+  ActorState actor;
+  actor.active = 1;
+  actor.description = 1;
+  actor.position = {256, 800, 256};
+  actor.health = health;
+  return actor;
 }
 
 class LevelChange : public ::testing::Test {
@@ -308,6 +331,13 @@ TEST(FailedLevelStart, LeavesThePlayerWhereHeWasToPlayAndSave) {
        "Map with index 3 not found!"},
       {"a save that does not fit its level", rewritten([](SaveFile& f) { f.world.skill = 7; }), {}, "load bad",
        "Failed to deserialize game state!"},
+      {"a save whose player's friction is NaN", rewritten([](SaveFile& f) { f.world.player.friction = kNaN; }), {},
+       "load bad", "Failed to deserialize game state!"},
+      {"a save whose player stands at infinity", rewritten([](SaveFile& f) { f.world.player.position[0] = kInfinity; }),
+       {}, "load bad", "Failed to deserialize game state!"},
+      {"a save with an actor whose health is the bits of a NaN",
+       rewritten([](SaveFile& f) { f.world.actors.push_back(enemy(std::bit_cast<std::int32_t>(kNaN))); }), {},
+       "load bad", "Failed to deserialize game state!"},
       {"the console's map 2, whose files are missing", {}, {}, "map 2", missing_map_file},
       {"the exit to map 2, whose files are missing", {}, walk_through_the_exit, "", missing_map_file},
   };
@@ -325,6 +355,7 @@ TEST(FailedLevelStart, LeavesThePlayerWhereHeWasToPlayAndSave) {
     EXPECT_FALSE(result.logged("Can't save - no game is active"));
     EXPECT_EQ(kept.map_after, 1u);
     EXPECT_TRUE(kept.playing_after);
+    EXPECT_EQ(kept.actors_after, kept.actors_before);
     if (c.attempt.empty()) {
       EXPECT_EQ(kept.after, kept.before);  // a console line moves him nowhere; the exit's walk does
     }
@@ -338,6 +369,67 @@ TEST(FailedLevelStart, LeavesThePlayerWhereHeWasToPlayAndSave) {
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(settings_file_has(run, "g_last_played_map_index 1"));
   }
+}
+
+// A game whose state would not load back is not saved: the line says so, the earlier save of
+// that name stays as it was, and once the number is right again the game saves as before.
+// Each number is spoilt and put back while the console is open, so that no tick runs with it.
+TEST(FailedSave, AStateThatWouldNotLoadBackIsNotWrittenOverTheEarlierSave) {
+  GameDirectoryBuilder game("");
+  write_short_game(game, ShortGameSecondMap::files_missing);
+  InProcessGame run(game.path(), kPlaySettings);
+  struct Case {
+    const char* what;
+    std::function<void(WorldState&)> spoil;
+  };
+  const Case cases[] = {
+      {"the player's friction is NaN", [](WorldState& w) { w.player.friction = kNaN; }},
+      {"the player stands at infinity", [](WorldState& w) { w.player.position[1] = kInfinity; }},
+      {"the player crouches 1e9 deep", [](WorldState& w) { w.player.crouch = 1e9f; }},
+      {"an enemy's health is above its full health", [](WorldState& w) { w.actors.push_back(enemy(51)); }},
+  };
+  Bytes earlier;
+  PlaceKept kept;
+  std::vector<PlayStep> prepare =
+      console_steps("save x", [&](GameProgram&) { return read_save_file_at("saves/x.vbg").file.has_value(); });
+  prepare.push_back({.name = "keep the earlier save", .done = [&](GameProgram&) {
+                       IoResult<Bytes> bytes = read_whole_file("saves/x.vbg", kMaxSaveFileSize);
+                       if (bytes) earlier = std::move(*bytes);
+                       return static_cast<bool>(bytes);
+                     }});
+  std::vector<PlayStep> attempts;
+  std::optional<WorldState> unspoilt;
+  for (const Case& c : cases) {
+    std::vector<PlayStep> save = console_steps("save x");
+    ASSERT_EQ(save.size(), 3u);  // open, type, close
+    attempts.push_back(std::move(save[0]));
+    attempts.push_back({.name = std::string("spoil the world: ") + c.what,
+                        .action = [&unspoilt, &c](GameProgram& p, PlayerInput&) {
+                          unspoilt = *p.session->current_world;
+                          c.spoil(*p.session->current_world);
+                        }});
+    attempts.push_back(std::move(save[1]));
+    attempts.push_back({.name = std::string("put the world back after: ") + c.what,
+                        .action = [&unspoilt](GameProgram& p, PlayerInput&) { *p.session->current_world = *unspoilt; }});
+    attempts.push_back(std::move(save[2]));
+  }
+  const PlayResult result =
+      run.play({"--map", "1"}, failed_attempt_steps(kept, std::move(attempts), "after", std::move(prepare)));
+  EXPECT_TRUE(result.passed()) << result.failure;
+  EXPECT_EQ(std::count(result.log.begin(), result.log.end(), "Failed to save game!"),
+            static_cast<std::ptrdiff_t>(std::size(cases)));
+  EXPECT_EQ(std::count(result.log.begin(), result.log.end(), "Successfully saved game into \"saves/x.vbg\"."), 1);
+  const IoResult<Bytes> x = read_whole_file(run.work() / "saves/x.vbg", kMaxSaveFileSize);
+  ASSERT_TRUE(x);
+  EXPECT_FALSE(earlier.empty());
+  EXPECT_TRUE(*x == earlier);
+  EXPECT_EQ(kept.map_after, 1u);
+  EXPECT_EQ(kept.after, kept.before);
+  const SaveFileRead saved = read_save_file_at(run.work() / "saves/after.vbg");
+  ASSERT_TRUE(saved.file) << saved.failure;
+  EXPECT_EQ(saved.file->map_number, 1u);
+  EXPECT_EQ(saved.file->world.player.position, kept.before);
+  EXPECT_EQ(result.status, 0);
 }
 
 // Standing in an exit to a map the list lacks: one line when the player walks in, none while he
