@@ -9,6 +9,9 @@ constexpr float kColumnSide = 64.0f;
 constexpr float kFarthest = 1.0e9f;  // beyond it a bound is kept aside, so column numbers stay small
 constexpr std::int64_t kMaxBoxColumns = 64;
 constexpr std::int64_t kMaxQueryColumns = 1024;
+// A segment's rounding stays far below a column within this reach.
+constexpr float kFarthestSegment = 1.0e6f;
+constexpr std::int64_t kMaxSegmentCells = 8192;
 constexpr std::size_t kMinBuckets = 64;
 
 bool usable(float v) { return std::isfinite(v) && std::fabs(v) <= kFarthest; }
@@ -111,6 +114,41 @@ bool EntityBoxIndex::gather(const Box3& query) const {
   candidates_.insert(candidates_.end(), aside_.begin(), aside_.end());
   std::sort(candidates_.begin(), candidates_.end());
   candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+  return true;
+}
+
+// Column by column along x, the columns across y that the segment crosses over that column and
+// its two neighbours, and one more on either side.
+bool EntityBoxIndex::runs_along(const Vec3& a, const Vec3& b) const {
+  for (const float v : {a[0], a[1], b[0], b[1]}) {
+    if (!std::isfinite(v) || std::fabs(v) > kFarthestSegment) return false;
+  }
+  if (buckets_.empty()) return false;
+  const bool forward = a[0] <= b[0];
+  const float ax = forward ? a[0] : b[0], ay = forward ? a[1] : b[1];
+  const float bx = forward ? b[0] : a[0], by = forward ? b[1] : a[1];
+  const std::int64_t x0 = column(ax) - 1;
+  const std::int64_t x1 = column(bx) + 1;
+  if (x1 - x0 + 1 > kMaxQueryColumns) return false;
+  const auto y_at = [&](float x) { return bx > ax ? ay + (by - ay) * ((x - ax) / (bx - ax)) : ay; };
+  runs_.clear();
+  std::int64_t cells = 0;
+  for (std::int64_t x = x0; x <= x1; ++x) {
+    const float from = std::clamp(static_cast<float>(x - 1) * kColumnSide, ax, bx);
+    const float to = std::clamp(static_cast<float>(x + 2) * kColumnSide, ax, bx);
+    float low = std::min(y_at(from), y_at(to));
+    float high = std::max(y_at(from), y_at(to));
+    if (bx == ax) {
+      low = std::min(ay, by);
+      high = std::max(ay, by);
+    }
+    const ColumnRun run{x, column(low) - 1, column(high) + 1};
+    cells += run.y1 - run.y0 + 1;
+    if (cells > kMaxSegmentCells) return false;
+    runs_.push_back(run);
+  }
+  // From b's end on.
+  if (forward) std::reverse(runs_.begin(), runs_.end());
   return true;
 }
 

@@ -34,6 +34,32 @@ class EntityBoxIndex {
     for (const std::uint32_t i : candidates_) visit(i);
   }
 
+  // Whether `test(i)` holds for some box i of `boxes` (the mirrored list) among those whose
+  // bounds might meet the segment from `a` to `b`, over x and y with a column to spare (so that
+  // the rounding of a segment test cannot reach a box left out). The columns are tried from
+  // `b`'s end on, so that a test that holds near it ends the walk early; a box may be tried
+  // more than once.
+  template <class Test>
+  bool any_candidate_along(std::span<const EntityBox> boxes, const Vec3& a, const Vec3& b, Test&& test) const {
+    if (boxes.size() != mirrored_.size() || !runs_along(a, b)) {
+      for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+        if (test(i)) return true;
+      }
+      return false;
+    }
+    for (const ColumnRun& run : runs_) {
+      for (std::int64_t y = run.y0; y <= run.y1; ++y) {
+        for (const std::uint32_t i : buckets_[bucket_of(run.x, y)]) {
+          if (test(i)) return true;
+        }
+      }
+    }
+    for (const std::uint32_t i : aside_) {
+      if (test(i)) return true;
+    }
+    return false;
+  }
+
  private:
   struct Columns {
     std::int64_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
@@ -45,11 +71,17 @@ class EntityBoxIndex {
   void erase(std::uint32_t index);
   // Fills the candidates for the query; false when it is too large for the grid.
   bool gather(const Box3& query) const;
+  // Fills the runs of columns along the segment; false when it is too long for the grid.
+  bool runs_along(const Vec3& a, const Vec3& b) const;
 
   std::vector<EntityBox> mirrored_;
   std::vector<std::vector<std::uint32_t>> buckets_;
   std::vector<std::uint32_t> aside_;
   mutable std::vector<std::uint32_t> candidates_;
+  struct ColumnRun {
+    std::int64_t x = 0, y0 = 0, y1 = -1;
+  };
+  mutable std::vector<ColumnRun> runs_;
 };
 
 }  // namespace vb

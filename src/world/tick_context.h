@@ -8,8 +8,8 @@
 
 namespace vb {
 
-// How the actors' sweeps find the entity boxes they may meet: through an index of the boxes,
-// or by walking the whole list (the slower reference the index must agree with).
+// How the actors' sweeps and sight tests find the entity boxes they may meet: through an index
+// of the boxes, or by walking the whole list (the slower reference the index must agree with).
 enum class EntitySweeps { indexed, walk_all };
 
 // What every phase of one world tick works with. Only `world` changes.

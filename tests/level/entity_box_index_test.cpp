@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/box_separation.h"
+#include "level/ray_queries.h"
 
 namespace vb {
 namespace {
@@ -56,14 +57,24 @@ std::vector<EntityBox> odd_boxes() {
   };
 }
 
-TEST(EntityBoxIndex, QueriesFindEveryBoxTheWalkWouldTestInListOrder) {
-  std::vector<EntityBox> boxes = odd_boxes();
-  std::mt19937 random(17);
-  std::uniform_real_distribution<float> place(-2000, 2000);
-  std::uniform_real_distribution<float> size(0, 90);
-  for (std::uint32_t i = 0; i < 600; ++i) boxes.push_back(box_at(place(random), place(random), size(random), 100 + i));
+// The odd boxes, then `count` boxes of half sizes up to `largest` placed at random within
+// `spread` of the origin, and their index; `place` draws coordinates over the same spread.
+struct ScatteredBoxes {
+  ScatteredBoxes(std::uint32_t seed, std::uint32_t count, float spread, float largest)
+      : random(seed), place(-spread, spread), boxes(odd_boxes()) {
+    std::uniform_real_distribution<float> size(0, largest);
+    for (std::uint32_t i = 0; i < count; ++i) boxes.push_back(box_at(place(random), place(random), size(random), 100 + i));
+    index.rebuild(boxes);
+  }
+  std::mt19937 random;
+  std::uniform_real_distribution<float> place;
+  std::vector<EntityBox> boxes;
   EntityBoxIndex index;
-  index.rebuild(boxes);
+};
+
+TEST(EntityBoxIndex, QueriesFindEveryBoxTheWalkWouldTestInListOrder) {
+  ScatteredBoxes scattered(17, 600, 2000, 90);
+  auto& [random, place, boxes, index] = scattered;
   const std::vector<Box3> odd_queries = {
       {64, 64, 0, 64, 64, 0},          {128, 128, 0, 200, 200, 10}, {280, 280, 0, 281, 281, 1},
       {-64, -64, 0, -64, -64, 0},      {kNaN, 0, 0, 10, 10, 10},    {-kInf, 0, 0, 0, 10, 10},
@@ -74,6 +85,44 @@ TEST(EntityBoxIndex, QueriesFindEveryBoxTheWalkWouldTestInListOrder) {
   for (int q = 0; q < 2000; ++q) {
     const float x = place(random), y = place(random);
     expect_covers(index, boxes, Box3{x, y, 0, x + reach(random), y + reach(random), 64});
+  }
+}
+
+// Segments: every box that a segment test finds on the segment is offered, long segments
+// across the grid, short ones, upright ones and ones out of its reach alike; and the first
+// that passes ends the walk.
+TEST(EntityBoxIndex, SegmentsFindEveryBoxOnThem) {
+  ScatteredBoxes scattered(23, 3000, 3000, 40);
+  auto& [random, place, boxes, index] = scattered;
+  std::vector<std::pair<Vec3, Vec3>> segments = {
+      {{10, 10, 32}, {10, 10, 32}},        {{100, -500, 32}, {100, 500, 32}}, {{-3000, -3000, 32}, {3000, 3000, 32}},
+      {{2999, -2900, 32}, {-2990, 2800, 32}}, {{2e6f, 0, 32}, {0, 0, 32}},     {{kNaN, 0, 0}, {0, 0, 0}},
+      {{64, 64, 0}, {128, 64, 64}}};
+  std::uniform_real_distribution<float> reach(-600, 600);
+  for (int q = 0; q < 1500; ++q) {
+    const Vec3 a{place(random), place(random), 32};
+    segments.push_back({a, Vec3{a[0] + reach(random), a[1] + reach(random), 40}});
+  }
+  for (const auto& [a, b] : segments) {
+    std::vector<std::uint32_t> offered;
+    EXPECT_FALSE(index.any_candidate_along(boxes, a, b, [&](std::uint32_t i) {
+      offered.push_back(i);
+      return false;
+    }));
+    std::sort(offered.begin(), offered.end());
+    const Vec3 d{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+      const RayBoxHit hit = ray_box_intersect(a, d, make_box(boxes[i].min, boxes[i].max));
+      if (!(hit.hit && hit.entry <= 1.0f && hit.exit >= 0.0f)) continue;
+      std::size_t tries = 0;
+      EXPECT_TRUE(index.any_candidate_along(boxes, a, b, [&](std::uint32_t k) {
+        ++tries;
+        return k == i;
+      }));
+      EXPECT_LE(tries, offered.size());
+      ASSERT_TRUE(std::binary_search(offered.begin(), offered.end(), i))
+          << "box " << i << " missed by the segment from " << a[0] << " " << a[1] << " to " << b[0] << " " << b[1];
+    }
   }
 }
 

@@ -1,5 +1,5 @@
-// The actors' sweeps find the entity boxes through an index of them; walking the whole list is
-// the reference. Both must leave the same world, byte for byte, after every tick: on the demo's
+// The actors' sweeps and sight tests find the entity boxes through an index of them; walking
+// the whole list is the reference. Both must leave the same world, byte for byte, after every tick: on the demo's
 // first map, in a crowded room and in a crowded fight that emits and kills actors.
 #include <gtest/gtest.h>
 

@@ -28,7 +28,8 @@ struct ActorUpdate {
   std::optional<ActorRoute> route;   // working copy, present while the actor navigates
   bool target_alive = false;         // worked out before the operation rules
   std::uint32_t next_operation = kNoIndex;  // chosen by the rules; kNoIndex: stay
-  // The phase's index of the entity boxes, kept in step with the list; none: sweeps walk it.
+  // The phase's index of the entity boxes, kept in step with the list; none: the sweeps and
+  // the sight test walk the list.
   EntityBoxIndex* entity_index = nullptr;
 
   // The current operation; the update runs only while it lies in the description.
@@ -56,8 +57,8 @@ void update_actor(const GameResources& resources, const LoadedLevel& level, Worl
                   RouteSearchBudget& budget, EntityBoxIndex* entity_index = nullptr);
 
 // The actors' phase of the tick: every actor in slot order with one search budget, actors
-// that appear meanwhile included. Their sweeps find the entity boxes through an index of them
-// unless the tick asks for the whole list to be walked.
+// that appear meanwhile included. Their sweeps and sight tests find the entity boxes through an
+// index of them unless the tick asks for the whole list to be walked.
 void update_actors(TickContext& tick);
 
 }  // namespace vb
