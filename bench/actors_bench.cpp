@@ -9,7 +9,8 @@
 // crowds (one test walks every entity box). The fighting crowds shoot, emit and flee; the floods
 // run on a 10,000-node grid, the retreat flood also without a cost limit. Then a crowded room of
 // up to 16,384 alerted actors, with the sweeps' entity box index and without. The output ends
-// with the goal lines of the 100-actor tick's CPU time and the 16,384-actor one's.
+// with the goal lines of the 100-actor tick's CPU time and the 16,384-actor one's. Last, the
+// demo's first map, with the index and without, and its goal line.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +25,11 @@
 #include <vector>
 
 #include "data/console_log.h"
+#include "demo_game.h"
+#include "demo_maps.h"
+#include "game_files/temp_dir.h"
+#include "level_start/level_start.h"
+#include "level_start/level_start_audio.h"
 #include "level/navigation_build.h"
 #include "level/sweep_plane_caches.h"
 #include "support/actor_arenas.h"
@@ -32,6 +38,7 @@
 #include "support/world/actor_test_level.h"
 #include "support/world/combat_crowd.h"
 #include "support/world/crowded_room.h"
+#include "support/world/demo_session.h"
 #include "support/world/navigation_graphs.h"
 #include "support/world/world_driver.h"
 #include "world/actors/actor_targeting.h"
@@ -55,8 +62,9 @@ double thread_cpu_us() {
 
 // The median CPU time of the 100-actor alerted tick, for the goal line; negative until measured.
 double g_alerted_100_cpu_us = -1;
-// The same for the 16,384 alerted actors of the crowded room.
+// The same for the 16,384 alerted actors of the crowded room, and for the demo's first map.
 double g_capacity_cpu_us = -1;
+double g_demo_cpu_us = -1;
 
 constexpr std::int32_t kArenaSide = 3584;  // 56 navigation cells
 constexpr std::int32_t kTile = 64;
@@ -431,6 +439,40 @@ BENCHMARK(BM_CrowdedRoomTick)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The demo's first map as a new game starts it, ticked with the scripted commands: the tick's
+// median CPU time, its sweeps finding the entity boxes through the index (1) or walking them
+// all (0).
+void BM_DemoFirstMapTick(benchmark::State& state) {
+  const EntitySweeps sweeps = state.range(0) != 0 ? EntitySweeps::indexed : EntitySweeps::walk_all;
+  const test::TempDir directory;
+  if (!demo::write_demo_game(directory.path())) {
+    state.SkipWithError("the demo could not be written");
+    return;
+  }
+  test::CapturedStdout quiet;
+  GameSession session;
+  test::open_demo_session(session, directory.path());
+  SilentLevelStartAudio audio;
+  if (!go_to_map(session, demo::kFirstMap, 1, nullptr, audio)) {
+    state.SkipWithError("the demo's first map did not start");
+    return;
+  }
+  const std::vector<PlayerCommand> commands = test::scripted_commands(kTicks);
+  std::vector<double> tick_cpu_us;
+  for (auto _ : state) {
+    WorldState world = *session.current_world;
+    for (const PlayerCommand& command : commands) {
+      const double start = thread_cpu_us();
+      world_tick(session.resources, *session.level, command, world, session.navigation.route_search, sweeps);
+      tick_cpu_us.push_back(thread_cpu_us() - start);
+    }
+  }
+  state.counters["tick_cpu_median_us"] = percentile(tick_cpu_us, 0.5);
+  state.counters["tick_cpu_p99_us"] = percentile(tick_cpu_us, 0.99);
+  if (sweeps == EntitySweeps::indexed) g_demo_cpu_us = percentile(tick_cpu_us, 0.5);
+}
+BENCHMARK(BM_DemoFirstMapTick)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace vb
 
@@ -444,6 +486,9 @@ int main(int argc, char** argv) {
   }
   if (vb::g_capacity_cpu_us >= 0) {
     std::printf("goal crowded_room_16384_alerted_tick_cpu_ms: %.3f (target < 100)\n", vb::g_capacity_cpu_us / 1000);
+  }
+  if (vb::g_demo_cpu_us >= 0) {
+    std::printf("goal demo_first_map_tick_cpu_ms: %.3f (target < 1)\n", vb::g_demo_cpu_us / 1000);
   }
   return 0;
 }

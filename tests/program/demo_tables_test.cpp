@@ -8,7 +8,7 @@
 
 #include "data/game_resources.h"
 #include "demo_game.h"
-#include "demo_session.h"
+#include "support/world/demo_session.h"
 #include "game_files/temp_dir.h"
 #include "level_start/level_start.h"
 #include "level_start/level_start_audio.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "demo_game.h"
-#include "demo_session.h"
+#include "support/world/demo_session.h"
 #include "demo_maps.h"
 #include "game_files/temp_dir.h"
 #include "level_start/level_start.h"
