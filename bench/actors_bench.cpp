@@ -7,8 +7,10 @@
 // tick (the run aborts at the first that differs). Then the caches' memory and making time, the
 // worst route search (1,023 closed nodes on a 10,000-node grid) and the sight test over growing
 // crowds (one test walks every entity box). The fighting crowds shoot, emit and flee; the floods
-// run on a 10,000-node grid, the retreat flood also without a cost limit. The output ends with
-// the goal line of the 100-actor tick's CPU time.
+// run on a 10,000-node grid, the retreat flood also without a cost limit. Then a crowded room of
+// up to 16,384 alerted actors, with the sweeps' entity box index and without. The output ends
+// with the goal lines of the 100-actor tick's CPU time and the 16,384-actor one's. Last, the
+// demo's first map, with the index and without, and its goal line.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +25,11 @@
 #include <vector>
 
 #include "data/console_log.h"
+#include "demo_game.h"
+#include "demo_maps.h"
+#include "game_files/temp_dir.h"
+#include "level_start/level_start.h"
+#include "level_start/level_start_audio.h"
 #include "level/navigation_build.h"
 #include "level/sweep_plane_caches.h"
 #include "support/actor_arenas.h"
@@ -30,6 +37,8 @@
 #include "support/navigation_test_level.h"
 #include "support/world/actor_test_level.h"
 #include "support/world/combat_crowd.h"
+#include "support/world/crowded_room.h"
+#include "support/world/demo_session.h"
 #include "support/world/navigation_graphs.h"
 #include "support/world/world_driver.h"
 #include "world/actors/actor_targeting.h"
@@ -53,6 +62,9 @@ double thread_cpu_us() {
 
 // The median CPU time of the 100-actor alerted tick, for the goal line; negative until measured.
 double g_alerted_100_cpu_us = -1;
+// The same for the 16,384 alerted actors of the crowded room, and for the demo's first map.
+double g_capacity_cpu_us = -1;
+double g_demo_cpu_us = -1;
 
 constexpr std::int32_t kArenaSide = 3584;  // 56 navigation cells
 constexpr std::int32_t kTile = 64;
@@ -172,9 +184,10 @@ std::unique_ptr<test::ActorTestLevel> fighting_crowd(std::size_t actors) {
   return level;
 }
 
-// Ticks the crowd kTicks times, timing every phase as the tick runs them.
+// Ticks the crowd `ticks` times, timing every phase as the tick runs them.
 template <class MakeLevel>
-void run_crowd(benchmark::State& state, MakeLevel&& make_level) {
+void run_crowd(benchmark::State& state, MakeLevel&& make_level, int ticks = kTicks,
+               EntitySweeps sweeps = EntitySweeps::indexed) {
   if (arena().graph.nodes.empty()) {
     state.SkipWithError("no navigation graph");
     return;
@@ -186,8 +199,8 @@ void run_crowd(benchmark::State& state, MakeLevel&& make_level) {
   for (auto _ : state) {
     std::unique_ptr<test::ActorTestLevel> level = make_level(actors);
     const PlayerCommand command;
-    for (int t = 0; t < kTicks; ++t) {
-      TickContext tick{level->resources, level->level, command, level->world, level->route_search};
+    for (int t = 0; t < ticks; ++t) {
+      TickContext tick{level->resources, level->level, command, level->world, level->route_search, sweeps};
       const double cpu_start = thread_cpu_us();
       const Clock::time_point start = Clock::now();
       Clock::time_point mark = start;
@@ -399,6 +412,67 @@ void BM_SightTests(benchmark::State& state) {
 }
 BENCHMARK(BM_SightTests)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMicrosecond);
 
+// A map's worth of actors in one room (support/world/crowded_room.h): 1,024 to 16,384 (the
+// actor capacity) alerted combatants closing in on the player, their sweeps finding the entity
+// boxes through the index and, for comparison, walking them all as before the index. Reports the
+// tick's median CPU time and each phase's. Arguments: actors, ticks, index (1) or walk (0), list
+// order shuffled with this seed (0: nearest first).
+void BM_CrowdedRoomTick(benchmark::State& state) {
+  const EntitySweeps sweeps = state.range(2) != 0 ? EntitySweeps::indexed : EntitySweeps::walk_all;
+  const auto seed = static_cast<std::uint32_t>(state.range(3));
+  run_crowd(
+      state, [&](std::size_t actors) { return test::crowded_room(actors, seed); }, static_cast<int>(state.range(1)),
+      sweeps);
+  if (state.range(0) == 16384 && sweeps == EntitySweeps::indexed && seed == 0) {
+    g_capacity_cpu_us = state.counters["tick_cpu_median_us"];
+  }
+}
+BENCHMARK(BM_CrowdedRoomTick)
+    ->Args({1024, 30, 1, 0})
+    ->Args({4096, 30, 1, 0})
+    ->Args({16384, 30, 1, 0})
+    ->Args({16384, 30, 1, 7})
+    ->Args({1024, 30, 0, 0})
+    ->Args({4096, 10, 0, 0})
+    ->Args({16384, 5, 0, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The demo's first map as a new game starts it, ticked with the scripted commands: the tick's
+// median CPU time, its sweeps finding the entity boxes through the index (1) or walking them
+// all (0).
+void BM_DemoFirstMapTick(benchmark::State& state) {
+  const EntitySweeps sweeps = state.range(0) != 0 ? EntitySweeps::indexed : EntitySweeps::walk_all;
+  const test::TempDir directory;
+  if (!demo::write_demo_game(directory.path())) {
+    state.SkipWithError("the demo could not be written");
+    return;
+  }
+  test::CapturedStdout quiet;
+  GameSession session;
+  test::open_demo_session(session, directory.path());
+  SilentLevelStartAudio audio;
+  if (!go_to_map(session, demo::kFirstMap, 1, nullptr, audio)) {
+    state.SkipWithError("the demo's first map did not start");
+    return;
+  }
+  const std::vector<PlayerCommand> commands = test::scripted_commands(kTicks);
+  std::vector<double> tick_cpu_us;
+  for (auto _ : state) {
+    WorldState world = *session.current_world;
+    for (const PlayerCommand& command : commands) {
+      const double start = thread_cpu_us();
+      world_tick(session.resources, *session.level, command, world, session.navigation.route_search, sweeps);
+      tick_cpu_us.push_back(thread_cpu_us() - start);
+    }
+  }
+  state.counters["tick_cpu_median_us"] = percentile(tick_cpu_us, 0.5);
+  state.counters["tick_cpu_p99_us"] = percentile(tick_cpu_us, 0.99);
+  if (sweeps == EntitySweeps::indexed) g_demo_cpu_us = percentile(tick_cpu_us, 0.5);
+}
+BENCHMARK(BM_DemoFirstMapTick)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace vb
 
@@ -409,6 +483,12 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   if (vb::g_alerted_100_cpu_us >= 0) {
     std::printf("goal actor_tick_100_alerted_cpu_ms: %.3f (target <= 1)\n", vb::g_alerted_100_cpu_us / 1000);
+  }
+  if (vb::g_capacity_cpu_us >= 0) {
+    std::printf("goal crowded_room_16384_alerted_tick_cpu_ms: %.3f (target < 100)\n", vb::g_capacity_cpu_us / 1000);
+  }
+  if (vb::g_demo_cpu_us >= 0) {
+    std::printf("goal demo_first_map_tick_cpu_ms: %.3f (target < 1)\n", vb::g_demo_cpu_us / 1000);
   }
   return 0;
 }

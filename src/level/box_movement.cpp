@@ -22,10 +22,10 @@ Vec3 scaled_then_divided(const Vec3& v, float s, float d) {
 SweepContact sweep(const BoxMoveWorld& world, const Box3& box, const Vec3& start, const Vec3& d) {
   if (world.plane_cache != nullptr && box_bits(world.plane_cache->box) == box_bits(box)) {
     return sweep_box_contacts(world.polygon_tree, *world.plane_cache, world.map, world.disabled, world.moving_objects,
-                              world.entity_boxes, start, d, world.nearby_leaves);
+                              world.entity_boxes, start, d, world.nearby_leaves, world.entity_index);
   }
   return sweep_box_contacts(world.polygon_tree, world.map, world.disabled, world.moving_objects,
-                            world.entity_boxes, box, start, d);
+                            world.entity_boxes, box, start, d, world.entity_index);
 }
 
 BoxContact box_contact_of(const SweepContact& c) { return BoxContact{c.normal, c.polygon, c.entity_box}; }

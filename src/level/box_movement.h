@@ -47,6 +47,8 @@ struct BoxMoveWorld {
   const PolygonPlaneCache* plane_cache = nullptr;
   // With the cache, the caller's scratch that finds the leaves near a run of sweeps.
   NearbyPolygonLeaves* nearby_leaves = nullptr;
+  // When given, mirrors `entity_boxes` for the sweeps to find the boxes near them.
+  const EntityBoxIndex* entity_index = nullptr;
 };
 
 // An upward-facing surface no steeper than about 48 degrees (z points down).

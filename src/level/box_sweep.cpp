@@ -8,6 +8,7 @@
 
 #include "common/box_separation.h"
 #include "level/detail/polygon_tree_walk.h"
+#include "level/entity_box_index.h"
 #include "common/vec3.h"
 #include "level/ray_queries.h"
 #include "level/sweep_plane_caches.h"
@@ -484,8 +485,8 @@ void sweep_moving_objects(const LevelPolygons& map, std::span<const MovingObject
 // the moving objects and the entity boxes.
 template <class SweepMap>
 SweepContact sweep_contacts(const LevelPolygons& map, std::span<const MovingObjectBox> moving_objects,
-                            std::span<const EntityBox> entity_boxes, const Box3& box, const Vec3& start,
-                            const Vec3& displacement, SweepMap&& sweep_map) {
+                            std::span<const EntityBox> entity_boxes, const EntityBoxIndex* entity_index,
+                            const Box3& box, const Vec3& start, const Vec3& displacement, SweepMap&& sweep_map) {
   SweepContact contact;
   if (dot(displacement, displacement) == 0) return contact;
 
@@ -499,11 +500,17 @@ SweepContact sweep_contacts(const LevelPolygons& map, std::span<const MovingObje
     sweep_moving_objects(map, moving_objects, box, start, displacement, sweep_bounds, contact);
   }
 
+  // In ascending index order either way, so that equal fractions go to the same box.
   const SeparatedFrom separated(sweep_bounds);
-  for (std::size_t i = 0; i < entity_boxes.size(); ++i) {
+  const auto test = [&](std::uint32_t i) {
     const EntityBox& entity = entity_boxes[i];
-    if (separated(entity.min, entity.max)) continue;
+    if (separated(entity.min, entity.max)) return;
     sweep_entity_box(entity, static_cast<std::uint16_t>(i), box, start, displacement, contact);
+  };
+  if (entity_index != nullptr) {
+    entity_index->for_each_candidate(entity_boxes, sweep_bounds, test);
+  } else {
+    for (std::uint32_t i = 0; i < entity_boxes.size(); ++i) test(i);
   }
   return contact;
 }
@@ -514,8 +521,8 @@ SweepContact sweep_box_contacts(const PolygonTree& polygon_tree, const LevelPoly
                                 const DisabledPolygonMask& disabled,
                                 std::span<const MovingObjectBox> moving_objects,
                                 std::span<const EntityBox> entity_boxes, const Box3& box,
-                                const Vec3& start, const Vec3& displacement) {
-  return sweep_contacts(map, moving_objects, entity_boxes, box, start, displacement,
+                                const Vec3& start, const Vec3& displacement, const EntityBoxIndex* entity_index) {
+  return sweep_contacts(map, moving_objects, entity_boxes, entity_index, box, start, displacement,
                         [&](const Box3& sweep_bounds, SweepContact& contact) {
                           ObstaclePlanes planes;
                           box_tree_box_test(polygon_tree, 0, sweep_bounds, box, start, displacement, map, disabled,
@@ -527,8 +534,9 @@ SweepContact sweep_box_contacts(const PolygonTree& polygon_tree, const PolygonPl
                                 const LevelPolygons& map, const DisabledPolygonMask& disabled,
                                 std::span<const MovingObjectBox> moving_objects,
                                 std::span<const EntityBox> entity_boxes, const Vec3& start,
-                                const Vec3& displacement, NearbyPolygonLeaves* nearby) {
-  return sweep_contacts(map, moving_objects, entity_boxes, cache.box, start, displacement,
+                                const Vec3& displacement, NearbyPolygonLeaves* nearby,
+                                const EntityBoxIndex* entity_index) {
+  return sweep_contacts(map, moving_objects, entity_boxes, entity_index, cache.box, start, displacement,
                         [&](const Box3& sweep_bounds, SweepContact& contact) {
                           box_tree_box_test(polygon_tree, cache, sweep_bounds, start, displacement, disabled, contact,
                                             nearby);

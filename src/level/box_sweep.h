@@ -6,6 +6,7 @@
 #include <span>
 
 #include "level/bbox_tree.h"
+#include "level/entity_box_index.h"
 #include "level/level_polygons.h"
 #include "level/nearby_polygon_leaves.h"
 #include "level/polygon_plane_cache.h"
@@ -72,12 +73,14 @@ void box_tree_box_test(const PolygonTree& tree, const PolygonPlaneCache& cache, 
 
 // One straight sweep of the box against everything solid: the map polygon tree, the polygons
 // of the moved map objects and the entity boxes. On equal fractions the first found wins, in
-// that order.
+// that order (entity boxes by ascending index). `entity_index`, when given, mirrors the entity
+// boxes and finds those near the sweep (same result, without walking them all).
 SweepContact sweep_box_contacts(const PolygonTree& polygon_tree, const LevelPolygons& map,
                                 const DisabledPolygonMask& disabled,
                                 std::span<const MovingObjectBox> moving_objects,
                                 std::span<const EntityBox> entity_boxes, const Box3& box,
-                                const Vec3& start, const Vec3& displacement);
+                                const Vec3& start, const Vec3& displacement,
+                                const EntityBoxIndex* entity_index = nullptr);
 
 // The same with the map polygons' planes taken from `cache` (made for this tree and map), for
 // the cache's box.
@@ -85,7 +88,8 @@ SweepContact sweep_box_contacts(const PolygonTree& polygon_tree, const PolygonPl
                                 const LevelPolygons& map, const DisabledPolygonMask& disabled,
                                 std::span<const MovingObjectBox> moving_objects,
                                 std::span<const EntityBox> entity_boxes, const Vec3& start,
-                                const Vec3& displacement, NearbyPolygonLeaves* nearby = nullptr);
+                                const Vec3& displacement, NearbyPolygonLeaves* nearby = nullptr,
+                                const EntityBoxIndex* entity_index = nullptr);
 
 // The same over the loaded level's map polygon tree and arrays, with its planes for the box
 // when it has them.

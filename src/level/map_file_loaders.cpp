@@ -8,6 +8,7 @@
 #include "data/console_log.h"
 #include "data/map_file_validation.h"
 #include "level/bbox_tree_builders.h"
+#include "world_state/actor_capacity.h"
 
 namespace vb {
 namespace {
@@ -157,6 +158,8 @@ std::shared_ptr<const ZpozAnt> load_map_poz(GameDataLoader& loader, std::uint32_
   if (record == nullptr) return nullptr;
   loader.map_poz.result.reset();
   IoResult<ZpozAnt> read = read_game_file(loader, record->placement_file, read_zpoz_ant);
+  // Every placement is an actor of the world.
+  if (read && read->placements.size() > kActorCapacity) read = too_many("placements", read->placements.size(), kActorCapacity);
   if (!read) {
     log_failure(loader, "Failed to read ZPOZ.ANT map file! Error: ", read.error());
     return nullptr;

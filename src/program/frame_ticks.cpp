@@ -1,5 +1,6 @@
 #include "program/frame_ticks.h"
 
+#include "host/quit_request.h"
 #include "program/frame_timing.h"
 #include "session/player_input.h"
 #include "world/world_state_copy.h"
@@ -13,6 +14,10 @@ TickOutcome run_frame_ticks(GameSession& session, std::uint32_t n, bool extrapol
   const std::uint32_t skill = session.current_world->skill;
   PlayerCommand command = build_player_command(session.camera, session.movement_input, session.button_input);
   for (std::uint32_t i = 0; i < n; ++i) {
+    if (i > 0 && quit_request_pending()) {
+      outcome.quit_pending = true;
+      return outcome;
+    }
     if (extrapolate) {
       copy_world_state(session.previous_world, *session.current_world);
     } else {

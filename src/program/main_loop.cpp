@@ -288,6 +288,8 @@ class MainLoop final : private FrameTickActions {
       const std::uint32_t ticks = advance_logic_clock(session_.logic_clock, t, settings.g_game_speed,
                                                       settings.g_debug_sync_game_logic_steps);
       const TickOutcome outcome = run_frame_ticks(session_, ticks, settings.g_extrapolation_enabled, *this);
+      // The next frame takes the quit from the queue at its start, without drawing this one.
+      if (outcome.quit_pending) return true;
       if (!outcome.game_ended) {
         update_frame_sounds(audio_, session_);
         if (outcome.autosave) autosave();

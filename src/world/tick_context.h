@@ -8,6 +8,10 @@
 
 namespace vb {
 
+// How the actors' sweeps and sight tests find the entity boxes they may meet: through an index
+// of the boxes, or by walking the whole list (the slower reference the index must agree with).
+enum class EntitySweeps { indexed, walk_all };
+
 // What every phase of one world tick works with. Only `world` changes.
 struct TickContext {
   const GameResources& resources;
@@ -15,6 +19,7 @@ struct TickContext {
   const PlayerCommand& command;
   WorldState& world;
   RouteSearchContext& route_search;
+  EntitySweeps entity_sweeps = EntitySweeps::indexed;
 };
 
 // The player counts as alive while his health is not 0; each phase asks at its start, so a

@@ -3,6 +3,7 @@
 #include "data/game_resources.h"
 #include "level/loaded_level.h"
 #include "world/navigation/route_search.h"
+#include "world/tick_context.h"
 #include "world_state/player_command.h"
 #include "world_state/world_state.h"
 
@@ -10,8 +11,10 @@ namespace vb {
 
 // Advances the world by one step of 1/30 s from the player's command: every phase of the
 // tick in its fixed order, then the tick counter. The same world, level and command always
-// give the same result. Afterwards the host reads `next_map_request` and `game_end_flag`.
+// give the same result, whichever way the sweeps find the entity boxes. Afterwards the host
+// reads `next_map_request` and `game_end_flag`.
 void world_tick(const GameResources& resources, const LoadedLevel& level, const PlayerCommand& command,
-                WorldState& world, RouteSearchContext& route_search);
+                WorldState& world, RouteSearchContext& route_search,
+                EntitySweeps entity_sweeps = EntitySweeps::indexed);
 
 }  // namespace vb

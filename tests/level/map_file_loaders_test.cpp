@@ -13,6 +13,7 @@
 #include "game_files/map_files_writer.h"
 #include "level/bbox_tree_builders.h"
 #include "level/level_loading.h"
+#include "world_state/actor_capacity.h"
 #include "level_game.h"
 #include "support/capture_output.h"
 
@@ -339,12 +340,14 @@ TEST(MapFileLoaders, ObjectTreeTakesGroupHeadsWithASize) {
 
 // A game of one map whose ZVOX.ANT is replaced by `zvox` (and ZMAP.ANT by `zmap` if given).
 std::shared_ptr<GameDataLoader> loader_with_files(test::GameDirectoryBuilder& game, const test::LevelBuilder& level,
-                                                  const ZvoxAnt& zvox, const ZmapAnt* zmap = nullptr) {
+                                                  const ZvoxAnt& zvox, const ZmapAnt* zmap = nullptr,
+                                                  const ZpozAnt* zpoz = nullptr) {
   test::LevelGameFiles files = test::level_game_files({{level, ""}});
   game.archived("ICE.STD", files.ice_std);
   for (test::HalEntry& entry : files.map_files) {
     if (entry.name == "ZVOX00.ANT") entry.contents = test::write_zvox_ant(zvox);
     if (entry.name == "ZMAP00.ANT" && zmap != nullptr) entry.contents = test::write_zmap_ant(*zmap);
+    if (entry.name == "ZPOZ00.ANT" && zpoz != nullptr) entry.contents = test::write_zpoz_ant(*zpoz);
     game.archived(std::move(entry));
   }
   game.write_archive();
@@ -590,6 +593,36 @@ TEST(MapFileLoaders, MapsPastTheSixteenBitIdsAreRefused) {
     auto loader = loader_with_files(game, level, level.zvox(), &zmap);
     test::CapturedStdout out;
     EXPECT_TRUE(get_map_polygon_tree(*loader, 0));
+  }
+}
+
+// Every placement becomes an actor: a map placing more than the world holds is refused, with a
+// line as for too many map objects; one placing exactly that many is read.
+TEST(MapFileLoaders, MapsPlacingMoreActorsThanTheWorldHoldsAreRefused) {
+  test::LevelBuilder level;
+  level.room({0, 0, 0}, {64, 64, 64});
+  level.place(0, {32, 32, 32});
+  for (const std::size_t count : {kActorCapacity + 1, kActorCapacity}) {
+    SCOPED_TRACE(count);
+    ZpozAnt zpoz = level.zpoz();
+    zpoz.placements.resize(count, zpoz.placements[0]);
+    test::GameDirectoryBuilder game;
+    auto loader = loader_with_files(game, level, level.zvox(), nullptr, &zpoz);
+    test::CapturedStdout out;
+    test::CapturedStderr err;
+    const std::shared_ptr<const ZpozAnt> read = load_map_poz(*loader, 0);
+    if (count > kActorCapacity) {
+      EXPECT_FALSE(read);
+      EXPECT_THAT(test::logged(*loader), ElementsAre("Failed to read ZPOZ.ANT map file! Error: other"));
+      EXPECT_EQ(err.take(), "Map with 16385 placements refused: at most 16384.\n");
+      std::optional<LoadedLevel> loaded;
+      EXPECT_FALSE(load_level(*loader, loaded, 0));
+      EXPECT_FALSE(loaded);
+    } else {
+      ASSERT_TRUE(read);
+      EXPECT_EQ(read->placements.size(), count);
+      EXPECT_EQ(err.take(), "");
+    }
   }
 }
 

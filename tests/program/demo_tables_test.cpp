@@ -8,6 +8,7 @@
 
 #include "data/game_resources.h"
 #include "demo_game.h"
+#include "support/world/demo_session.h"
 #include "game_files/temp_dir.h"
 #include "level_start/level_start.h"
 #include "level_start/level_start_audio.h"
@@ -156,11 +157,7 @@ TEST(DemoTables, ThePlayerMovesFromTheStartOfTheDemo) {
   ASSERT_TRUE(demo::write_demo_game(directory.path()));
   test::CapturedStdout quiet;
   GameSession session;
-  session.settings = std::make_shared<SharedSettings>();
-  session.log = std::make_shared<ConsoleLog>();
-  session.loader = create_game_data_loader(
-      std::make_shared<GameFilesystem>(test::open_quiet_filesystem(directory.path())), session.log);
-  session.resources = load_game_resources(*session.loader);
+  test::open_demo_session(session, directory.path());
   SilentLevelStartAudio audio;
   go_to_map(session, session.resources.game_params->start_map, 1, nullptr, audio);
   ASSERT_TRUE(session.game_active());

@@ -1,5 +1,6 @@
 #include "program/frame_ticks.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -139,6 +140,25 @@ TEST(FrameTicks, NoTicksWithoutALevelOrAGame) {
   EXPECT_FALSE(outcome.autosave || outcome.game_ended);
   EXPECT_EQ(t.session.current_world->tick, tick);
   EXPECT_TRUE(t.actions.calls.empty());
+}
+
+// A quit waiting in SDL's queue ends the frame's ticks after the first, and stays queued for
+// the main loop to take.
+TEST(FrameTicks, AQuitInTheQueueEndsTheFramesTicksAfterTheFirst) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  TicksCase t(false, false);
+  const std::uint32_t tick = t.session.current_world->tick;
+  EXPECT_FALSE(run_frame_ticks(t.session, 2, false, t.actions).quit_pending);
+  EXPECT_EQ(t.session.current_world->tick, tick + 2);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&quit), 1);
+  const TickOutcome outcome = run_frame_ticks(t.session, 5, false, t.actions);
+  EXPECT_TRUE(outcome.quit_pending);
+  EXPECT_FALSE(outcome.autosave || outcome.game_ended);
+  EXPECT_EQ(t.session.current_world->tick, tick + 3);
+  EXPECT_EQ(SDL_HasEvent(SDL_QUIT), SDL_TRUE);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST(FrameTicks, ExtrapolationKeepsThePreviousStateAndTwoPredictions) {

@@ -115,7 +115,8 @@ void apply_gravity_and_collision(ActorUpdate& update, const Vec3& start) {
   const LoadedLevel& level = update.level;
   WorldState& world = update.world;
   const BoxMoveWorld obstacles{level_polygon_tree(level), level_polygons(level), world.disabled_polygons,
-                               world.moving_object_boxes, world.entity_boxes, level_plane_cache(level, *box)};
+                               world.moving_object_boxes, world.entity_boxes, level_plane_cache(level, *box),
+                               nullptr, update.entity_index};
   const Vec3 wished = actor.position;
   const BoxMoveResult first = sweep_box_against_level(obstacles, *box, start, wished);
   actor.position = first.position;

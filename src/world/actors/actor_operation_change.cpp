@@ -21,7 +21,10 @@ bool change_actor_operation(ActorUpdate& update) {
     if (stored.active == 1) {
       const std::uint32_t box = stored.box_index;
       stored.box_index = kNoIndex;
-      if (box < world.entity_boxes.size()) remove_entity_box(world, box);
+      if (box < world.entity_boxes.size()) {
+        remove_entity_box(world, box);
+        if (update.entity_index != nullptr) update.entity_index->remove(box);
+      }
     }
     stored.active = 0;
     return true;

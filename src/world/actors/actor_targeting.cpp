@@ -116,9 +116,16 @@ void test_sight(ActorUpdate& update) {
       }
     }
     if (level_blocks(update, point, eye)) return;
-    for (const EntityBox& box : world.entity_boxes) {
-      if (box.owner == actor.target) continue;
-      if (entity_box_blocks(box, point, displacement)) return;
+    const auto blocks = [&](std::uint32_t i) {
+      const EntityBox& box = world.entity_boxes[i];
+      return box.owner != actor.target && entity_box_blocks(box, point, displacement);
+    };
+    if (update.entity_index != nullptr) {
+      if (update.entity_index->any_candidate_along(world.entity_boxes, point, eye, blocks)) return;
+    } else {
+      for (std::uint32_t i = 0; i < world.entity_boxes.size(); ++i) {
+        if (blocks(i)) return;
+      }
     }
   }
   actor.sees_target = 1;

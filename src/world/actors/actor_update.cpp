@@ -40,7 +40,8 @@ bool run_stages(ActorUpdate& update) {
 }  // namespace
 
 std::optional<ActorUpdate> begin_actor_update(const GameResources& resources, const LoadedLevel& level,
-                                              WorldState& world, std::uint64_t index, RouteSearchBudget& budget) {
+                                              WorldState& world, std::uint64_t index, RouteSearchBudget& budget,
+                                              EntityBoxIndex* entity_index) {
   if (!level.entities || index >= world.actors.size()) return std::nullopt;
   const EntitiesDescription& entities = *level.entities;
   const auto slot = static_cast<std::uint32_t>(index);
@@ -51,10 +52,14 @@ std::optional<ActorUpdate> begin_actor_update(const GameResources& resources, co
 
   const std::uint32_t box = stored.box_index;
   stored.box_index = kNoIndex;
-  if (box < world.entity_boxes.size()) remove_entity_box(world, box);
+  if (box < world.entity_boxes.size()) {
+    remove_entity_box(world, box);
+    if (entity_index != nullptr) entity_index->remove(box);
+  }
 
   std::optional<ActorUpdate> update;
   update.emplace(ActorUpdate{resources, level, entities, world, budget, slot, description, world.actors[slot], {}});
+  update->entity_index = entity_index;
   if (update->actor.route_index < world.actor_routes.size()) update->route = world.actor_routes[update->actor.route_index];
   return update;
 }
@@ -68,18 +73,22 @@ void finish_actor_update(ActorUpdate& update) {
   update.actor.active = 1;
   world.actors[update.index] = update.actor;
   update_operation_geometry(update.entities, update.index, world);
+  if (update.entity_index != nullptr) update.entity_index->add_appended(world.entity_boxes);
 }
 
 void update_actor(const GameResources& resources, const LoadedLevel& level, WorldState& world, std::uint64_t index,
-                  RouteSearchBudget& budget) {
-  std::optional<ActorUpdate> update = begin_actor_update(resources, level, world, index, budget);
+                  RouteSearchBudget& budget, EntityBoxIndex* entity_index) {
+  std::optional<ActorUpdate> update = begin_actor_update(resources, level, world, index, budget, entity_index);
   if (update && run_stages(*update)) finish_actor_update(*update);
 }
 
 void update_actors(TickContext& tick) {
   RouteSearchBudget budget{tick.route_search};
+  EntityBoxIndex index;
+  const bool indexed = tick.entity_sweeps == EntitySweeps::indexed;
+  if (indexed) index.rebuild(tick.world.entity_boxes);
   for (std::uint64_t i = 0; i < tick.world.actors.size(); ++i) {
-    update_actor(tick.resources, tick.level, tick.world, i, budget);
+    update_actor(tick.resources, tick.level, tick.world, i, budget, indexed ? &index : nullptr);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "demo_entities.h"
 #include "demo_maps.h"
 #include "demo_run.h"
 #include "game_files/bmp_writer.h"
@@ -25,6 +26,7 @@
 #include "support/generated_level.h"
 #include "support/run_program.h"
 #include "support_program/saved_game.h"
+#include "world_state/actor_capacity.h"
 
 namespace vb::test {
 namespace {
@@ -350,6 +352,50 @@ TEST(GameProgramUnderX, SigintDuringALongLevelLoadEndsTheGamePromptly) {
   EXPECT_EQ(output.find("edges in global navigation graph"), std::string::npos) << output;
   EXPECT_EQ(output.find("On map 1"), std::string::npos) << output;
   EXPECT_NE(output.find("Save settings into file \"test.cfg\""), std::string::npos) << output;
+}
+
+// Map 1 with as many placements as the world holds: the player where he starts, 1,000 troopers
+// 32 units apart in the hall, the arena and the yard, and the other 15,383 36 units apart in the
+// open east of the map, where they fall. Once the level shows, SIGINT is answered within a
+// second, as a quit from the menu is (the settings are written), and the game ends with
+// status 0.
+TEST(GameProgramUnderX, AMapHoldingAsManyActorsAsTheWorldAnswersSigintWithinASecond) {
+  DemoRun run({"--help"});
+  ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
+  ASSERT_EQ(run.game->wait_for_exit(30s), 0);
+  LevelBuilder crowd;
+  const auto at = [](std::int32_t v) { return static_cast<std::int16_t>(v); };
+  crowd.place(demo::kPlayerActor, {at(demo::kPlayerStart[0]), at(demo::kPlayerStart[1]), at(demo::kPlayerStart[2])},
+              demo::kPlayerStartAngle);
+  std::size_t placed = 1;
+  for (std::int16_t y = 32; y < 512; y += 32) {
+    for (std::int16_t x = 32; x < 2304 && placed < 1001; x += 32, ++placed) crowd.place(demo::kTrooper, {x, y, 256});
+  }
+  for (std::int16_t y = 0; placed < kActorCapacity; y += 36) {
+    for (std::int16_t x = 3000; x < 7600 && placed < kActorCapacity; x += 36, ++placed) {
+      crowd.place(demo::kTrooper, {x, y, 256});
+    }
+  }
+  ASSERT_EQ(crowd.zpoz().placements.size(), kActorCapacity);
+  run.demo.write("ZPOZ01.ANT", write_zpoz_ant(crowd.zpoz()));
+  run.arguments.back() = "--map";
+  run.arguments.push_back("1");
+  run.start_again();
+  ASSERT_TRUE(run.game->wait_for_output("On map 1 with skill 1", 60s)) << run.game->output();
+  ASSERT_TRUE(run.wait_for_level()) << run.game->output();
+  const std::string quit_line = "Save settings into file \"test.cfg\"";
+  ASSERT_EQ(run.game->output().find(quit_line), std::string::npos);
+  const auto signalled = std::chrono::steady_clock::now();
+  run.game->signal(SIGINT);
+  while (run.game->output().find(quit_line) == std::string::npos && run.game->running() &&
+         std::chrono::steady_clock::now() - signalled < 5s) {
+    std::this_thread::sleep_for(5ms);
+  }
+  const auto answered = std::chrono::steady_clock::now() - signalled;
+  EXPECT_NE(run.game->output().find(quit_line), std::string::npos) << run.game->output();
+  EXPECT_LT(answered, 1s) << std::chrono::duration<double>(answered).count() << " s";
+  // The sanitizer build's shutdown may take longer than the answer.
+  EXPECT_EQ(run.game->wait_for_exit(30s), 0);
 }
 
 }  // namespace

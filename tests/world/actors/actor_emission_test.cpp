@@ -1,4 +1,4 @@
-#include "world/actors/actor_emission.h"
+#include "world_state/actor_capacity.h"
 
 #include <gtest/gtest.h>
 
