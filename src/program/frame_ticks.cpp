@@ -14,10 +14,6 @@ TickOutcome run_frame_ticks(GameSession& session, std::uint32_t n, bool extrapol
   const std::uint32_t skill = session.current_world->skill;
   PlayerCommand command = build_player_command(session.camera, session.movement_input, session.button_input);
   for (std::uint32_t i = 0; i < n; ++i) {
-    if (i > 0 && quit_request_pending()) {
-      outcome.quit_pending = true;
-      return outcome;
-    }
     if (extrapolate) {
       copy_world_state(session.previous_world, *session.current_world);
     } else {
@@ -61,6 +57,12 @@ TickOutcome run_frame_ticks(GameSession& session, std::uint32_t n, bool extrapol
       return outcome;
     }
     clear_one_shot_inputs(command);
+    // A quit is answered after the tick it came in, here and after the prediction: a crowded
+    // world's ticks are slow, and a frame about to end needs neither the rest nor its picture.
+    if (quit_request_pending()) {
+      outcome.quit_pending = true;
+      return outcome;
+    }
     if (extrapolate) {
       if (session.extrapolated_a) {
         copy_world_state(session.extrapolated_b, *session.extrapolated_a);
@@ -70,6 +72,10 @@ TickOutcome run_frame_ticks(GameSession& session, std::uint32_t n, bool extrapol
       copy_world_state(session.extrapolated_a, *session.current_world);
       world_tick(session.resources, *session.level, extrapolation_command(command), *session.extrapolated_a,
                  session.navigation.route_search);
+      if (quit_request_pending()) {
+        outcome.quit_pending = true;
+        return outcome;
+      }
     } else {
       session.extrapolated_a.reset();
       session.extrapolated_b.reset();

@@ -11,7 +11,7 @@ namespace vb {
 struct TickOutcome {
   bool autosave = false;    // the world changed level and the game goes on: save into "game00"
   bool game_ended = false;  // the end of the game ran; this frame's sound update is skipped
-  bool quit_pending = false;  // a quit came in before the last of the frame's ticks, which were left
+  bool quit_pending = false;  // a quit came in during the frame's ticks: the rest, and the picture, are left
 };
 
 // The two things a tick can ask of the host. The main loop shows the loading screen and
@@ -34,9 +34,9 @@ class FrameTickActions {
 // the end of the game follows the level change and no autosave is asked for. A change that
 // fails (a map the map list does not have, one that cannot be loaded) leaves the game where it
 // was (the world's request dropped) and asks for no autosave; while the player stays in that
-// exit, the ticks that follow drop its request without asking `actions` again. Before each
-// tick after the first, a quit or close request in SDL's queue (left there for the main loop)
-// ends the frame's ticks, so that a slow tick delays a quit by one tick at most.
+// exit, the ticks that follow drop its request without asking `actions` again. After each
+// tick, a quit or close request in SDL's queue (left there for the main loop) ends the frame's
+// ticks before the prediction and the rest, so that a slow tick delays a quit by one tick.
 TickOutcome run_frame_ticks(GameSession& session, std::uint32_t n, bool extrapolate, FrameTickActions& actions);
 
 }  // namespace vb

@@ -161,6 +161,23 @@ TEST(FrameTicks, AQuitInTheQueueEndsTheFramesTicksAfterTheFirst) {
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
+// A quit that comes in during a frame's last tick ends the frame there: neither the predicted
+// tick nor the picture is made before the quit is taken.
+TEST(FrameTicks, AQuitInTheQueueAfterTheLastTickSkipsThePrediction) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  TicksCase t(false, false);
+  const std::uint32_t tick = t.session.current_world->tick;
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&quit), 1);
+  const TickOutcome outcome = run_frame_ticks(t.session, 1, true, t.actions);
+  EXPECT_TRUE(outcome.quit_pending);
+  EXPECT_EQ(t.session.current_world->tick, tick + 1);
+  EXPECT_FALSE(t.session.extrapolated_a);
+  EXPECT_EQ(SDL_HasEvent(SDL_QUIT), SDL_TRUE);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 TEST(FrameTicks, ExtrapolationKeepsThePreviousStateAndTwoPredictions) {
   TicksCase t(false, false);
   const std::uint32_t tick = t.session.current_world->tick;

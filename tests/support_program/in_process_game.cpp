@@ -548,6 +548,9 @@ PlayResult InProcessGame::play(const std::vector<std::string>& arguments, std::v
   // Mesa's software OpenGL, rasterizing on the calling thread (as tools/test.sh runs the display tests).
   environment.set("LIBGL_ALWAYS_SOFTWARE", "1", false);
   environment.set("LP_NUM_THREADS", "0", false);
+  // Without a session bus SDL's D-Bus library would start one through a child it forks from
+  // this many-threaded test process, and that child can hang on a lock another thread held.
+  environment.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", false);
 
   std::vector<std::string> texts{"varnel_brakon", "--game-directory", game_directory_};
   texts.insert(texts.end(), arguments.begin(), arguments.end());
