@@ -6,12 +6,16 @@
 
 namespace vb::fuzz {
 
-// A small level for the save file's checks: 4 actor descriptions of 2 operations, 3 tools,
+// A small level for the save file's checks: 4 actor descriptions of 2 operations and 100 full
+// health (a saved actor may hold no more), 3 tools,
 // 6 map objects, 3 trigger boxes and 2 actor placements.
 inline LoadedLevel save_file_level() {
   auto entities = std::make_shared<EntitiesDescription>();
   entities->actors.resize(4);
-  for (ActorDescription& actor : entities->actors) actor.operations.resize(2);
+  for (ActorDescription& actor : entities->actors) {
+    actor.operations.resize(2);
+    actor.health = 100;
+  }
   entities->tools.resize(3);
   auto objects = std::make_shared<ZvoxAnt>();
   objects->objects.resize(6);
