@@ -13,6 +13,12 @@ TickOutcome run_frame_ticks(GameSession& session, std::uint32_t n, bool extrapol
   if (n == 0 || !session.level_present() || !session.game_active()) return outcome;
   const std::uint32_t skill = session.current_world->skill;
   PlayerCommand command = build_player_command(session.camera, session.movement_input, session.button_input);
+  // A quit is answered after the tick it came in, and after the prediction: a crowded world's
+  // ticks are slow, and a frame about to end needs neither the rest nor its picture.
+  const auto quit_came_in = [&outcome] {
+    outcome.quit_pending = quit_request_pending();
+    return outcome.quit_pending;
+  };
   for (std::uint32_t i = 0; i < n; ++i) {
     if (extrapolate) {
       copy_world_state(session.previous_world, *session.current_world);
@@ -57,12 +63,7 @@ TickOutcome run_frame_ticks(GameSession& session, std::uint32_t n, bool extrapol
       return outcome;
     }
     clear_one_shot_inputs(command);
-    // A quit is answered after the tick it came in, here and after the prediction: a crowded
-    // world's ticks are slow, and a frame about to end needs neither the rest nor its picture.
-    if (quit_request_pending()) {
-      outcome.quit_pending = true;
-      return outcome;
-    }
+    if (quit_came_in()) return outcome;
     if (extrapolate) {
       if (session.extrapolated_a) {
         copy_world_state(session.extrapolated_b, *session.extrapolated_a);
@@ -72,10 +73,7 @@ TickOutcome run_frame_ticks(GameSession& session, std::uint32_t n, bool extrapol
       copy_world_state(session.extrapolated_a, *session.current_world);
       world_tick(session.resources, *session.level, extrapolation_command(command), *session.extrapolated_a,
                  session.navigation.route_search);
-      if (quit_request_pending()) {
-        outcome.quit_pending = true;
-        return outcome;
-      }
+      if (quit_came_in()) return outcome;
     } else {
       session.extrapolated_a.reset();
       session.extrapolated_b.reset();
