@@ -241,4 +241,6 @@ void write_standard_error(std::string_view bytes) {
 
 void take_file_size_limit_as_write_error() { std::signal(SIGXFSZ, SIG_IGN); }
 
+void take_closed_output_as_write_error() { std::signal(SIGPIPE, SIG_IGN); }
+
 }  // namespace vb

@@ -107,6 +107,11 @@ std::optional<std::string> parent_path(std::string_view path);
 // reported like any other write error, instead of SIGXFSZ ending the process without a word.
 void take_file_size_limit_as_write_error();
 
+// For a program's entry: a write to a closed pipe or socket (a terminal or `tee` gone, `| head`)
+// then fails with EPIPE and that output is dropped, instead of SIGPIPE ending the process in the
+// middle of its work.
+void take_closed_output_as_write_error();
+
 // One write call each; the result is ignored on purpose.
 void write_stdout(std::string_view bytes);
 void write_standard_error(std::string_view bytes);
