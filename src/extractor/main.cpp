@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
   vb::take_file_size_limit_as_write_error();
+  vb::take_closed_output_as_write_error();
   vb::detail::take_stop_signals();
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);

@@ -175,5 +175,42 @@ TEST(TrackpickCommandLine, LinkInPlaceOfTheLogIsLeftAlone) {
   }
 }
 
+// The reader of the output gone (`| head -1`), the run goes on to the end: every file is
+// extracted byte for byte, the log holds every line and the status is that of the work. The
+// lines fill far more than a pipe holds, so the run writes to the pipe after its reader is gone.
+TEST(TrackpickCommandLine, ClosedOutputCostsNothingButItsLines) {
+  constexpr int kFiles = 5000;
+  constexpr std::uint32_t kContentBlock = 19;
+  const Bytes content = pattern_bytes(2048, 11);
+  std::vector<IsoRecordSpec> records;
+  std::string lines = version_line() + kIsoNote;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "MOVIE" + std::to_string(10000 + i) + ".AVI";
+    // Each file the start of the same block, at a length of its own.
+    records.push_back({to_bytes(name + ";1"), kContentBlock, static_cast<std::uint32_t>(i % 2048 + 1), false});
+    lines += "Extracting \"Data/" + name + "\".\n";
+  }
+  Bytes image = iso_with_data_directory(records, kContentBlock + 1);
+  place_bytes(image, std::uint64_t{kContentBlock} * 2048, content);
+  const TempDir dir;
+  dir.write("image.iso", image);
+  // The status of trackpick, not of head.
+  const std::string pipeline = "\"$0\" image.iso | head -n 1; exit \"${PIPESTATUS[0]}\"";
+  const ProgramRun run = run_program({"bash", "-c", pipeline, TRACKPICK_PATH}, dir.path());
+  EXPECT_EQ(run.exit_status, 0) << "141: ended by SIGPIPE";
+  EXPECT_EQ(run.standard_output, version_line());
+  EXPECT_EQ(run.standard_error, "");
+  const std::string log = read_text_file(dir / "trackpick.log");
+  EXPECT_TRUE(log == lines) << "the log ends after " << std::count(log.begin(), log.end(), '\n') << " of "
+                            << std::count(lines.begin(), lines.end(), '\n') << " lines:\n"
+                            << log.substr(0, 400);
+  ASSERT_TRUE(std::filesystem::is_directory(dir / "Data"));
+  ASSERT_EQ(names_in(dir / "Data").size(), static_cast<std::size_t>(kFiles));
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "MOVIE" + std::to_string(10000 + i) + ".AVI";
+    ASSERT_EQ(file_bytes(dir / ("Data/" + name)), Bytes(content.begin(), content.begin() + i % 2048 + 1)) << name;
+  }
+}
+
 }  // namespace
 }  // namespace vb::test

@@ -65,6 +65,19 @@ Bytes iso_directory_records(const std::vector<IsoRecordSpec>& records) {
   return bytes;
 }
 
+Bytes iso_directory_blocks(const std::vector<IsoRecordSpec>& records) {
+  constexpr std::size_t kBlock = 2048;
+  Bytes bytes;
+  for (const IsoRecordSpec& record : records) {
+    const Bytes one = iso_directory_record(record);
+    const std::size_t room = kBlock - bytes.size() % kBlock;
+    if (one.size() > room) bytes.resize(bytes.size() + room, 0);
+    bytes.insert(bytes.end(), one.begin(), one.end());
+  }
+  bytes.resize((bytes.size() + kBlock - 1) / kBlock * kBlock, 0);
+  return bytes;
+}
+
 Bytes iso_volume_descriptor(std::uint8_t type, std::uint16_t block_size, std::uint32_t root_extent,
                             std::uint32_t root_length) {
   Bytes bytes(2048, 0);
@@ -93,6 +106,25 @@ Bytes ucs2_identifier(std::u16string_view text) {
 void place_bytes(Bytes& image, std::uint64_t offset, const Bytes& piece) {
   if (image.size() < offset + piece.size()) image.resize(offset + piece.size(), 0);
   std::copy(piece.begin(), piece.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+Bytes iso_with_data_directory(const std::vector<IsoRecordSpec>& files, std::uint32_t data_block) {
+  constexpr std::uint32_t kBlock = 2048;
+  std::vector<IsoRecordSpec> records = {{{0}, data_block, 0, true}, {{1}, 18, kBlock, true}};
+  records.insert(records.end(), files.begin(), files.end());
+  Bytes directory = iso_directory_blocks(records);
+  const auto length = static_cast<std::uint32_t>(directory.size());
+  // "." gives the directory's own length, known only now.
+  const Bytes self = iso_directory_record({{0}, data_block, length, true});
+  std::copy(self.begin(), self.end(), directory.begin());
+  Bytes image;
+  place_bytes(image, 16 * kBlock, iso_volume_descriptor(1, kBlock, 18, kBlock));
+  place_bytes(image, 17 * kBlock, iso_volume_descriptor(255, 0, 0, 0));
+  place_bytes(image, 18 * kBlock,
+              iso_directory_records(
+                  {{{0}, 18, kBlock, true}, {{1}, 18, kBlock, true}, {to_bytes("DATA"), data_block, length, true}}));
+  place_bytes(image, std::uint64_t{data_block} * kBlock, directory);
+  return image;
 }
 
 Bytes overlapping_directory_blocks(std::uint32_t first_block, std::uint32_t count) {

@@ -46,6 +46,9 @@ struct IsoRecordSpec {
 Bytes iso_directory_record(const IsoRecordSpec& record);
 // The records one after another.
 Bytes iso_directory_records(const std::vector<IsoRecordSpec>& records);
+// The records of a directory laid into 2048-byte blocks in order: one that would cross a block's
+// end starts the next block, the rest of the block left zero.
+Bytes iso_directory_blocks(const std::vector<IsoRecordSpec>& records);
 // A primary (1) or supplementary (2) volume descriptor, or the set terminator (255).
 Bytes iso_volume_descriptor(std::uint8_t type, std::uint16_t block_size, std::uint32_t root_extent,
                             std::uint32_t root_length);
@@ -53,6 +56,11 @@ Bytes iso_volume_descriptor(std::uint8_t type, std::uint16_t block_size, std::ui
 Bytes ucs2_identifier(std::u16string_view text);
 // Writes the piece at the offset, growing the image with zeros as needed.
 void place_bytes(Bytes& image, std::uint64_t offset, const Bytes& piece);
+// An image of one primary volume: the root at block 18 holds only the disc's "DATA" directory,
+// which begins at data_block (19 or later) with "." and "..", then the files' records. The blocks
+// from 19 up to data_block are the caller's, for the files' bytes; the image ends with the
+// directory.
+Bytes iso_with_data_directory(const std::vector<IsoRecordSpec>& files, std::uint32_t data_block);
 
 // The 2048-byte blocks of a directory that spans count blocks from first_block, in which
 // every block names, as directory "D" and the block's number after the first, the next block
