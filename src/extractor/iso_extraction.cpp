@@ -66,6 +66,8 @@ IoStatus copy_data_directory(int log_fd, int image_fd, const std::vector<IsoDire
   }
   if (IoStatus status = create_data_directory(); !status) return status;
   for (const IsoDirectoryEntry& child : data->children) {
+    // Between files too: an empty file runs no copy loop, and a directory may hold millions.
+    if (detail::stop_signal() != 0) return IoErrorKind::interrupted;
     if (child.is_directory || !is_game_file(child)) continue;
     if (!is_plain_file_name(child.name)) {
       write_log_line(log_fd, "Skipping " + quoted_name(child.name) + ", it is not a plain file name!");

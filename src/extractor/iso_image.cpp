@@ -7,10 +7,11 @@
 
 namespace vb {
 
-IoResult<IsoVolumeSet> scan_volume_descriptors(int image_fd) {
+IoResult<IsoVolumeSet> scan_volume_descriptors(int image_fd, const IsoStopCheck& stop_requested) {
   IsoVolumeSet set;
   std::array<std::uint8_t, kIsoDescriptorSize> block{};
   for (std::uint64_t offset = kIsoDescriptorStart;; offset += kIsoDescriptorSize) {
+    if (stop_requested()) return IoErrorKind::interrupted;
     if (IoStatus status = detail::read_exact_at(image_fd, offset, block); !status) return status.error();
     const std::uint8_t type = block[0];
     if (type == 255) break;
@@ -36,7 +37,7 @@ IoResult<IsoVolumeSet> scan_volume_descriptors(int image_fd) {
 
 IoResult<std::vector<IsoDirectoryEntry>> read_iso_image_tree(int image_fd, const IsoLineSink& log,
                                                              const IsoStopCheck& stop_requested) {
-  IoResult<IsoVolumeSet> set = scan_volume_descriptors(image_fd);
+  IoResult<IsoVolumeSet> set = scan_volume_descriptors(image_fd, stop_requested);
   if (!set) return set.error();
   for (const std::string& message : set->messages) log(message);
   if (!set->supplementary.empty()) {

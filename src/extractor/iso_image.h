@@ -27,13 +27,15 @@ struct IsoVolumeSet {
 };
 
 // The volume descriptors of an open image from sector 16 up to the set terminator. A bad
-// identifier or version ends the scan with the volumes found so far; a short image fails.
-IoResult<IsoVolumeSet> scan_volume_descriptors(int image_fd);
+// identifier or version ends the scan with the volumes found so far; a short image fails. A
+// stop asked for, checked before each descriptor (a crafted image may give millions of them),
+// ends the scan with interrupted.
+IoResult<IsoVolumeSet> scan_volume_descriptors(int image_fd, const IsoStopCheck& stop_requested);
 
 // The root's children: of the first Joliet volume when there is one, else of the first
 // primary volume. The lines of the descriptor scan, the volume choice and the tree's read go
 // to log in the order they are met, whether or not the tree could be read. A stop asked for
-// ends the tree's read with interrupted.
+// ends the scan or the tree's read with interrupted.
 IoResult<std::vector<IsoDirectoryEntry>> read_iso_image_tree(int image_fd, const IsoLineSink& log,
                                                              const IsoStopCheck& stop_requested);
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -242,6 +243,19 @@ TEST(TrackpickInterrupt, StoppedCueRunLeavesAFileThatReplacedOneOfItsTracks) {
   trackpick.expect_only_whole_files({{"track2.wav", users_bytes}});
 }
 
+// Writes the head, then the block over and over up to at least size bytes, without holding the
+// whole image.
+void write_repeating_image(const std::string& path, const Bytes& head, const Bytes& block, std::uint64_t size) {
+  Bytes blocks;
+  for (int i = 0; i < 512; ++i) blocks.insert(blocks.end(), block.begin(), block.end());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  for (std::uint64_t written = head.size(); written < size; written += blocks.size()) {
+    out.write(reinterpret_cast<const char*>(blocks.data()), static_cast<std::streamsize>(blocks.size()));
+  }
+  ASSERT_TRUE(out.good());
+}
+
 // A disc whose Data directory is kLongDirectory bytes of the shortest whole records. Each record
 // goes on in the next under the same name, so that the read makes one entry of them all and
 // holds no memory to speak of, however long the directory: only its reading takes time.
@@ -268,14 +282,7 @@ void write_disc_with_long_directory(const std::string& path) {
   std::fill(first.begin() + static_cast<std::ptrdiff_t>(dots.size()) + 2 * static_cast<std::ptrdiff_t>(record.size()),
             first.end(), 0);
   place_bytes(head, std::uint64_t{kDataBlock} * kBlock, first);
-  Bytes blocks;
-  for (int i = 0; i < 512; ++i) blocks.insert(blocks.end(), block.begin(), block.end());
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
-  for (std::uint64_t written = kBlock; written < kLongDirectory; written += blocks.size()) {
-    out.write(reinterpret_cast<const char*>(blocks.data()), static_cast<std::streamsize>(blocks.size()));
-  }
-  ASSERT_TRUE(out.good());
+  write_repeating_image(path, head, block, std::uint64_t{kDataBlock} * kBlock + kLongDirectory);
 }
 
 // The bytes a process has read so far, as /proc counts them; 0 once it has ended.
@@ -289,20 +296,19 @@ std::uint64_t bytes_read_by(pid_t pid) {
   return 0;
 }
 
-// A stop asked for while a directory is read ends the run as promptly as one during a copy.
-TEST(TrackpickInterrupt, StopSignalEndsTheReadOfALongDirectory) {
-  const TempDir dir;
-  dir.make_dir("disc");
-  write_disc_with_long_directory(dir / "disc/long.iso");
-  GameProcess run(trackpick_command({"disc/long.iso"}), dir.path(), {});
-  // Well past the volume descriptors and whatever the program's start reads.
-  constexpr std::uint64_t kInTheDirectory = 16u << 20;
+// Waits until the run's progress reaches at least the mark; asserts that it got there and still
+// runs.
+void wait_for_progress(GameProcess& run, const std::function<std::uint64_t()>& progress, std::uint64_t mark) {
   const auto give_up = std::chrono::steady_clock::now() + 60s;
-  while (run.running() && bytes_read_by(run.pid()) < kInTheDirectory && std::chrono::steady_clock::now() < give_up) {
+  while (run.running() && progress() < mark && std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(2ms);
   }
   ASSERT_TRUE(run.running()) << run.output();
-  ASSERT_GE(bytes_read_by(run.pid()), kInTheDirectory);
+  ASSERT_GE(progress(), mark);
+}
+
+// Signals the run with SIGINT: it must end within a second, with status 255.
+void expect_prompt_stop(GameProcess& run) {
   const auto signalled = std::chrono::steady_clock::now();
   run.signal(SIGINT);
   const std::optional<int> status = run.wait_for_exit(30s);
@@ -310,12 +316,95 @@ TEST(TrackpickInterrupt, StopSignalEndsTheReadOfALongDirectory) {
   ASSERT_TRUE(status) << "still running after the signal";
   EXPECT_LT(took, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
   EXPECT_EQ(*status, 255);
-  const std::string expected = version_line() + kIsoNote +
-                               "Failed to parse ISO file \"disc/long.iso\"! Error: interrupted\n"
-                               "Interrupted by signal SIGINT!\n";
+}
+
+// A disc whose volume descriptors go on without a set terminator for kLongDescriptorRun bytes:
+// boot records, which the scan passes over, one after another.
+constexpr std::uint64_t kLongDescriptorRun = std::uint64_t{1} << 30;
+
+void write_disc_with_endless_descriptors(const std::string& path) {
+  write_repeating_image(path, Bytes(16 * 2048, 0), iso_volume_descriptor(0, 0, 0, 0), 16 * 2048 + kLongDescriptorRun);
+}
+
+// A stop asked for while the image is read, be it a long directory or a long run of volume
+// descriptors, ends the run as promptly as one during a copy.
+TEST(TrackpickInterrupt, StopSignalEndsALongReadOfTheImage) {
+  struct Case {
+    const char* name;
+    void (*write_disc)(const std::string& path);
+  };
+  for (const Case& c : {Case{"a long directory", write_disc_with_long_directory},
+                        Case{"a long run of volume descriptors", write_disc_with_endless_descriptors}}) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    dir.make_dir("disc");
+    ASSERT_NO_FATAL_FAILURE(c.write_disc(dir / "disc/long.iso"));
+    GameProcess run(trackpick_command({"disc/long.iso"}), dir.path(), {});
+    // Well past whatever the program's start reads, and far from the end of the read.
+    ASSERT_NO_FATAL_FAILURE(wait_for_progress(run, [&] { return bytes_read_by(run.pid()); }, 16u << 20));
+    ASSERT_NO_FATAL_FAILURE(expect_prompt_stop(run));
+    const std::string expected = version_line() + kIsoNote +
+                                 "Failed to parse ISO file \"disc/long.iso\"! Error: interrupted\n"
+                                 "Interrupted by signal SIGINT!\n";
+    EXPECT_EQ(run.output(), expected);
+    EXPECT_EQ(read_text_file(dir / "trackpick.log"), expected);
+    EXPECT_EQ(names_left(dir), (std::set<std::string>{"disc", "stdout.txt", "stderr.txt", "trackpick.log"}));
+  }
+}
+
+// A disc whose Data directory holds kEmptyFiles files without a byte: no copy of bytes runs for
+// any of them, so only the loop over the files can see a stop.
+constexpr int kEmptyFiles = 60000;
+
+std::string empty_file_name(int index) {
+  std::string digits = std::to_string(index);
+  return "F" + std::string(5 - digits.size(), '0') + digits + ".HAL";
+}
+
+Bytes iso_with_many_empty_files() {
+  std::vector<IsoRecordSpec> files;
+  for (int i = 0; i < kEmptyFiles; ++i) files.push_back({to_bytes(empty_file_name(i) + ";1"), 0, 0, false});
+  return iso_with_data_directory(files, 19);
+}
+
+// The entries of a directory, none while it is missing.
+std::size_t entry_count(const std::string& directory) {
+  std::error_code error;
+  std::size_t count = 0;
+  for (fs::directory_iterator it(directory, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+    ++count;
+  }
+  return count;
+}
+
+// A stop asked for between files ends the run before the next one, however little each holds:
+// the files before it are there whole, under their names, and nothing else is.
+TEST(TrackpickInterrupt, StopSignalIsAnsweredBetweenFiles) {
+  const TempDir dir;
+  dir.write("disc/many.iso", iso_with_many_empty_files());
+  GameProcess run(trackpick_command({"disc/many.iso"}), dir.path(), {});
+  constexpr std::size_t kWritten = 2000;
+  ASSERT_NO_FATAL_FAILURE(wait_for_progress(run, [&] { return entry_count(dir / "Data"); }, kWritten));
+  ASSERT_NO_FATAL_FAILURE(expect_prompt_stop(run));
+  // Stopped somewhere after kWritten files; the lines name those it wrote.
+  const std::set<std::string> written = names_in(dir / "Data");
+  ASSERT_GE(written.size(), kWritten);
+  ASSERT_LT(written.size(), static_cast<std::size_t>(kEmptyFiles));
+  std::set<std::string> expected_names;
+  std::string expected = version_line() + kIsoNote;
+  for (int i = 0; i < static_cast<int>(written.size()); ++i) {
+    expected_names.insert(empty_file_name(i));
+    expected += "Extracting \"Data/" + empty_file_name(i) + "\".\n";
+  }
+  expected += "Failed to process data directory! Error: interrupted\nInterrupted by signal SIGINT!\n";
+  EXPECT_EQ(written, expected_names);
+  for (const std::string& name : written) {
+    const fs::path path = dir / ("Data/" + name);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)) && fs::file_size(path) == 0) << name;
+  }
   EXPECT_EQ(run.output(), expected);
   EXPECT_EQ(read_text_file(dir / "trackpick.log"), expected);
-  EXPECT_EQ(names_left(dir), (std::set<std::string>{"disc", "stdout.txt", "stderr.txt", "trackpick.log"}));
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"Data", "disc", "stdout.txt", "stderr.txt", "trackpick.log"}));
 }
 
 // Where the file system writes unnamed files, not even SIGKILL leaves part of one behind.
