@@ -212,13 +212,19 @@ bool track_names_are_free(int log_fd, const CueSheet& sheet) {
       if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
     }
   }
-  bool free = true;
+  std::string taken;
+  std::size_t taken_count = 0;
   for (const std::string& name : names) {
     if (!detail::path_is_taken(name)) continue;
     write_log_line(log_fd, with_error("Failed to write file " + quoted_name(name), IoErrorKind::already_exists));
-    free = false;
+    if (taken_count++ > 0) taken += ", ";
+    taken += quoted_name(name);
   }
-  return free;
+  if (taken_count == 0) return true;
+  // Most often the tracks of a killed run: the user is told what to do about them.
+  write_log_line(log_fd, taken + (taken_count == 1 ? " is in the way: remove or move it, then run again."
+                                                   : " are in the way: remove or move them, then run again."));
+  return false;
 }
 
 void remove_track_file(int log_fd, const WrittenFile& file) {

@@ -84,9 +84,10 @@ TEST(TrackpickCue, OnlyTheRunsOwnTracksGoIntoData) {
 }
 
 // Whatever is already under a name the run would write is the user's, and so is a track1.iso
-// the run did not write. Every taken name is named at once, before anything is written, and the
-// run fails leaving each as it was; a track1.iso that only lies beside the run is neither read
-// nor removed, and the run takes back the tracks it wrote.
+// the run did not write. Every taken name is named at once, before anything is written, with a
+// line telling what to do about them, and the run fails leaving each as it was; a track1.iso that
+// only lies beside the run is neither read nor removed, and the run takes back the tracks it
+// wrote.
 TEST(TrackpickCue, FilesUnderTrackNamesThatTheRunDidNotWriteAreLeftAsTheyWere) {
   enum class Kind { file, dangling_link, directory };
   struct UsersFile {
@@ -103,17 +104,23 @@ TEST(TrackpickCue, FilesUnderTrackNamesThatTheRunDidNotWriteAreLeftAsTheyWere) {
   const auto taken = [](const std::string& name) {
     return "Failed to write file \"" + name + "\"! Error: already_exists\n";
   };
+  const auto one_in_the_way = [](const std::string& name) {
+    return "\"" + name + "\" is in the way: remove or move it, then run again.\n";
+  };
   const std::vector<Case> cases = {
       {"a sheet without a data track", "FILE \"game.bin\" BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n",
        {{"track1.iso"}}, "Writing file \"track2.wav\".\nThe CUE file has no data track numbered 1!\n"},
-      {"the run's data track", "", {{"track1.iso"}}, taken("track1.iso")},
-      {"the run's data track, as a dangling link", "", {{"track1.iso", Kind::dangling_link}}, taken("track1.iso")},
-      {"one of the run's audio tracks", "", {{"track2.wav"}}, taken("track2.wav")},
+      {"the run's data track", "", {{"track1.iso"}}, taken("track1.iso") + one_in_the_way("track1.iso")},
+      {"the run's data track, as a dangling link", "", {{"track1.iso", Kind::dangling_link}},
+       taken("track1.iso") + one_in_the_way("track1.iso")},
+      {"one of the run's audio tracks", "", {{"track2.wav"}}, taken("track2.wav") + one_in_the_way("track2.wav")},
       {"the data track and the last audio track", "", {{"track1.iso"}, {"track3.wav"}},
-       taken("track1.iso") + taken("track3.wav")},
+       taken("track1.iso") + taken("track3.wav") +
+           "\"track1.iso\", \"track3.wav\" are in the way: remove or move them, then run again.\n"},
       {"every track, by everything a name can be", "",
        {{"track3.wav", Kind::dangling_link}, {"track2.wav", Kind::directory}, {"track1.iso"}},
-       taken("track1.iso") + taken("track2.wav") + taken("track3.wav")},
+       taken("track1.iso") + taken("track2.wav") + taken("track3.wav") +
+           "\"track1.iso\", \"track2.wav\", \"track3.wav\" are in the way: remove or move them, then run again.\n"},
   };
   // A good image, so that a run that took it for its own data track would extract and remove it.
   const Bytes users_bytes = game_iso();
@@ -320,7 +327,10 @@ TEST(TrackpickCue, FailedTrackWritesNameTheFileAndTheKind) {
        [](const TempDir& dir) { ASSERT_EQ(mkfifo((dir / "disc").c_str(), 0644), 0); }, {},
        "Failed to open file \"disc\"! Error: other\n", {"disc"}},
       {"a track file name taken by a directory", sheet, [](const TempDir& dir) { dir.make_dir("track2.wav"); },
-       {}, "Failed to write file \"track2.wav\"! Error: already_exists\n", {"track2.wav"}},
+       {},
+       "Failed to write file \"track2.wav\"! Error: already_exists\n"
+       "\"track2.wav\" is in the way: remove or move it, then run again.\n",
+       {"track2.wav"}},
       {"a file-size limit below the track", sheet, {}, {.file_size = 20 * kRawSector},
        "Writing file \"track2.wav\".\nFailed to write file \"track2.wav\"! Error: file_too_large\n", {}},
       {"a file-size limit inside a sector of the data track",

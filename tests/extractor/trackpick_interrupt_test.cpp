@@ -426,6 +426,26 @@ TEST(TrackpickInterrupt, KilledRunLeavesNoTemporaryFile) {
   }
 }
 
+// The tracks a killed CUE run finished are in the way of the same command, which names them,
+// says what to do about them and leaves them as they are.
+TEST(TrackpickInterrupt, TracksOfAKilledCueRunAreNamedAsInTheWayOfTheSameCommand) {
+  RunOnHugeFile trackpick(Huge::cue_audio_track);
+  ASSERT_TRUE(trackpick.writing_huge_file()) << trackpick.run.output();
+  trackpick.run.signal(SIGKILL);
+  ASSERT_TRUE(trackpick.run.wait_for_exit(10s));
+  const ProgramRun again = run_trackpick(trackpick.dir.path(), trackpick.disc.arguments);
+  EXPECT_EQ(again.exit_status, 255);
+  EXPECT_EQ(again.standard_output,
+            version_line() +
+                "Processing a CUE file.\n"
+                "Failed to write file \"track1.iso\"! Error: already_exists\n"
+                "Failed to write file \"track2.wav\"! Error: already_exists\n"
+                "\"track1.iso\", \"track2.wav\" are in the way: remove or move them, then run again.\n");
+  for (const auto& [name, bytes] : trackpick.disc.kept_when_killed) {
+    EXPECT_EQ(file_bytes(trackpick.dir / name), bytes) << name;
+  }
+}
+
 // The number of a process that has ended: a child's, reaped. Nothing else takes it in the moment
 // a test needs it.
 pid_t ended_process() {
