@@ -32,7 +32,7 @@ std::string_view io_error_name(IoErrorKind kind) {
       "read_only_filesystem",
   };
   const auto index = static_cast<std::size_t>(kind);
-  return index < kNames.size() ? kNames[index] : kNames.back();
+  return kNames[index < kNames.size() ? index : static_cast<std::size_t>(IoErrorKind::other)];
 }
 
 IoErrorKind io_error_from_errno(int error_number) {

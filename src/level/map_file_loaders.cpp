@@ -52,10 +52,10 @@ std::shared_ptr<const T> checked_against(MapFileCache<T>& cache, std::uint32_t m
 }
 
 // A map past the trees' 16-bit ids is refused rather than cut: every id a tree holds must name
-// the record it was built from.
-IoErrorKind too_many(std::string_view what, std::size_t count, std::size_t limit) {
-  write_standard_error("Map with " + std::to_string(count) + " " + std::string(what) + " refused: at most " +
-                       std::to_string(limit) + ".\n");
+// the record it was built from. The game's log says why, before the failure it explains.
+IoErrorKind too_many(GameDataLoader& loader, std::string_view what, std::size_t count, std::size_t limit) {
+  console_log_line(*loader.log, "Map with " + std::to_string(count) + " " + std::string(what) + " refused: at most " +
+                                    std::to_string(limit) + ".");
   return IoErrorKind::other;
 }
 
@@ -124,7 +124,7 @@ std::shared_ptr<const ZvoxAnt> load_map_vox(GameDataLoader& loader, std::uint32_
   if (record == nullptr) return nullptr;
   loader.map_vox.result.reset();
   IoResult<ZvoxAnt> read = read_game_file(loader, record->geometry_file, read_zvox_ant);
-  if (read && read->objects.size() > kMaxMapObjects) read = too_many("map objects", read->objects.size(), kMaxMapObjects);
+  if (read && read->objects.size() > kMaxMapObjects) read = too_many(loader, "map objects", read->objects.size(), kMaxMapObjects);
   if (!read) {
     log_failure(loader, "Failed to read ZVOX.ANT map file! Error: ", read.error());
     return nullptr;
@@ -143,7 +143,7 @@ std::shared_ptr<const ZmapAnt> load_map_ant(GameDataLoader& loader, std::uint32_
   if (!zvox) return nullptr;
   IoResult<ZmapAnt> read = read_game_file(loader, record->polygon_file,
                                           [&](GameFileSource source) { return read_zmap_ant(source, *zvox); });
-  if (read && read->polygons.size() > kMaxMapPolygons) read = too_many("polygons", read->polygons.size(), kMaxMapPolygons);
+  if (read && read->polygons.size() > kMaxMapPolygons) read = too_many(loader, "polygons", read->polygons.size(), kMaxMapPolygons);
   if (!read) {
     log_failure(loader, "Failed to read ZMAP.ANT map file! Error: ", read.error());
     return nullptr;
@@ -159,7 +159,7 @@ std::shared_ptr<const ZpozAnt> load_map_poz(GameDataLoader& loader, std::uint32_
   loader.map_poz.result.reset();
   IoResult<ZpozAnt> read = read_game_file(loader, record->placement_file, read_zpoz_ant);
   // Every placement is an actor of the world.
-  if (read && read->placements.size() > kActorCapacity) read = too_many("placements", read->placements.size(), kActorCapacity);
+  if (read && read->placements.size() > kActorCapacity) read = too_many(loader, "placements", read->placements.size(), kActorCapacity);
   if (!read) {
     log_failure(loader, "Failed to read ZPOZ.ANT map file! Error: ", read.error());
     return nullptr;

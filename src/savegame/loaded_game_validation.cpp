@@ -1,11 +1,16 @@
 #include "savegame/loaded_game_validation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "common/box3.h"
 #include "common/f32_math.h"
+#include "level/box_sweep.h"
+#include "world_state/actor_capacity.h"
 
 namespace vb {
 namespace {
@@ -16,6 +21,8 @@ constexpr float kFastestFall = 54;  // the actor update keeps a vertical speed w
 // The turn keys' damping keeps a turn speed below 2.5 field-of-view factors (4.5 radians a
 // second); far faster ones would overflow the damping's product into an endless turn.
 constexpr float kFastestTurn = 1000;
+// A contact names an entity box by a 16-bit index, all ones meaning none.
+constexpr std::size_t kNameableEntityBoxes = kNoContactIndex;
 
 bool finite(float v) { return std::isfinite(v); }
 bool finite(const Vec3& v) { return finite(v[0]) && finite(v[1]) && finite(v[2]); }
@@ -52,6 +59,34 @@ bool all_finite(const T& value) {
     }
     return true;
   }
+}
+
+// "N things, at most M": more than the world can hold.
+std::string count_problem(std::size_t count, std::string_view things, std::size_t limit) {
+  return std::to_string(count) + " " + std::string(things) + ", at most " + std::to_string(limit);
+}
+
+// A tool fires its projectile at its speed along a unit direction. After that only gravity
+// speeds one up (1.38 a tick at most, for 90 ticks at most: under 125), and a bounce slows
+// it; so no component of a velocity from play exceeds the fastest tool's speed plus 125. Twice
+// the speed plus 128 leaves room for rounding. The bound (under 1e10 for any u32 speed) also
+// keeps every position finite while the projectile flies: a step that small added to a finite
+// f32 (whose spacing near the largest is about 2e31) rounds to a finite one.
+float fastest_projectile_step(const EntitiesDescription& entities) {
+  std::uint32_t fastest = 0;
+  for (const ToolDescription& tool : entities.tools) fastest = std::max(fastest, tool.predkosc);
+  return 2 * static_cast<float>(fastest) + 128;
+}
+
+// The sound times and volumes of a playing sound or an ambient loop.
+template <class SavedSound>
+bool sound_finite(const SavedSound& sound) {
+  return finite(sound.seconds_played) && finite(sound.left) && finite(sound.right);
+}
+
+bool audio_finite(const AudioProcessorState& audio) {
+  return std::ranges::all_of(audio.playing_sounds, sound_finite<SavedPlayingSound>) &&
+         std::ranges::all_of(audio.ambient_slots, sound_finite<SavedAmbientSlot>);
 }
 
 bool index_or_none(std::uint32_t index, std::size_t size) { return index == kNoIndex || index < size; }
@@ -147,7 +182,12 @@ std::string_view player_problem(const PlayerState& player) {
   return {};
 }
 
-std::string_view world_problem(const WorldState& world, const LoadedLevel& level, std::size_t nav_nodes) {
+std::string world_problem(const WorldState& world, const LoadedLevel& level, std::size_t nav_nodes) {
+  // The counts first: they bound the work of every check after them.
+  if (world.actors.size() > kActorCapacity) return count_problem(world.actors.size(), "actors", kActorCapacity);
+  if (world.entity_boxes.size() > kNameableEntityBoxes) {
+    return count_problem(world.entity_boxes.size(), "entity boxes", kNameableEntityBoxes);
+  }
   if (!all_finite(world)) return "a number of the world not finite";
   if (world.skill > kHighestSkill) return "skill above 3";
   if (world.sound_events.next >= kSoundEventCount) return "sound event index beyond the ring";
@@ -157,7 +197,7 @@ std::string_view world_problem(const WorldState& world, const LoadedLevel& level
   }
   const PlayerState& player = world.player;
   if (!index_or_none(player.box_index, world.entity_boxes.size())) return "player box beyond the entity boxes";
-  if (const std::string_view problem = player_problem(player); !problem.empty()) return problem;
+  if (const std::string_view problem = player_problem(player); !problem.empty()) return std::string(problem);
   for (const Footprint& print : world.footprints.records) {
     if (print.foot > 1) return "footprint of neither foot";
   }
@@ -166,7 +206,9 @@ std::string_view world_problem(const WorldState& world, const LoadedLevel& level
   for (const MovingObjectBox& box : world.moving_object_boxes) {
     if (box.map_object >= map_objects) return "moving box beyond the map objects";
   }
-  if (const std::string_view problem = actors_problem(world, level, nav_nodes); !problem.empty()) return problem;
+  if (const std::string_view problem = actors_problem(world, level, nav_nodes); !problem.empty()) {
+    return std::string(problem);
+  }
 
   const std::size_t triggers = level.map_objects ? level.map_objects->trigger_boxes.size() : 0;
   if (!live_slots_pass(world.birds, [&](const Bird& b) { return b.group < triggers; }) ||
@@ -185,6 +227,13 @@ std::string_view world_problem(const WorldState& world, const LoadedLevel& level
       })) {
     return "projectile tool or shooter out of range";
   }
+  const float fastest = fastest_projectile_step(*level.entities);
+  if (!live_slots_pass(world.projectiles, [&](const Projectile& p) {
+        return f32_abs(p.velocity[0]) <= fastest && f32_abs(p.velocity[1]) <= fastest &&
+               f32_abs(p.velocity[2]) <= fastest;
+      })) {
+    return "projectile faster than any tool fires one";
+  }
   for (const ImpactRecord& hit : world.hits) {
     if (hit.tool >= tools || !owned(hit.hit_owner) || !owned(hit.shooter)) return "hit tool or owner out of range";
   }
@@ -200,7 +249,7 @@ std::string_view world_problem(const WorldState& world, const LoadedLevel& level
 
 }  // namespace
 
-std::string_view loaded_game_problem(const SaveFile& file, const LoadedLevel& level) {
+std::string loaded_game_problem(const SaveFile& file, const LoadedLevel& level) {
   if (!level.entities) return "level without entity descriptions";
   const CameraControllerState& camera = file.camera;
   if (!finite(camera.yaw) || !finite(camera.pitch) || !finite(camera.yaw_speed) || !finite(camera.pitch_speed) ||
@@ -212,7 +261,10 @@ std::string_view loaded_game_problem(const SaveFile& file, const LoadedLevel& le
   }
   // The zoom scales the field of view and the mouse: the zoom key keeps it within 0 to 1.
   if (!(camera.zoom >= 0 && camera.zoom <= 1)) return "camera zoom outside 0 to 1";
-  if (const std::string_view problem = navigation_problem(file.navigation); !problem.empty()) return problem;
+  if (!audio_finite(file.audio)) return "a number of the sounds not finite";
+  if (const std::string_view problem = navigation_problem(file.navigation); !problem.empty()) {
+    return std::string(problem);
+  }
   return world_problem(file.world, level, file.navigation.nodes.size());
 }
 
@@ -220,10 +272,12 @@ bool validate_loaded_game(const SaveFile& file, const LoadedLevel& level) {
   return loaded_game_problem(file, level).empty();
 }
 
-bool save_loads_back(std::span<const std::uint8_t> bytes, const LoadedLevel& level) {
-  if (bytes.size() > kMaxSaveFileSize) return false;
+std::string save_load_back_problem(std::span<const std::uint8_t> bytes, const LoadedLevel& level) {
+  if (bytes.size() > kMaxSaveFileSize) return count_problem(bytes.size(), "bytes of save file", kMaxSaveFileSize);
   const SaveFileRead read = read_save_file(bytes);
-  return read.file && !read.trailing_bytes && validate_loaded_game(*read.file, level);
+  if (!read.file) return "the written file does not read back";
+  if (read.trailing_bytes) return "bytes left over after the written file";
+  return loaded_game_problem(*read.file, level);
 }
 
 }  // namespace vb

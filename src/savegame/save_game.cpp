@@ -24,6 +24,12 @@ void log_line(const GameSession& game, std::string text) { console_log_line(*gam
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// A refused state's line, then the check that refused it.
+void log_refusal(const GameSession& game, std::string_view failure, std::string_view problem) {
+  log_line(game, std::string(failure));
+  log_line(game, "Reason: " + std::string(problem) + ".");
+}
+
 }  // namespace
 
 SaveSummary make_save_summary(const GameSession& game, const SaveTitle& title) {
@@ -77,8 +83,8 @@ bool save_game(const GameSession& game, const SaveTitle& title, std::string_view
   const SaveByteBuffer buffer = write_save_file(file);
   // The bytes are read back as a load reads them: a state the game could not load again (a
   // number gone non-finite, say) is not written, and an earlier save of that name stays.
-  if (!save_loads_back(buffer.bytes(), *game.level)) {
-    log_line(game, std::string(kSaveStateFailure));
+  if (const std::string problem = save_load_back_problem(buffer.bytes(), *game.level); !problem.empty()) {
+    log_refusal(game, kSaveStateFailure, problem);
     return false;
   }
 
@@ -116,8 +122,8 @@ void load_saved_game(GameSession& game, std::string_view stem, AudioProcessor& a
 
   std::optional<LoadedLevel> level;
   if (!load_level(*game.loader, level, file.map_number)) return;
-  if (!validate_loaded_game(file, *level)) {
-    log_line(game, std::string(kSaveGameStateFailure));
+  if (const std::string problem = loaded_game_problem(file, *level); !problem.empty()) {
+    log_refusal(game, kSaveGameStateFailure, problem);
     return;
   }
   level->navigation_graph = std::move(file.navigation);

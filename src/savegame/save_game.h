@@ -11,9 +11,10 @@ struct AudioProcessor;
 
 // Saves the running game into saves/<stem>.vbg (the directory made when missing); true when
 // the file was written. Refused, with a line, in spectator mode, without a level and a game,
-// when the player is dead, and when load_saved_game would refuse the file (save_loads_back):
-// the game writes no save it cannot load. The file is replaced whole or not at all: a failed
-// write keeps the previous file of that name. Changes nothing of the session. Main thread.
+// when the player is dead, and when load_saved_game would refuse the file
+// (save_load_back_problem, whose reason follows the line): the game writes no save it cannot
+// load. The file is replaced whole or not at all: a failed write keeps the previous file of
+// that name. Changes nothing of the session. Main thread.
 //
 // Callers: the menu's save page (the typed title, the slot's stem, then the thumbnail
 // when true); the console's "save <word>" (console_save_title(), no thumbnail); the main loop's
@@ -22,9 +23,10 @@ struct AudioProcessor;
 bool save_game(const GameSession& game, const SaveTitle& title, std::string_view stem, AudioProcessor& audio);
 
 // Replaces whatever runs with the game saved in saves/<stem>.vbg: reads and checks the file,
-// loads its level, refuses a file that does not fit that level (validate_loaded_game), then
-// stops the sounds and the music, drops the level and the world states, installs the file's
-// world, navigation graph, camera and sounds, leaves spectator mode and starts the map's music.
+// loads its level, refuses a file that does not fit that level (loaded_game_problem, whose
+// reason follows the line), then stops the sounds and the music, drops the level and the world
+// states, installs the file's world, navigation graph, camera and sounds, leaves spectator mode
+// and starts the map's music.
 // Every failure is logged and leaves the session as it was: a running game goes on.
 // Main thread. Callers (the menu's load page, the console's "load <word>") show the loading
 // screen first.

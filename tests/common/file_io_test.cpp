@@ -415,6 +415,10 @@ TEST(IoErrorKind, NamesInOrderAndErrnoMapping) {
   EXPECT_EQ(io_error_name(IoErrorKind::unexpected_end_of_file), "unexpected_end_of_file");
   EXPECT_EQ(io_error_name(IoErrorKind::other), "other");
   EXPECT_EQ(static_cast<int>(IoErrorKind::other), 19);
+  // A kind beyond the names (a value no code of the enum makes) is named as the catch-all.
+  for (const int beyond : {kIoErrorKindCount, kIoErrorKindCount + 1, 255}) {
+    EXPECT_EQ(io_error_name(static_cast<IoErrorKind>(beyond)), "other") << beyond;
+  }
   EXPECT_EQ(io_error_from_errno(EACCES), IoErrorKind::permission_denied);
   EXPECT_EQ(io_error_from_errno(EINPROGRESS), IoErrorKind::in_progress);
   EXPECT_EQ(io_error_from_errno(EISDIR), IoErrorKind::other);

@@ -571,8 +571,9 @@ TEST(MapFileLoaders, MapsPastTheSixteenBitIdsAreRefused) {
     test::CapturedStdout out;
     test::CapturedStderr err;
     EXPECT_FALSE(get_map_object_tree(*loader, 0));
-    EXPECT_THAT(test::logged(*loader), ElementsAre("Failed to read ZVOX.ANT map file! Error: other"));
-    EXPECT_EQ(err.take(), "Map with 65537 map objects refused: at most 65536.\n");
+    EXPECT_THAT(test::logged(*loader), ElementsAre("Map with 65537 map objects refused: at most 65536.",
+                                                   "Failed to read ZVOX.ANT map file! Error: other"));
+    EXPECT_EQ(err.take(), "");
   }
   {
     ZmapAnt zmap = level.zmap();
@@ -582,8 +583,9 @@ TEST(MapFileLoaders, MapsPastTheSixteenBitIdsAreRefused) {
     test::CapturedStdout out;
     test::CapturedStderr err;
     EXPECT_FALSE(get_map_polygon_tree(*loader, 0));
-    EXPECT_THAT(test::logged(*loader), ElementsAre("Failed to read ZMAP.ANT map file! Error: other"));
-    EXPECT_EQ(err.take(), "Map with 65537 polygons refused: at most 65536.\n");
+    EXPECT_THAT(test::logged(*loader), ElementsAre("Map with 65537 polygons refused: at most 65536.",
+                                                   "Failed to read ZMAP.ANT map file! Error: other"));
+    EXPECT_EQ(err.take(), "");
   }
   {
     // Exactly at the limit is fine.
@@ -613,8 +615,10 @@ TEST(MapFileLoaders, MapsPlacingMoreActorsThanTheWorldHoldsAreRefused) {
     const std::shared_ptr<const ZpozAnt> read = load_map_poz(*loader, 0);
     if (count > kActorCapacity) {
       EXPECT_FALSE(read);
-      EXPECT_THAT(test::logged(*loader), ElementsAre("Failed to read ZPOZ.ANT map file! Error: other"));
-      EXPECT_EQ(err.take(), "Map with 16385 placements refused: at most 16384.\n");
+      // The reason goes to the game's log, before the failure it explains.
+      EXPECT_THAT(test::logged(*loader), ElementsAre("Map with 16385 placements refused: at most 16384.",
+                                                     "Failed to read ZPOZ.ANT map file! Error: other"));
+      EXPECT_EQ(err.take(), "");
       std::optional<LoadedLevel> loaded;
       EXPECT_FALSE(load_level(*loader, loaded, 0));
       EXPECT_FALSE(loaded);

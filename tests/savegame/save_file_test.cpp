@@ -18,6 +18,7 @@
 #include "savegame/save_game.h"
 #include "savegame/save_slots.h"
 #include "savegame/world_state_section.h"
+#include "world_state/actor_capacity.h"
 
 namespace vb {
 namespace {
@@ -150,6 +151,78 @@ TEST_F(SavedGame, NumbersAtTheEndsOfTheirRangesAreTaken) {
     changes[i](taken.world);
     EXPECT_EQ(loaded_game_problem(taken, *s.session.level), "") << "change " << i;
   }
+}
+
+// What the world cannot hold is refused with the check's own reason; as much as it can hold
+// is taken. A projectile is held to what a tool fires: at the fastest tool's speed in any
+// direction, fallen through a whole flight, it is taken; far faster, it is not.
+TEST_F(SavedGame, WhatTheWorldCannotHoldIsRefusedWithItsReason) {
+  const LoadedLevel& level = *s.session.level;
+  ASSERT_TRUE(file.world.projectiles.slots[0].present);
+  ASSERT_EQ(level.entities->tools.size(), 1u);
+  ASSERT_EQ(level.entities->tools[0].predkosc, 0u);
+  const EntityBox player_box{{0, 0, 0}, {1, 1, 1}, kPlayerOwner};
+  const auto fly = [](const Vec3& velocity) {
+    return [velocity](SaveFile& f) { f.world.projectiles.slots[0].record.velocity = velocity; };
+  };
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  const std::string unsounded = "a number of the sounds not finite";
+  const SavedPlayingSound sound{7, 1, 0, 0.25f, 1, 1};
+  const auto with_sound = [sound](std::function<void(SavedPlayingSound&)> spoil) {
+    return [sound, spoil](SaveFile& f) {
+      f.audio.playing_sounds.push_back(sound);
+      spoil(f.audio.playing_sounds.back());
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<void(SaveFile&)> change;
+    std::string reason;  // empty: taken
+  };
+  const Case cases[] = {
+      {"as many actors as the world holds", [](SaveFile& f) { f.world.actors.resize(kActorCapacity); }, ""},
+      {"one actor more", [](SaveFile& f) { f.world.actors.resize(kActorCapacity + 1); }, "16385 actors, at most 16384"},
+      {"20008 actors", [](SaveFile& f) { f.world.actors.resize(20008); }, "20008 actors, at most 16384"},
+      {"as many entity boxes as a contact names",
+       [&](SaveFile& f) { f.world.entity_boxes.resize(65535, player_box); }, ""},
+      {"one entity box more", [&](SaveFile& f) { f.world.entity_boxes.resize(65536, player_box); },
+       "65536 entity boxes, at most 65535"},
+      {"a grenade fallen through its fuse", fly({0, 0, 1.38f * 60}), ""},
+      {"a slow bomb fallen through its life", fly({0, 0, 0.46f * 90}), ""},
+      {"a projectile at 3e38", fly({3e38f, 0, 0}), "projectile faster than any tool fires one"},
+      {"a projectile at 1e6 upward", fly({0, 0, -1e6f}), "projectile faster than any tool fires one"},
+      {"a playing sound's time NaN", with_sound([](SavedPlayingSound& p) { p.seconds_played = kNaN; }), unsounded},
+      {"a playing sound's left infinite", with_sound([](SavedPlayingSound& p) { p.left = kInfinity; }), unsounded},
+      {"a playing sound's right below all", with_sound([](SavedPlayingSound& p) { p.right = -kInfinity; }), unsounded},
+      {"a playing sound at its ends", with_sound([](SavedPlayingSound& p) { p.seconds_played = 3e38f; }), ""},
+      {"an ambient loop's time NaN", [&](SaveFile& f) { f.audio.ambient_slots[7].seconds_played = kNaN; }, unsounded},
+      {"an ambient loop's left infinite", [&](SaveFile& f) { f.audio.ambient_slots[0].left = kInfinity; }, unsounded},
+      {"an ambient loop's right NaN", [&](SaveFile& f) { f.audio.ambient_slots[3].right = kNaN; }, unsounded},
+  };
+  for (const Case& c : cases) {
+    SaveFile changed = file;
+    c.change(changed);
+    EXPECT_EQ(loaded_game_problem(changed, level), c.reason) << c.what;
+  }
+
+  // The fastest speed a tool's description can give, fired along a diagonal or straight down
+  // with a grenade's fall on top, is taken.
+  LoadedLevel fast = level;
+  auto tools = std::make_shared<EntitiesDescription>(*level.entities);
+  tools->tools[0].predkosc = std::numeric_limits<std::uint32_t>::max();
+  fast.entities = tools;
+  const float speed = static_cast<float>(tools->tools[0].predkosc);
+  const float diagonal = speed * 0.57735026f;
+  const Vec3 legal[] = {{diagonal, -diagonal, diagonal + 1.38f * 60}, {0, 0, speed + 1.38f * 60}, {-speed, 0, 0}};
+  for (const Vec3& velocity : legal) {
+    SaveFile changed = file;
+    fly(velocity)(changed);
+    EXPECT_EQ(loaded_game_problem(changed, fast), "") << velocity[0] << " " << velocity[2];
+  }
+  SaveFile faster = file;
+  fly({0, speed * 4, 0})(faster);
+  EXPECT_EQ(loaded_game_problem(faster, fast), "projectile faster than any tool fires one");
 }
 
 TEST_F(SavedGame, EveryPrefixFailsWithItsOwnSectionsMessage) { check_prefixes(false); }

@@ -163,7 +163,11 @@ TEST(LoadSavedGame, BadFilesAreRefusedWithTheirMessage) {
   ASSERT_TRUE(write_whole_file("saves/unfit.vbg", unfit.bytes()));
   s.take_log();
   load(s, "unfit");
-  EXPECT_EQ(s.take_log().back(), "Failed to deserialize game state!");
+  const std::vector<std::string> unfit_log = s.take_log();
+  ASSERT_GE(unfit_log.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(unfit_log.end() - 2, unfit_log.end()),
+            (std::vector<std::string>{"Failed to deserialize game state!",
+                                      "Reason: actor description beyond the descriptions."}));
   EXPECT_TRUE(kept());
 
   // So is one of a map that the map list lacks.

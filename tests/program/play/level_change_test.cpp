@@ -147,6 +147,15 @@ std::vector<PlayStep> failed_attempt_steps(PlaceKept& kept, std::vector<PlayStep
   return steps;
 }
 
+// The line the log holds right after each `line`, in order.
+std::vector<std::string> lines_after(const std::vector<std::string>& log, std::string_view line) {
+  std::vector<std::string> after;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    if (log[i] == line) after.push_back(i + 1 < log.size() ? log[i + 1] : "(the log's end)");
+  }
+  return after;
+}
+
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
@@ -321,23 +330,42 @@ TEST(FailedLevelStart, LeavesThePlayerWhereHeWasToPlayAndSave) {
     std::vector<PlayStep> attempt;  // empty: the console line `command`
     std::string command;
     std::string line;
+    std::string reason = {};  // the line right after `line`; empty: not checked
   };
   const std::string missing_map_file = "Failed to read ZVOX.ANT map file! Error: not_found";
+  const std::string unfit = "Failed to deserialize game state!";
+  const std::string not_finite = "Reason: a number of the world not finite.";
+  const std::string too_fast = "Reason: projectile faster than any tool fires one.";
   const Case cases[] = {
       {"a save that is not there", {}, {}, "load nosuch", "Failed to load saved game! Error: not_found"},
-      {"a truncated save", damaged([](Bytes& b) { b.resize(b.size() / 2); }), {}, "load bad",
-       "Failed to deserialize game state!"},
+      {"a truncated save", damaged([](Bytes& b) { b.resize(b.size() / 2); }), {}, "load bad", unfit},
       {"a save of a map the list lacks", rewritten([](SaveFile& f) { f.map_number = 3; }), {}, "load bad",
        "Map with index 3 not found!"},
-      {"a save that does not fit its level", rewritten([](SaveFile& f) { f.world.skill = 7; }), {}, "load bad",
-       "Failed to deserialize game state!"},
+      {"a save that does not fit its level", rewritten([](SaveFile& f) { f.world.skill = 7; }), {}, "load bad", unfit,
+       "Reason: skill above 3."},
       {"a save whose player's friction is NaN", rewritten([](SaveFile& f) { f.world.player.friction = kNaN; }), {},
-       "load bad", "Failed to deserialize game state!"},
+       "load bad", unfit, not_finite},
       {"a save whose player stands at infinity", rewritten([](SaveFile& f) { f.world.player.position[0] = kInfinity; }),
-       {}, "load bad", "Failed to deserialize game state!"},
+       {}, "load bad", unfit, not_finite},
       {"a save with an actor whose health is the bits of a NaN",
        rewritten([](SaveFile& f) { f.world.actors.push_back(enemy(std::bit_cast<std::int32_t>(kNaN))); }), {},
-       "load bad", "Failed to deserialize game state!"},
+       "load bad", unfit, "Reason: actor health above its full health."},
+      {"a save of 20,008 actors", rewritten([](SaveFile& f) { f.world.actors.resize(20008, enemy(50)); }), {},
+       "load bad", unfit, "Reason: 20008 actors, at most 16384."},
+      {"a save with more entity boxes than a contact can name",
+       rewritten([](SaveFile& f) { f.world.entity_boxes.resize(65536, EntityBox{{0, 0, 0}, {1, 1, 1}, kPlayerOwner}); }),
+       {}, "load bad", unfit, "Reason: 65536 entity boxes, at most 65535."},
+      {"a save with a projectile flying at 3e38",
+       rewritten([](SaveFile& f) {
+         allocate_pool_slot(f.world.projectiles, Projectile{0, kPlayerOwner, 0, {256, 600, 200}, {3e38f, 0, 0}});
+       }),
+       {}, "load bad", unfit, too_fast},
+      {"a save whose ambient loop plays at an infinite volume",
+       rewritten([](SaveFile& f) { f.audio.ambient_slots[2].left = kInfinity; }), {}, "load bad", unfit,
+       "Reason: a number of the sounds not finite."},
+      {"a save whose playing sound is NaN seconds in",
+       rewritten([](SaveFile& f) { f.audio.playing_sounds.push_back({1, 1, 0, kNaN, 1, 1}); }), {}, "load bad", unfit,
+       "Reason: a number of the sounds not finite."},
       {"the console's map 2, whose files are missing", {}, {}, "map 2", missing_map_file},
       {"the exit to map 2, whose files are missing", {}, walk_through_the_exit, "", missing_map_file},
   };
@@ -352,6 +380,9 @@ TEST(FailedLevelStart, LeavesThePlayerWhereHeWasToPlayAndSave) {
     const PlayResult result = run.play({"--map", "1"}, std::move(steps));
     EXPECT_TRUE(result.passed()) << result.failure;
     EXPECT_TRUE(result.logged(c.line));
+    if (!c.reason.empty()) {
+      EXPECT_EQ(lines_after(result.log, c.line), std::vector<std::string>{c.reason});
+    }
     EXPECT_FALSE(result.logged("Can't save - no game is active"));
     EXPECT_EQ(kept.map_after, 1u);
     EXPECT_TRUE(kept.playing_after);
@@ -381,12 +412,21 @@ TEST(FailedSave, AStateThatWouldNotLoadBackIsNotWrittenOverTheEarlierSave) {
   struct Case {
     const char* what;
     std::function<void(WorldState&)> spoil;
+    std::string reason;  // the line after "Failed to save game!"
   };
+  const std::string not_finite = "Reason: a number of the world not finite.";
   const Case cases[] = {
-      {"the player's friction is NaN", [](WorldState& w) { w.player.friction = kNaN; }},
-      {"the player stands at infinity", [](WorldState& w) { w.player.position[1] = kInfinity; }},
-      {"the player crouches 1e9 deep", [](WorldState& w) { w.player.crouch = 1e9f; }},
-      {"an enemy's health is above its full health", [](WorldState& w) { w.actors.push_back(enemy(51)); }},
+      {"the player's friction is NaN", [](WorldState& w) { w.player.friction = kNaN; }, not_finite},
+      {"the player stands at infinity", [](WorldState& w) { w.player.position[1] = kInfinity; }, not_finite},
+      {"the player crouches 1e9 deep", [](WorldState& w) { w.player.crouch = 1e9f; },
+       "Reason: player crouch outside 0 to 1."},
+      {"an enemy's health is above its full health", [](WorldState& w) { w.actors.push_back(enemy(51)); },
+       "Reason: actor health above its full health."},
+      {"a projectile has flown to infinity",
+       [](WorldState& w) {
+         allocate_pool_slot(w.projectiles, Projectile{0, kPlayerOwner, 3, {kInfinity, 600, 200}, {0, 0, 0}});
+       },
+       not_finite},
   };
   Bytes earlier;
   PlaceKept kept;
@@ -416,8 +456,9 @@ TEST(FailedSave, AStateThatWouldNotLoadBackIsNotWrittenOverTheEarlierSave) {
   const PlayResult result =
       run.play({"--map", "1"}, failed_attempt_steps(kept, std::move(attempts), "after", std::move(prepare)));
   EXPECT_TRUE(result.passed()) << result.failure;
-  EXPECT_EQ(std::count(result.log.begin(), result.log.end(), "Failed to save game!"),
-            static_cast<std::ptrdiff_t>(std::size(cases)));
+  std::vector<std::string> reasons;
+  for (const Case& c : cases) reasons.push_back(c.reason);
+  EXPECT_EQ(lines_after(result.log, "Failed to save game!"), reasons);
   EXPECT_EQ(std::count(result.log.begin(), result.log.end(), "Successfully saved game into \"saves/x.vbg\"."), 1);
   const IoResult<Bytes> x = read_whole_file(run.work() / "saves/x.vbg", kMaxSaveFileSize);
   ASSERT_TRUE(x);
