@@ -10,7 +10,8 @@
 // run on a 10,000-node grid, the retreat flood also without a cost limit. Then a crowded room of
 // up to 16,384 alerted actors, with the sweeps' entity box index and without. The output ends
 // with the goal lines of the 100-actor tick's CPU time and the 16,384-actor one's. Last, the
-// demo's first map, with the index and without, and its goal line.
+// demo's first map, with the index and without, and its goal line; and the map with 2,000 and
+// 16,384 troopers on one spot, with the index and without.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "data/console_log.h"
+#include "demo_entities.h"
 #include "demo_game.h"
 #include "demo_maps.h"
 #include "game_files/temp_dir.h"
@@ -32,6 +34,7 @@
 #include "level_start/level_start_audio.h"
 #include "level/navigation_build.h"
 #include "level/sweep_plane_caches.h"
+#include "load_average.h"
 #include "support/actor_arenas.h"
 #include "support/capture_output.h"
 #include "support/navigation_test_level.h"
@@ -42,6 +45,7 @@
 #include "support/world/navigation_graphs.h"
 #include "support/world/world_driver.h"
 #include "world/actors/actor_targeting.h"
+#include "world/entity_boxes.h"
 #include "world/navigation/navigation_floods.h"
 #include "world/sweep_boxes.h"
 #include "world/tick_phases.h"
@@ -229,6 +233,7 @@ void run_crowd(benchmark::State& state, MakeLevel&& make_level, int ticks = kTic
     state.counters[key + "_p99_us"] = percentile(values, 0.99);
     state.counters[key + "_max_us"] = percentile(values, 1.0);
   }
+  state.SetLabel("load " + load_average());
 }
 
 void BM_AlertedCrowdTick(benchmark::State& state) {
@@ -439,24 +444,32 @@ BENCHMARK(BM_CrowdedRoomTick)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The demo's first map as a new game starts it, ticked with the scripted commands: the tick's
-// median CPU time, its sweeps finding the entity boxes through the index (1) or walking them
-// all (0).
+// The demo's first map as a new game starts it, in a session of its own; `started` false (with
+// the benchmark skipped) when it could not be written or started.
+struct DemoFirstMap {
+  explicit DemoFirstMap(benchmark::State& state) {
+    if (!demo::write_demo_game(directory.path())) {
+      state.SkipWithError("the demo could not be written");
+      return;
+    }
+    test::CapturedStdout quiet;
+    test::open_demo_session(session, directory.path());
+    SilentLevelStartAudio audio;
+    started = go_to_map(session, demo::kFirstMap, 1, nullptr, audio);
+    if (!started) state.SkipWithError("the demo's first map did not start");
+  }
+  const test::TempDir directory;
+  GameSession session;
+  bool started = false;
+};
+
+// The demo's first map ticked with the scripted commands: the tick's median CPU time, its sweeps
+// finding the entity boxes through the index (1) or walking them all (0).
 void BM_DemoFirstMapTick(benchmark::State& state) {
   const EntitySweeps sweeps = state.range(0) != 0 ? EntitySweeps::indexed : EntitySweeps::walk_all;
-  const test::TempDir directory;
-  if (!demo::write_demo_game(directory.path())) {
-    state.SkipWithError("the demo could not be written");
-    return;
-  }
-  test::CapturedStdout quiet;
-  GameSession session;
-  test::open_demo_session(session, directory.path());
-  SilentLevelStartAudio audio;
-  if (!go_to_map(session, demo::kFirstMap, 1, nullptr, audio)) {
-    state.SkipWithError("the demo's first map did not start");
-    return;
-  }
+  DemoFirstMap demo(state);
+  if (!demo.started) return;
+  GameSession& session = demo.session;
   const std::vector<PlayerCommand> commands = test::scripted_commands(kTicks);
   std::vector<double> tick_cpu_us;
   for (auto _ : state) {
@@ -472,6 +485,51 @@ void BM_DemoFirstMapTick(benchmark::State& state) {
   if (sweeps == EntitySweeps::indexed) g_demo_cpu_us = percentile(tick_cpu_us, 0.5);
 }
 BENCHMARK(BM_DemoFirstMapTick)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The demo's first map with its actors made up to `actors` by copies of its trooper, all where
+// it stands: every box lies in one column of the index, and every sweep meets every box. The
+// tick's median CPU time with the index (1) and walking the boxes (0), and the index's over the
+// walk's. Arguments: actors, ticks, index or walk; the label gives the load average.
+void BM_OneSpotTick(benchmark::State& state) {
+  const auto actors = static_cast<std::size_t>(state.range(0));
+  const auto ticks = static_cast<int>(state.range(1));
+  const EntitySweeps sweeps = state.range(2) != 0 ? EntitySweeps::indexed : EntitySweeps::walk_all;
+  DemoFirstMap demo(state);
+  if (!demo.started) return;
+  GameSession& session = demo.session;
+  WorldState crowded = *session.current_world;
+  const auto trooper = std::find_if(crowded.actors.begin(), crowded.actors.end(),
+                                    [](const ActorState& actor) { return actor.description == demo::kTrooper; });
+  if (trooper == crowded.actors.end()) {
+    state.SkipWithError("the demo's first map has no trooper");
+    return;
+  }
+  ActorState copy = *trooper;
+  copy.box_index = kNoIndex;
+  while (crowded.actors.size() < actors) {
+    crowded.actors.push_back(copy);
+    update_operation_geometry(*session.level->entities, static_cast<std::uint32_t>(crowded.actors.size() - 1), crowded);
+  }
+  std::vector<double> tick_cpu_us;
+  for (auto _ : state) {
+    WorldState world = crowded;
+    for (int t = 0; t < ticks; ++t) {
+      const double start = thread_cpu_us();
+      world_tick(session.resources, *session.level, PlayerCommand{}, world, session.navigation.route_search, sweeps);
+      tick_cpu_us.push_back(thread_cpu_us() - start);
+    }
+  }
+  state.counters["boxes"] = static_cast<double>(crowded.entity_boxes.size());
+  state.counters["tick_cpu_median_us"] = percentile(tick_cpu_us, 0.5);
+  state.SetLabel("load " + load_average());
+}
+BENCHMARK(BM_OneSpotTick)
+    ->Args({2000, 20, 1})
+    ->Args({2000, 20, 0})
+    ->Args({16384, 3, 1})
+    ->Args({16384, 3, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vb

@@ -13,6 +13,9 @@ constexpr std::int64_t kMaxQueryColumns = 1024;
 constexpr float kFarthestSegment = 1.0e6f;
 constexpr std::int64_t kMaxSegmentCells = 8192;
 constexpr std::size_t kMinBuckets = 64;
+// Past this share of the list a query's candidates cost more to sort than the list to walk, as
+// when every box stands in the same few columns.
+constexpr std::size_t kWalkShare = 8;
 
 bool usable(float v) { return std::isfinite(v) && std::fabs(v) <= kFarthest; }
 
@@ -104,14 +107,15 @@ void EntityBoxIndex::add_appended(std::span<const EntityBox> boxes) {
 bool EntityBoxIndex::gather(const Box3& query) const {
   const Columns c = columns_of(query, kMaxQueryColumns);
   if (!c.fits || buckets_.empty()) return false;
-  candidates_.clear();
+  const std::size_t most = mirrored_.size() / kWalkShare;
+  candidates_.assign(aside_.begin(), aside_.end());
   for (std::int64_t x = c.x0; x <= c.x1; ++x) {
     for (std::int64_t y = c.y0; y <= c.y1; ++y) {
       const std::vector<std::uint32_t>& bucket = buckets_[bucket_of(x, y)];
       candidates_.insert(candidates_.end(), bucket.begin(), bucket.end());
+      if (candidates_.size() > most) return false;
     }
   }
-  candidates_.insert(candidates_.end(), aside_.begin(), aside_.end());
   std::sort(candidates_.begin(), candidates_.end());
   candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
   return true;

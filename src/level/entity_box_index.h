@@ -13,8 +13,9 @@ namespace vb {
 // Finds the entity boxes that can meet a query box without walking the whole list: a hashed
 // grid of 64-unit columns over x and y holding list indices. Boxes too large for a few columns
 // (or with bounds that are not finite) are kept aside and offered to every query, and a query
-// too large for the grid offers every box. The index mirrors one list: whoever changes the
-// list tells it (a removal, then appended boxes), and a list of another length is walked whole.
+// too large for the grid, or whose columns hold more than a small share of the boxes, offers
+// every box. The index mirrors one list: whoever changes the list tells it (a removal, then
+// appended boxes), and a list of another length is walked whole.
 class EntityBoxIndex {
  public:
   void rebuild(std::span<const EntityBox> boxes);
@@ -69,7 +70,8 @@ class EntityBoxIndex {
   std::uint32_t bucket_of(std::int64_t x, std::int64_t y) const;
   void insert(std::uint32_t index);
   void erase(std::uint32_t index);
-  // Fills the candidates for the query; false when it is too large for the grid.
+  // Fills the candidates for the query; false when it is too large for the grid or they would
+  // be more than a small share of the list.
   bool gather(const Box3& query) const;
   // Fills the runs of columns along the segment; false when it is too long for the grid.
   bool runs_along(const Vec3& a, const Vec3& b) const;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "common/box_separation.h"
@@ -152,6 +154,215 @@ TEST(EntityBoxIndex, FollowsRemovalsAndAppendsAndWalksAListItWasNotToldOf) {
   std::size_t visited = 0;
   index.for_each_candidate(boxes, Box3{900, 900, 0, 901, 901, 1}, [&](std::uint32_t) { ++visited; });
   EXPECT_EQ(visited, boxes.size());
+}
+
+// A list walked box by box beside its index, through removals and appends, under box and
+// segment queries drawn at random from every awkward kind: bounds on column borders, inverted,
+// subnormal, not numbers, infinite, beyond the columns and wider than they keep. Each query's
+// offered boxes are compared with what the walk finds: none missed, in ascending order, each
+// once, none past the list's end; a segment's walk stops at the first box its test takes; and
+// nearly every box far from the query is left out.
+class RandomizedAgainstTheWalk : public ::testing::Test {
+ protected:
+  static constexpr float kSpread = 3000;
+  static constexpr float kColumn = 64;
+
+  float coordinate() {
+    const float v = std::uniform_real_distribution<float>(-kSpread, kSpread)(random);
+    return random() % 3 == 0 ? std::round(v / kColumn) * kColumn : v;
+  }
+
+  // A span from `start`: empty, a column exactly, or up to `largest`.
+  float span(float largest) {
+    switch (random() % 4) {
+      case 0: return 0;
+      case 1: return kColumn;
+      default: return std::uniform_real_distribution<float>(0, largest)(random);
+    }
+  }
+
+  Box3 odd_box(float largest) {
+    const float x = coordinate(), y = coordinate();
+    Box3 b{x, y, 0, x + span(largest), y + span(largest), 64};
+    const float tiny = std::numeric_limits<float>::denorm_min() * static_cast<float>(1 + random() % 1000);
+    switch (random() % 100) {  // one in twenty kept aside by the index
+      case 0: case 1: std::swap(b.min_x, b.max_x); break;
+      case 2: case 3: std::swap(b.min_y, b.max_y); break;
+      case 4: case 5: std::swap(b.min_x, b.max_x), std::swap(b.min_y, b.max_y); break;
+      case 6: b = random() % 2 ? Box3{-tiny, -tiny, 0, tiny, tiny * 3, 64} : Box3{tiny, -tiny, 0, -tiny, tiny, 64}; break;
+      case 8: (&b.min_x)[random() % 6] = kNaN; break;
+      case 9: (&b.min_x)[random() % 2 * 3] = -kInf, (&b.min_x)[3 + random() % 2] = kInf; break;
+      case 10: b.min_x = b.max_x = 2e9f; break;
+      case 11: b.min_x -= 4000, b.max_x += 4000; break;
+      case 12: b.max_y = 1e20f; break;
+      default: break;
+    }
+    return b;
+  }
+
+  // The box that `crowded` in a hundred of the boxes are copies of, all on one spot.
+  static constexpr Box3 kSpot{100, 100, 0, 128, 128, 56};
+
+  EntityBox odd_entity_box() {
+    const Box3 b = random() % 100 < crowded ? kSpot : odd_box(80);
+    return EntityBox{{b.min_x, b.min_y, b.min_z}, {b.max_x, b.max_y, b.max_z}, static_cast<std::uint32_t>(random())};
+  }
+
+  std::pair<Vec3, Vec3> odd_segment() {
+    const Vec3 a{coordinate(), coordinate(), 32};
+    std::uniform_real_distribution<float> reach(-300, 300);
+    Vec3 b{a[0] + reach(random), a[1] + reach(random), 40};
+    switch (random() % 12) {
+      case 0: b[0] = a[0]; break;
+      case 1: b[1] = a[1]; break;
+      case 2: b = a; break;
+      case 3: b[0] = std::round(b[0] / kColumn) * kColumn, b[1] = std::round(b[1] / kColumn) * kColumn; break;
+      case 4: return {a, Vec3{-a[0], -a[1], 40}};
+      case 5: return {Vec3{std::numeric_limits<float>::denorm_min(), -1e-39f, 32}, Vec3{-1e-40f, 2e-38f, 40}};
+      case 6: b[random() % 2] = kNaN; break;
+      case 7: b[0] = 2e6f; break;
+      default: break;
+    }
+    return {a, b};
+  }
+
+  static Box3 ordered(const Box3& b) {
+    return Box3{std::min(b.min_x, b.max_x), std::min(b.min_y, b.max_y), std::min(b.min_z, b.max_z),
+                std::max(b.min_x, b.max_x), std::max(b.min_y, b.max_y), std::max(b.min_z, b.max_z)};
+  }
+
+  // Finite bounds within the spread, no wider than a few columns, in order or not.
+  static bool plain(const Box3& b) {
+    for (const float v : {b.min_x, b.min_y, b.max_x, b.max_y}) {
+      if (!std::isfinite(v) || std::fabs(v) > 2 * kSpread) return false;
+    }
+    return std::fabs(b.max_x - b.min_x) <= 6 * kColumn && std::fabs(b.max_y - b.min_y) <= 6 * kColumn;
+  }
+
+  static Box3 grown(const Box3& b, float by) {
+    const Box3 o = ordered(b);
+    return Box3{o.min_x - by, o.min_y - by, o.min_z, o.max_x + by, o.max_y + by, o.max_z};
+  }
+
+  static bool on_segment(const Vec3& a, const Vec3& b, const Box3& box) {
+    const RayBoxHit hit = ray_box_intersect(a, Vec3{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, box);
+    return hit.hit && hit.entry <= 1.0f && hit.exit >= 0.0f;
+  }
+
+  // The index's answer to a box query against the walk's; `count_far`: its far boxes count
+  // towards the share of those offered.
+  void check_box_query(const Box3& query, bool count_far = true) {
+    std::vector<std::uint32_t> offered;
+    index.for_each_candidate(boxes, query, [&](std::uint32_t i) { offered.push_back(i); });
+    for (std::size_t k = 0; k < offered.size(); ++k) {
+      ASSERT_LT(offered[k], boxes.size()) << "an index past the list's end";
+      if (k > 0) {
+        ASSERT_LT(offered[k - 1], offered[k]) << "not in ascending order, or twice";
+      }
+    }
+    for (const std::uint32_t i : not_separated(boxes, query)) {
+      ASSERT_TRUE(std::binary_search(offered.begin(), offered.end(), i))
+          << "box " << i << " missed by the query " << query.min_x << " " << query.min_y << " " << query.max_x << " "
+          << query.max_y;
+    }
+    if (!plain(query) || !count_far) return;
+    const Box3 near = grown(query, 2 * kColumn);
+    const SeparatedFrom far(Box3{near.min_x, near.min_y, -kInf, near.max_x, near.max_y, kInf});
+    for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+      const Box3 box = make_box(boxes[i].min, boxes[i].max);
+      if (!plain(box) || !far(ordered(box))) continue;
+      ++far_of_boxes.boxes;
+      far_of_boxes.offered += std::binary_search(offered.begin(), offered.end(), i);
+    }
+  }
+
+  // The index's answer to a segment against the walk's, the boxes within half a column of the
+  // segment standing for those its test could take.
+  void check_segment(const Vec3& a, const Vec3& b) {
+    std::vector<std::uint32_t> offered;
+    EXPECT_FALSE(index.any_candidate_along(boxes, a, b, [&](std::uint32_t i) {
+      offered.push_back(i);
+      return false;
+    }));
+    for (const std::uint32_t i : offered) ASSERT_LT(i, boxes.size()) << "an index past the list's end";
+    std::sort(offered.begin(), offered.end());
+    const bool within_reach = plain(Box3{a[0], a[1], 0, b[0], b[1], 0});
+    for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+      const Box3 box = make_box(boxes[i].min, boxes[i].max);
+      const bool is_offered = std::binary_search(offered.begin(), offered.end(), i);
+      if (on_segment(a, b, grown(box, kColumn / 2))) {
+        ASSERT_TRUE(is_offered) << "box " << i << " missed by the segment from " << a[0] << " " << a[1] << " to "
+                                << b[0] << " " << b[1];
+        bool taken = false, tried_after = false;
+        EXPECT_TRUE(index.any_candidate_along(boxes, a, b, [&](std::uint32_t k) {
+          tried_after = tried_after || taken;
+          taken = taken || k == i;
+          return k == i;
+        }));
+        ASSERT_FALSE(tried_after) << "the walk went on past box " << i << ", which its test took";
+      } else if (within_reach && plain(box) && !on_segment(a, b, grown(box, 3 * kColumn))) {
+        ++far_of_segments.boxes;
+        far_of_segments.offered += is_offered;
+      }
+    }
+  }
+
+  // Removes box `k` as the world's list does (the last box takes its place) and asks where the
+  // moved box lies.
+  void remove(std::uint32_t k) {
+    boxes[k] = boxes.back();
+    boxes.pop_back();
+    index.remove(k);
+    if (k < boxes.size()) check_box_query(make_box(boxes[k].min, boxes[k].max));
+  }
+
+  void run(std::uint32_t seed, std::uint32_t count, int steps) {
+    random.seed(seed);
+    boxes.clear();
+    for (std::uint32_t i = 0; i < count; ++i) boxes.push_back(odd_entity_box());
+    index.rebuild(boxes);
+    for (int step = 0; step < steps; ++step) {
+      for (std::uint32_t r = random() % 4; r > 0 && !boxes.empty(); --r) {
+        remove(static_cast<std::uint32_t>(random() % boxes.size()));
+        if (HasFatalFailure()) return;
+      }
+      for (std::uint32_t n = random() % 4; n > 0; --n) boxes.push_back(odd_entity_box());
+      index.add_appended(boxes);
+      for (int q = 0; q < 4 && !HasFatalFailure(); ++q) check_box_query(odd_box(200));
+      // Where the crowd stands every box may be offered.
+      if (crowded > 0) check_box_query(Box3{110, 110, 0, 120, 120, 8}, false);
+      for (int q = 0; q < 4 && !HasFatalFailure(); ++q) {
+        const auto [a, b] = odd_segment();
+        check_segment(a, b);
+      }
+      if (HasFatalFailure()) return;
+    }
+    // Far boxes share a bucket with a query's columns now and then; an index that offered
+    // every box would offer them all. A crowd's bucket offers the crowd to many a query.
+    if (crowded > 0) return;
+    for (const auto& [far, kind] : {std::pair{far_of_boxes, "box queries"}, std::pair{far_of_segments, "segments"}}) {
+      EXPECT_GT(far.boxes, 100000u) << kind;
+      EXPECT_LT(far.offered * 20, far.boxes) << far.offered << " of " << far.boxes << " far boxes offered to " << kind;
+    }
+  }
+
+  std::mt19937 random;
+  std::uint32_t crowded = 0;
+  std::vector<EntityBox> boxes;
+  EntityBoxIndex index;
+  struct FarBoxes {
+    std::size_t boxes = 0;
+    std::size_t offered = 0;
+  };
+  FarBoxes far_of_boxes;
+  FarBoxes far_of_segments;
+};
+
+TEST_F(RandomizedAgainstTheWalk, AThinList) { run(41, 1500, 150); }
+TEST_F(RandomizedAgainstTheWalk, AFullerList) { run(97, 6000, 60); }
+TEST_F(RandomizedAgainstTheWalk, AListCrowdedOnOneSpot) {
+  crowded = 60;
+  run(5, 3000, 80);
 }
 
 }  // namespace
