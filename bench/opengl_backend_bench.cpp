@@ -160,7 +160,7 @@ void render_opengl(benchmark::State& state, std::uint32_t width, std::uint32_t h
   Result& result = results()[key(Backend::OpenGl, width, height)];
   result = Result{};
   {
-    GlWorldRenderer renderer(settings, game.loader, game.log, false, PixelSize{width, height});
+    GlWorldRenderer renderer(settings, game.loader, game.log, 1, PixelSize{width, height});
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     measure(state, result, game, renderer, true);
   }
@@ -206,7 +206,7 @@ std::uint64_t opengl_frame_hash(Scene scene) {
   const PixelSize size{kHashWidth, kHashHeight};
   std::shared_ptr<GlSystemWindow> window = open_gl_system_window(settings, size, false, *game.log);
   if (!window) return 0;
-  GlWorldRenderer renderer(settings, game.loader, game.log, false, size);
+  GlWorldRenderer renderer(settings, game.loader, game.log, 1, size);
   glViewport(0, 0, static_cast<GLsizei>(kHashWidth), static_cast<GLsizei>(kHashHeight));
   std::uint32_t held_map = 0;
   hand_over_frame_map(renderer, held_map, *game.loader, *game.log, scene_frame(scene, kHashedStep));

@@ -131,10 +131,10 @@ GlSsaaWorldRenderer::GlSsaaWorldRenderer(PixelSize window_size, GlOffscreenTarge
 std::unique_ptr<WorldRenderer> create_gl_window_world_renderer(std::shared_ptr<SharedSettings> settings,
                                                                std::shared_ptr<GameDataLoader> game_data,
                                                                std::shared_ptr<ConsoleLog> console_log,
-                                                               bool anisotropy_supported, PixelSize window_size) {
+                                                               std::uint32_t anisotropy_limit, PixelSize window_size) {
   const AntialiasingMethod method = settings->borrow()->r_antialiasing_method;
   const auto plain = [&](PixelSize viewport) {
-    return std::make_unique<GlWorldRenderer>(settings, game_data, console_log, anisotropy_supported, viewport);
+    return std::make_unique<GlWorldRenderer>(settings, game_data, console_log, anisotropy_limit, viewport);
   };
   if (method != AntialiasingMethod::ssaa && method != AntialiasingMethod::fxaa) return plain(window_size);
   const bool ssaa = method == AntialiasingMethod::ssaa;

@@ -74,6 +74,6 @@ class GlSsaaWorldRenderer final : public GlFilteredWorldRenderer {
 std::unique_ptr<WorldRenderer> create_gl_window_world_renderer(std::shared_ptr<SharedSettings> settings,
                                                                std::shared_ptr<GameDataLoader> game_data,
                                                                std::shared_ptr<ConsoleLog> console_log,
-                                                               bool anisotropy_supported, PixelSize window_size);
+                                                               std::uint32_t anisotropy_limit, PixelSize window_size);
 
 }  // namespace vb

@@ -11,7 +11,7 @@ namespace vb {
 // load_gl_entry_points while a context is current and used by every GL call of this library,
 // on the main thread only. Each row: name, pointer type, whether the code calls it (the
 // others are looked up but never used). The first 67 rows are looked up in this order; the
-// framebuffer status query comes last.
+// framebuffer status query and the anisotropy limit's come last.
 #define VB_GL_ENTRY_POINTS(X)                                          \
   X(glActiveTexture, PFNGLACTIVETEXTUREPROC, true)                     \
   X(glAttachShader, PFNGLATTACHSHADERPROC, true)                       \
@@ -80,7 +80,8 @@ namespace vb {
   X(glUseProgram, PFNGLUSEPROGRAMPROC, true)                           \
   X(glVertexAttribPointer, PFNGLVERTEXATTRIBPOINTERPROC, true)         \
   X(glViewport, PFNGLVIEWPORTPROC, true)                               \
-  X(glCheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC, true)
+  X(glCheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC, true)   \
+  X(glGetFloatv, PFNGLGETFLOATVPROC, true)
 
 #define VB_GL_DECLARE_ENTRY_POINT(name, type, called) extern type name;
 VB_GL_ENTRY_POINTS(VB_GL_DECLARE_ENTRY_POINT)

@@ -83,7 +83,7 @@ GlMapData upload_gl_map_data(const GlMapUploadInputs& in, MapDrawingData prepare
   data.animated_4 = geometry.animated_4;
   data.animated_8 = geometry.animated_8;
 
-  data.texture_array = upload_gl_texture_array(in.files, in.log, data.texture_set, in.settings, in.anisotropy_supported);
+  data.texture_array = upload_gl_texture_array(in.files, in.log, data.texture_set, in.settings, in.anisotropy_limit);
   data.sky_layer = data.texture_numbers.sky;
   data.sky_dome = upload_sky_dome(record);
   data.sky_decoration_buffers = upload_sky_decoration(data.sky_decoration);

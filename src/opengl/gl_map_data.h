@@ -116,7 +116,7 @@ struct GlMapUploadInputs {
   GameFilesystem& files;
   ConsoleLog& log;
   const Settings& settings;
-  bool anisotropy_supported = false;
+  std::uint32_t anisotropy_limit = 1;  // gl_anisotropy_limit
 };
 GlMapData upload_gl_map_data(const GlMapUploadInputs& inputs, MapDrawingData prepared);
 

@@ -74,7 +74,7 @@ void gl_sky_layer(const BmpImage& page, std::uint32_t k, std::span<std::uint8_t,
 }
 
 GlTexture upload_gl_texture_array(GameFilesystem& files, ConsoleLog& log, const MaterialBlock& texture_set,
-                                  const Settings& settings, bool anisotropy_supported) {
+                                  const Settings& settings, std::uint32_t anisotropy_limit) {
   const auto pages = static_cast<std::uint32_t>(texture_set.texture_sets.size());
   const std::uint32_t layers = gl_texture_array_layer_count(pages);
   GlTexture texture = create_gl_texture(GL_TEXTURE_2D_ARRAY);
@@ -97,7 +97,7 @@ GlTexture upload_gl_texture_array(GameFilesystem& files, ConsoleLog& log, const 
     }
   }
   glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
-  apply_gl_texture_filter_settings(GL_TEXTURE_2D_ARRAY, settings, anisotropy_supported);
+  apply_gl_texture_filter_settings(GL_TEXTURE_2D_ARRAY, settings, anisotropy_limit);
   return texture;
 }
 

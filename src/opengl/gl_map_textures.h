@@ -45,7 +45,7 @@ void gl_sky_layer(const BmpImage& page, std::uint32_t k, std::span<std::uint8_t,
 // and skips a page that fails; then the derived layers, the mip levels and the filters.
 // Layers of a missing page are cleared to zero.
 GlTexture upload_gl_texture_array(GameFilesystem& files, ConsoleLog& log, const MaterialBlock& texture_set,
-                                  const Settings& settings, bool anisotropy_supported);
+                                  const Settings& settings, std::uint32_t anisotropy_limit);
 
 // The 458 vertices (16 bytes: position, red, green, blue, 0) and 2736 indices of the sky dome.
 using GlSkyDomeVertex = LineVertex;

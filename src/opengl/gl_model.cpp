@@ -5,6 +5,7 @@
 
 #include "common/io_error.h"
 #include "common/quoted_name.h"
+#include "opengl/gl_anisotropy.h"
 
 namespace vb {
 namespace {
@@ -77,7 +78,7 @@ std::vector<std::uint8_t> gl_model_skin_rgba(const ModelTextureLevel& skin) {
   return rgba;
 }
 
-void apply_gl_texture_filter_settings(GLenum target, const Settings& settings, bool anisotropy_supported) {
+void apply_gl_texture_filter_settings(GLenum target, const Settings& settings, std::uint32_t anisotropy_limit) {
   const bool trilinear = settings.r_texture_trilinear_filter;
   GLint mag = GL_LINEAR;
   GLint min = trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
@@ -87,24 +88,23 @@ void apply_gl_texture_filter_settings(GLenum target, const Settings& settings, b
   }
   glTexParameteri(target, GL_TEXTURE_MAG_FILTER, mag);
   glTexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
-  if (settings.r_texture_anisotropy >= 2 && anisotropy_supported) {
-    glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY,
-                    static_cast<float>(std::min<std::uint32_t>(settings.r_texture_anisotropy, 32)));
-  }
+  const std::uint32_t anisotropy = applied_texture_anisotropy(settings.r_texture_anisotropy, anisotropy_limit);
+  if (anisotropy >= 2) glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY, static_cast<float>(anisotropy));
 }
 
-GlTexture build_gl_model_texture(const ModelTextureLevel& skin, const Settings& settings, bool anisotropy_supported) {
+GlTexture build_gl_model_texture(const ModelTextureLevel& skin, const Settings& settings,
+                                 std::uint32_t anisotropy_limit) {
   GlTexture texture = create_gl_texture(GL_TEXTURE_2D);
   const std::vector<std::uint8_t> rgba = gl_model_skin_rgba(skin);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(skin.width), static_cast<GLsizei>(skin.height), 0,
                GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glGenerateMipmap(GL_TEXTURE_2D);
-  apply_gl_texture_filter_settings(GL_TEXTURE_2D, settings, anisotropy_supported);
+  apply_gl_texture_filter_settings(GL_TEXTURE_2D, settings, anisotropy_limit);
   return texture;
 }
 
 GlModel upload_gl_model(const ModelFile& file, const GlModelGeometry& geometry, const Settings& settings,
-                        bool anisotropy_supported) {
+                        std::uint32_t anisotropy_limit) {
   GlModel model;
   model.vertices_per_frame = geometry.vertices_per_frame;
   model.triangle_count = static_cast<std::uint32_t>(geometry.indices.size() / 3);
@@ -129,7 +129,7 @@ GlModel upload_gl_model(const ModelFile& file, const GlModelGeometry& geometry, 
   glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, index_bytes, geometry.indices.data());
   glBindVertexArray(0);
   for (const ModelTexture& skin : file.textures) {
-    model.textures.push_back(build_gl_model_texture(skin.levels[0], settings, anisotropy_supported));
+    model.textures.push_back(build_gl_model_texture(skin.levels[0], settings, anisotropy_limit));
   }
   model.frame_bounds = geometry.frame_bounds;
   return model;
@@ -146,7 +146,7 @@ void release_gl_model(GlModel& model) {
 }
 
 void refresh_model_cache(GlModelCache& cache, std::span<const LevelModelEntry> level_models, GameFilesystem& files,
-                         ConsoleLog& log, const Settings& settings, bool anisotropy_supported) {
+                         ConsoleLog& log, const Settings& settings, std::uint32_t anisotropy_limit) {
   GlModelCache next;
   const auto failed = [&](const char* prefix, const ShortFileName& name, const char* suffix) {
     std::string line = prefix;
@@ -173,7 +173,7 @@ void refresh_model_cache(GlModelCache& cache, std::span<const LevelModelEntry> l
       console_log_line(log, failed("Invalid model file \"", entry.file, "\"!"));
       continue;
     }
-    GlModel model = upload_gl_model(*file, *geometry, settings, anisotropy_supported);
+    GlModel model = upload_gl_model(*file, *geometry, settings, anisotropy_limit);
     // A name listed twice: the later model replaces the first.
     if (auto found = next.find(entry.file); found != next.end()) {
       release_gl_model(found->second);

@@ -65,14 +65,15 @@ IoResult<GlModelGeometry> gl_model_geometry(const ModelFile& file);
 // The skin's palette indices as RGBA bytes (palette entries read blue, green, red; alpha 255).
 std::vector<std::uint8_t> gl_model_skin_rgba(const ModelTextureLevel& skin);
 
-// Filters of a mipmapped texture from the settings (and the anisotropy when offered), applied
-// to the bound texture of `target`.
-void apply_gl_texture_filter_settings(GLenum target, const Settings& settings, bool anisotropy_supported);
+// Filters of a mipmapped texture from the settings, the anisotropy within the driver's limit
+// (gl_anisotropy_limit), applied to the bound texture of `target`.
+void apply_gl_texture_filter_settings(GLenum target, const Settings& settings, std::uint32_t anisotropy_limit);
 
 // Builds the GlModel of a checked geometry and the file's skins (GL context current).
 GlModel upload_gl_model(const ModelFile& file, const GlModelGeometry& geometry, const Settings& settings,
-                        bool anisotropy_supported);
-GlTexture build_gl_model_texture(const ModelTextureLevel& skin, const Settings& settings, bool anisotropy_supported);
+                        std::uint32_t anisotropy_limit);
+GlTexture build_gl_model_texture(const ModelTextureLevel& skin, const Settings& settings,
+                                 std::uint32_t anisotropy_limit);
 void release_gl_model(GlModel& model);
 
 // After the call the cache holds a model for each listed name that it held before or whose file
@@ -80,7 +81,7 @@ void release_gl_model(GlModel& model);
 // file that cannot be read logs "Failed to load model file "NAME"! Error: <kind>"; a file that
 // reads but fails the checks logs "Invalid model file "NAME"!"; either is left out.
 void refresh_model_cache(GlModelCache& cache, std::span<const LevelModelEntry> level_models, GameFilesystem& files,
-                         ConsoleLog& log, const Settings& settings, bool anisotropy_supported);
+                         ConsoleLog& log, const Settings& settings, std::uint32_t anisotropy_limit);
 
 // Null when the cache holds no model of that name.
 const GlModel* find_gl_model(const GlModelCache& cache, const ShortFileName& name);

@@ -1,7 +1,6 @@
 #include "opengl/gl_video_backend.h"
 
-#include <SDL.h>
-
+#include "opengl/gl_anisotropy.h"
 #include "opengl/gl_antialiasing.h"
 #include "opengl/gl_hud_icon_drawer.h"
 #include "opengl/gl_picture_drawer.h"
@@ -42,8 +41,7 @@ VideoBackend create_gl_video_backend(std::shared_ptr<SharedSettings> settings, s
     return std::make_unique<GlTextPrinter>(size, PrinterFont{std::move(glyphs), std::move(glyph_map)});
   };
   make.world_renderer = [&] {
-    const bool anisotropic = SDL_GL_ExtensionSupported("GL_EXT_texture_filter_anisotropic") == SDL_TRUE;
-    return create_gl_window_world_renderer(settings, loader, log, anisotropic, size);
+    return create_gl_window_world_renderer(settings, loader, log, query_gl_anisotropy_limit(*log), size);
   };
   make.video_frames = [&] { return std::make_unique<GlVideoFrameDrawer>(gl_window); };
   return assemble_video_backend(gl_window, *files, *log, make);

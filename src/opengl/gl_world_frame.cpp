@@ -172,7 +172,7 @@ void gl_world_load_map(GlWorldRenderer& renderer, const MapDrawingData* map,
                        std::span<const LevelModelEntry> level_models) {
   const Settings settings = *renderer.settings->borrow();
   refresh_model_cache(renderer.model_cache, level_models, *renderer.game_data->filesystem, *renderer.console_log,
-                      settings, renderer.anisotropy_supported);
+                      settings, renderer.anisotropy_limit);
   renderer.current_map_number = map != nullptr ? map->map_number : 0;
   if (renderer.map_data) {
     release_gl_map_resources(*renderer.map_data);
@@ -180,7 +180,7 @@ void gl_world_load_map(GlWorldRenderer& renderer, const MapDrawingData* map,
   }
   if (map == nullptr) return;
   const GlMapUploadInputs inputs{*renderer.game_data->filesystem, *renderer.console_log, settings,
-                                 renderer.anisotropy_supported};
+                                 renderer.anisotropy_limit};
   renderer.map_data = upload_gl_map_data(inputs, *map);
 }
 

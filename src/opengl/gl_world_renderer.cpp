@@ -41,12 +41,13 @@ void describe_scene_vertex_attributes() {
 
 GlWorldRenderer::GlWorldRenderer(std::shared_ptr<SharedSettings> settings_in,
                                  std::shared_ptr<GameDataLoader> game_data_in,
-                                 std::shared_ptr<ConsoleLog> console_log_in, bool anisotropy, PixelSize viewport)
+                                 std::shared_ptr<ConsoleLog> console_log_in, std::uint32_t anisotropy,
+                                 PixelSize viewport)
     : viewport_size(viewport),
       settings(std::move(settings_in)),
       game_data(std::move(game_data_in)),
       console_log(std::move(console_log_in)),
-      anisotropy_supported(anisotropy) {
+      anisotropy_limit(anisotropy) {
   glGenVertexArrays(1, &lines_vao);
   billboards = *load_billboards(*game_data);
   game_params = load_game_params(*game_data);

@@ -64,7 +64,7 @@ class GlWorldRenderer final : public WorldRenderer {
  public:
   // `viewport_size`: the size of the render target (twice the window's for supersampling).
   GlWorldRenderer(std::shared_ptr<SharedSettings> settings, std::shared_ptr<GameDataLoader> game_data,
-                  std::shared_ptr<ConsoleLog> console_log, bool anisotropy_supported, PixelSize viewport_size);
+                  std::shared_ptr<ConsoleLog> console_log, std::uint32_t anisotropy_limit, PixelSize viewport_size);
   GlWorldRenderer(const GlWorldRenderer&) = delete;
   GlWorldRenderer& operator=(const GlWorldRenderer&) = delete;
   ~GlWorldRenderer() override;
@@ -80,7 +80,7 @@ class GlWorldRenderer final : public WorldRenderer {
   std::shared_ptr<const MapList> map_list;
   std::shared_ptr<const MaterialTable> material_table;
   std::vector<BillboardDescription> billboards;  // empty when BLIKI.STD cannot be read
-  bool anisotropy_supported = false;
+  std::uint32_t anisotropy_limit = 1;  // gl_anisotropy_limit of the driver
   GlTexture white_texture;
   GlTexture depth_texture;  // no storage until a pass copies the depth buffer into it
   GlTexture caustics_texture{0, GL_TEXTURE_3D};

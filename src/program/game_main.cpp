@@ -172,6 +172,8 @@ std::int32_t game_main(std::span<const std::string_view> arguments, std::functio
 int program_entry(int argc, char** argv) {
   // A save or the settings file past the limit fails with its message; the game goes on.
   take_file_size_limit_as_write_error();
+  // A closed terminal or `tee` costs the lines to standard output, not the settings.
+  take_closed_output_as_write_error();
   take_hang_up_as_terminate();
   std::vector<std::string_view> arguments;
   arguments.reserve(static_cast<std::size_t>(argc));

@@ -33,13 +33,14 @@ struct EntryPoints : ::testing::Test {
   }
 };
 
-TEST_F(EntryPoints, AllAreLookedUpInTheirOrderWithTheStatusQueryLast) {
+TEST_F(EntryPoints, AllAreLookedUpInTheirOrderWithTheStatusAndAnisotropyQueriesLast) {
   EXPECT_EQ(load_gl_entry_points(fake_lookup), std::nullopt);
-  ASSERT_EQ(looked_up.size(), 68u);
+  ASSERT_EQ(looked_up.size(), 69u);
   EXPECT_EQ(looked_up.front(), "glActiveTexture");
   EXPECT_EQ(looked_up[18], "glDebugMessageCallback");
   EXPECT_EQ(looked_up[66], "glViewport");
-  EXPECT_EQ(looked_up.back(), "glCheckFramebufferStatus");
+  EXPECT_EQ(looked_up[67], "glCheckFramebufferStatus");
+  EXPECT_EQ(looked_up.back(), "glGetFloatv");
 }
 
 TEST_F(EntryPoints, AMissingFunctionThatIsCalledIsNamed) {

@@ -106,13 +106,13 @@ bool console_shown(const std::vector<unsigned char>& screen) {
 }
 
 DemoRun::DemoRun(const std::vector<std::string>& extra_arguments, const std::string& settings,
-                 const demo::DemoOptions& options, const ProgramLimits& limits)
-    : limits(limits) {
+                 const demo::DemoOptions& options, const ProgramLimits& limits, GameOutput output)
+    : limits(limits), output(output) {
   if (!demo::write_demo_game(demo.path(), options) || !display.display()) return;
   work.write("test.cfg", settings);
   arguments = {kProgram, "--game-directory", demo.path(), "--config", "test.cfg"};
   arguments.insert(arguments.end(), extra_arguments.begin(), extra_arguments.end());
-  game.emplace(arguments, work.path(), game_environment(display), limits);
+  game.emplace(arguments, work.path(), game_environment(display), limits, output);
 }
 
 void DemoRun::start_again() {
@@ -121,7 +121,7 @@ void DemoRun::start_again() {
   // The new run's files are new: nothing of the last run may pass for the new one's words.
   std::remove((work / "stdout.txt").c_str());
   std::remove((work / "stderr.txt").c_str());
-  game.emplace(arguments, work.path(), game_environment(display), limits);
+  game.emplace(arguments, work.path(), game_environment(display), limits, output);
 }
 
 bool DemoRun::wait_for_level() {

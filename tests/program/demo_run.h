@@ -114,10 +114,12 @@ struct DemoRun {
   std::optional<GameProcess> game;
   std::vector<std::string> arguments;  // the game's command line
   ProgramLimits limits;                // every start of the game runs under them
+  GameOutput output = GameOutput::file;  // and writes its standard output there
   std::string earlier_output;          // what the runs before this one wrote to standard output
 
   explicit DemoRun(const std::vector<std::string>& extra_arguments, const std::string& settings = kTestSettings,
-                   const demo::DemoOptions& options = {}, const ProgramLimits& limits = {});
+                   const demo::DemoOptions& options = {}, const ProgramLimits& limits = {},
+                   GameOutput output = GameOutput::file);
 
   // Starts the game once more, in the same directory with the same arguments and limits (the
   // run before must have ended).

@@ -121,13 +121,27 @@ int VirtualDisplay::xdotool(const std::string& arguments) const {
 }
 
 GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::string& working_directory,
-                         const std::map<std::string, std::string>& environment, const ProgramLimits& limits)
+                         const std::map<std::string, std::string>& environment, const ProgramLimits& limits,
+                         GameOutput output)
     : directory_(working_directory) {
+  int pipe_ends[2] = {-1, -1};
+  if (output == GameOutput::tee_pipe) {
+    if (pipe2(pipe_ends, O_CLOEXEC) != 0) return;
+    tee_ = fork();
+    if (tee_ == 0) {
+      if (chdir(working_directory.c_str()) != 0) _exit(126);
+      const int devnull = open("/dev/null", O_WRONLY);
+      dup2(pipe_ends[0], 0);
+      dup2(devnull, 1);
+      execlp("tee", "tee", "stdout.txt", nullptr);
+      _exit(127);
+    }
+  }
   pid_ = fork();
   if (pid_ == 0) {
     if (chdir(working_directory.c_str()) != 0) _exit(126);
     if (!apply_program_limits(limits)) _exit(126);
-    const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = output == GameOutput::tee_pipe ? pipe_ends[1] : open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);
     dup2(err, 2);
@@ -141,6 +155,10 @@ GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::s
     execv(argv[0], argv.data());
     _exit(127);
   }
+  // Only the game writes into the pipe and only the tee reads it.
+  for (const int end : pipe_ends) {
+    if (end >= 0) close(end);
+  }
 }
 
 GameProcess::~GameProcess() {
@@ -148,6 +166,14 @@ GameProcess::~GameProcess() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
+  end_output_reader();
+}
+
+void GameProcess::end_output_reader() {
+  if (tee_ <= 0) return;
+  kill(tee_, SIGKILL);
+  waitpid(tee_, nullptr, 0);
+  tee_ = -1;
 }
 
 std::string GameProcess::output() const { return read_file(directory_ + "/stdout.txt"); }

@@ -44,13 +44,18 @@ bool set_up_x_connection(int fd);
 inline constexpr int kScreenWidth = 1024;
 inline constexpr int kScreenHeight = 768;
 
+// Where the game's standard output goes: straight into stdout.txt, or into a pipe that `tee`
+// copies into stdout.txt, as a player's `varnel_brakon | tee log` in a terminal.
+enum class GameOutput { file, tee_pipe };
+
 // The game started in the background in a working directory, its standard output and error
 // going to files there.
 class GameProcess {
  public:
   GameProcess(const std::vector<std::string>& arguments, const std::string& working_directory,
-              const std::map<std::string, std::string>& environment, const ProgramLimits& limits = {});
-  ~GameProcess();  // ends a game still running with SIGKILL
+              const std::map<std::string, std::string>& environment, const ProgramLimits& limits = {},
+              GameOutput output = GameOutput::file);
+  ~GameProcess();  // ends a game (and a tee) still running with SIGKILL
   GameProcess(const GameProcess&) = delete;
   GameProcess& operator=(const GameProcess&) = delete;
 
@@ -64,12 +69,16 @@ class GameProcess {
   // did not end in time.
   std::optional<int> wait_for_exit(std::chrono::seconds timeout);
   void signal(int number) const;
+  // Ends the tee of GameOutput::tee_pipe with SIGKILL, as closing the terminal does, and waits
+  // for it: the game's standard output is then a pipe without a reader.
+  void end_output_reader();
   bool running();
   // The signal that ended the game; 0 while it runs or when it exited.
   int end_signal() const { return end_signal_; }
 
  private:
   pid_t pid_ = -1;
+  pid_t tee_ = -1;
   std::optional<int> status_;
   int end_signal_ = 0;
   std::string directory_;

@@ -121,7 +121,7 @@ struct WrapperChoice : ::testing::Test {
   std::unique_ptr<WorldRenderer> make(AntialiasingMethod method, PixelSize window_size) {
     settings->borrow_exclusive()->r_antialiasing_method = method;
     test::CapturedStdout quiet;
-    return create_gl_window_world_renderer(settings, data.loader, data.log, false, window_size);
+    return create_gl_window_world_renderer(settings, data.loader, data.log, 1, window_size);
   }
 
   test::GameDirectoryBuilder game;

@@ -99,7 +99,7 @@ struct ModelPassesDisplayTest : ::testing::Test {
   // Its construction's log lines (the missing billboards) kept off the output.
   std::unique_ptr<GlWorldRenderer> quiet_renderer(const test::TestGameData& data) {
     test::CapturedStdout quiet;
-    return std::make_unique<GlWorldRenderer>(settings, data.loader, data.log, false, kSize);
+    return std::make_unique<GlWorldRenderer>(settings, data.loader, data.log, 1, kSize);
   }
 };
 
@@ -216,7 +216,7 @@ TEST(ModelPassesFrameTest, ATwoFrameModelAndParticlesInAFrameOfTheRoomScene) {
   std::unique_ptr<GlWorldRenderer> renderer;
   {
     test::CapturedStdout quiet;
-    renderer = std::make_unique<GlWorldRenderer>(settings, game.loader, game.log, false, PixelSize{160, 100});
+    renderer = std::make_unique<GlWorldRenderer>(settings, game.loader, game.log, 1, PixelSize{160, 100});
   }
 
   std::uint32_t held_map = 0;

@@ -58,6 +58,23 @@ class GlBackend : public ::testing::Test {
   std::string shader_notes;
 };
 
+// llvmpipe stalls for minutes on sliver triangles under anisotropic filtering: the back end says
+// once that it is off there, and the world's textures take none, whatever the setting holds.
+TEST_F(GlBackend, TurnsAnisotropicFilteringOffOnLlvmpipeWithOneLine) {
+  settings->borrow_exclusive()->r_texture_anisotropy = 16;
+  VideoBackend backend = create();
+  ASSERT_TRUE(backend.valid) << (kept_lines(*data->log).empty() ? "" : kept_lines(*data->log).back());
+  const std::vector<std::string> lines = kept_lines(*data->log);
+  const auto renderer =
+      std::ranges::find_if(lines, [](const std::string& line) { return line.starts_with(" renderer: "); });
+  ASSERT_NE(renderer, lines.end());
+  if (renderer->find("llvmpipe") == std::string::npos) GTEST_SKIP() << "not llvmpipe:" << *renderer;
+  EXPECT_EQ(std::ranges::count(lines, "Anisotropic filtering is turned off: llvmpipe stalls on it."), 1);
+  ASSERT_NE(dynamic_cast<GlWorldRenderer*>(backend.world_renderer.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<GlWorldRenderer&>(*backend.world_renderer).anisotropy_limit, 1u);
+  EXPECT_EQ(settings->borrow()->r_texture_anisotropy, 16u);
+}
+
 TEST_F(GlBackend, CreatesTheSixGlObjectsForTheSizedWindowAndLogsTheDriver) {
   VideoBackend backend = create();
   ASSERT_TRUE(backend.valid) << (kept_lines(*data->log).empty() ? "" : kept_lines(*data->log).back());

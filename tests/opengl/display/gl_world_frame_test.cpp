@@ -160,7 +160,7 @@ TEST_F(GlWorldFrameFixture, MirrorSceneMatchesTheReviewedPictureTheSoftwareFrame
   FrameStatistics statistics;
   {
     test::CapturedStdout quiet;
-    renderer = std::make_unique<GlWorldRenderer>(settings, game.loader, game.log, false, PixelSize{kWidth, kHeight});
+    renderer = std::make_unique<GlWorldRenderer>(settings, game.loader, game.log, 1, PixelSize{kWidth, kHeight});
     statistics = draw_frame(*renderer, frame);
   }
   ASSERT_TRUE(renderer->map_data.has_value());
@@ -244,7 +244,7 @@ TEST_F(GlWorldFrameFixture, MapChangesLoadOnceAndKeepTheModelsTheNextMapNames) {
     frame.map_number = map;
     frame.level_models = std::move(models);
     test::CapturedStdout quiet;
-    if (!renderer) renderer = std::make_unique<GlWorldRenderer>(settings, game.loader, game.log, false, PixelSize{64, 40});
+    if (!renderer) renderer = std::make_unique<GlWorldRenderer>(settings, game.loader, game.log, 1, PixelSize{64, 40});
     return draw_frame(*renderer, frame);
   };
   draw(1, {entry("GOOD.MOD"), entry("NONE.MOD"), entry("HUGE.MOD")});
@@ -296,7 +296,7 @@ TEST_F(GlWorldFrameFixture, MirrorsAndFogOffAndAnOpaqueBlendColour) {
   FrameStatistics statistics;
   {
     test::CapturedStdout quiet;
-    renderer = std::make_unique<GlWorldRenderer>(settings, game.loader, game.log, false, PixelSize{kWidth, kHeight});
+    renderer = std::make_unique<GlWorldRenderer>(settings, game.loader, game.log, 1, PixelSize{kWidth, kHeight});
     statistics = draw_frame(*renderer, frame);
   }
   // Without the reflection each room is counted once, the mirror is drawn opaque but no
@@ -329,7 +329,7 @@ TEST_F(GlWorldFrameFixture, MovingObjectsAreDrawnWhereTheyCanBeSeenAndBadIndices
   std::unique_ptr<GlWorldRenderer> renderer;
   {
     test::CapturedStdout quiet;
-    renderer = std::make_unique<GlWorldRenderer>(settings, game.loader, game.log, false, PixelSize{160, 100});
+    renderer = std::make_unique<GlWorldRenderer>(settings, game.loader, game.log, 1, PixelSize{160, 100});
     draw_frame(*renderer, mirror_scene_frame());  // loads the map, with its log lines kept quiet
   }
   const std::uint32_t rooms = counts.room_a_triangles + counts.room_b_triangles;

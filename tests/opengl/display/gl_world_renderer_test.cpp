@@ -66,7 +66,7 @@ TEST_F(WorldRendererFixture, EveryProgramCompilesAndLinksWithoutNotesAndOffersIt
   VB_OPEN_GL_TEST_WINDOW(window, PixelSize{64, 48});
   test::TestGameData data(game);
   test::CapturedStderr notes;
-  auto renderer = std::make_unique<GlWorldRenderer>(settings, data.loader, data.log, false, PixelSize{64, 48});
+  auto renderer = std::make_unique<GlWorldRenderer>(settings, data.loader, data.log, 1, PixelSize{64, 48});
   EXPECT_THAT(notes.take(), IsEmpty());
 
   for (const auto& [name, program] : gl_world_program_list(renderer->programs)) {
@@ -85,7 +85,7 @@ TEST_F(WorldRendererFixture, MissingBillboardsAreLoggedAndConstructionGoesOn) {
   VB_OPEN_GL_TEST_WINDOW(window, PixelSize{64, 48});
   test::TestGameData data(game);
   test::CapturedStdout quiet;
-  GlWorldRenderer renderer(settings, data.loader, data.log, true, PixelSize{128, 96});
+  GlWorldRenderer renderer(settings, data.loader, data.log, 16, PixelSize{128, 96});
 
   EXPECT_THAT(kept_lines(*data.log), Contains("Failed to read billboards description file! Error: not_found!"));
   EXPECT_TRUE(renderer.billboards.empty());
@@ -96,14 +96,14 @@ TEST_F(WorldRendererFixture, MissingBillboardsAreLoggedAndConstructionGoesOn) {
   EXPECT_NE(renderer.material_table, nullptr);
   EXPECT_EQ(renderer.translucent_mesh.vertex_capacity, 24000u);
   EXPECT_EQ(renderer.translucent_mesh.index_capacity, 36000u);
-  EXPECT_TRUE(renderer.anisotropy_supported);
+  EXPECT_EQ(renderer.anisotropy_limit, 16u);
 }
 
 TEST_F(WorldRendererFixture, AFrameWithoutMapDataIsTheDarkBrownClearWithZeroStatistics) {
   VB_OPEN_GL_TEST_WINDOW(window, PixelSize{64, 48});
   test::TestGameData data(game);
   test::CapturedStdout quiet;
-  GlWorldRenderer renderer(settings, data.loader, data.log, false, PixelSize{64, 48});
+  GlWorldRenderer renderer(settings, data.loader, data.log, 1, PixelSize{64, 48});
   window->clear(RgbaColour{255, 255, 255, 255});
 
   FrameDescription frame;

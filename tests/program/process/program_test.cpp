@@ -170,6 +170,25 @@ TEST(GameProgramUnderX, HangUpAndTerminateEndTheGameWritingItsSettings) {
   }
 }
 
+// Run as `varnel_brakon | tee log` in a terminal that is then closed: the hang-up ends tee
+// before the game sees it. The lines the game writes to its standard output from then on are
+// lost; it still writes its settings, ends with status 0, and its log file keeps every line.
+TEST(GameProgramUnderX, AStandardOutputClosedUnderTheGameLosesItsLinesNotTheSettings) {
+  for (const int signal_number : {SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    DemoRun run({"--map", "1"}, kTestSettings, {}, {}, GameOutput::tee_pipe);
+    ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
+    ASSERT_TRUE(run.game->wait_for_output("On map 1 with skill 1", 60s)) << run.game->output();
+    run.game->end_output_reader();
+    run.game->signal(signal_number);
+    EXPECT_EQ(run.game->wait_for_exit(30s), 0) << "ended by signal " << run.game->end_signal();
+    expect_whole_settings_file(run.work / "test.cfg");
+    EXPECT_TRUE(has_line(file_lines(run.work / "test.cfg"), "g_last_played_map_index 1"));
+    EXPECT_TRUE(has_line(file_lines(run.work / "varnel_brakon.log"), "Save settings into file \"test.cfg\""));
+    EXPECT_EQ(run.game->output().find("Save settings into file"), std::string::npos) << run.game->output();
+  }
+}
+
 // Mesa's software OpenGL under the test's X server: the OpenGL back end starts, reports its
 // driver, opens the game's window, draws the level with the status bar over it, and is kept as
 // the mode.
