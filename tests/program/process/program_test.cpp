@@ -16,6 +16,7 @@
 #include "demo_entities.h"
 #include "demo_maps.h"
 #include "demo_run.h"
+#include "window_close_button.h"
 #include "game_files/bmp_writer.h"
 #include "game_files/game_directory_builder.h"
 #include "game_files/map_files_writer.h"
@@ -354,6 +355,15 @@ TEST(GameProgramUnderX, SigintDuringALongLevelLoadEndsTheGamePromptly) {
   EXPECT_NE(output.find("Save settings into file \"test.cfg\""), std::string::npos) << output;
 }
 
+// The placements of a crowded map 1: the player where he starts, facing as he does.
+LevelBuilder crowd_with_player() {
+  LevelBuilder crowd;
+  const auto at = [](std::int32_t v) { return static_cast<std::int16_t>(v); };
+  crowd.place(demo::kPlayerActor, {at(demo::kPlayerStart[0]), at(demo::kPlayerStart[1]), at(demo::kPlayerStart[2])},
+              demo::kPlayerStartAngle);
+  return crowd;
+}
+
 // Map 1 with as many placements as the world holds: the player where he starts, 1,000 troopers
 // 32 units apart in the hall, the arena and the yard, and the other 15,383 36 units apart in the
 // open east of the map, where they fall. Once the level shows, SIGINT is answered within a
@@ -363,10 +373,7 @@ TEST(GameProgramUnderX, AMapHoldingAsManyActorsAsTheWorldAnswersSigintWithinASec
   DemoRun run({"--help"});
   ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
   ASSERT_EQ(run.game->wait_for_exit(30s), 0);
-  LevelBuilder crowd;
-  const auto at = [](std::int32_t v) { return static_cast<std::int16_t>(v); };
-  crowd.place(demo::kPlayerActor, {at(demo::kPlayerStart[0]), at(demo::kPlayerStart[1]), at(demo::kPlayerStart[2])},
-              demo::kPlayerStartAngle);
+  LevelBuilder crowd = crowd_with_player();
   std::size_t placed = 1;
   for (std::int16_t y = 32; y < 512; y += 32) {
     for (std::int16_t x = 32; x < 2304 && placed < 1001; x += 32, ++placed) crowd.place(demo::kTrooper, {x, y, 256});
@@ -397,6 +404,96 @@ TEST(GameProgramUnderX, AMapHoldingAsManyActorsAsTheWorldAnswersSigintWithinASec
   // The sanitizer build's shutdown may take longer than the answer.
   EXPECT_EQ(run.game->wait_for_exit(30s), 0);
 }
+
+// How a test asks the game to end.
+enum class QuitBy { sigint, sighup, close_button };
+
+// The close button of the game's first window; false when it has none.
+bool press_close_button(const DemoRun& run) {
+  const std::vector<std::string> windows = run.window_ids();
+  return !windows.empty() && press_window_close_button(*run.display.display(), windows.front());
+}
+
+// A quit is answered this soon; the sanitizer build's ticks and drawing are several times
+// slower between two looks at the queue.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto kQuitAnswerBound = 5s;
+#else
+constexpr auto kQuitAnswerBound = 1s;
+#endif
+
+// Map 1 filled to the world's capacity with troopers standing on as few spots as the case says
+// (the player where he starts), and the moment and the way the quit comes.
+struct CrowdQuitCase {
+  std::string name;
+  std::vector<demo::Point> spots;  // the troopers are shared out among them in turn
+  bool behind_menu = false;        // the map runs behind the menu (no warm-up) instead of from --map
+  QuitBy quit = QuitBy::sigint;
+};
+
+void PrintTo(const CrowdQuitCase& c, std::ostream* out) { *out << c.name; }
+
+class CrowdQuit : public ::testing::TestWithParam<CrowdQuitCase> {};
+
+// Every trooper's box overlaps every other on its spot: one tick of such a crowd takes minutes.
+// Once the warm-up has begun (the map's line is out), or behind the menu once the first frame
+// shows (the ticks of the next have begun), the quit is answered within the bound, as a quit
+// from the menu is (the settings written), and the game ends with status 0.
+TEST_P(CrowdQuit, IsAnsweredPromptlyHoweverTheTroopersCrowd) {
+  const CrowdQuitCase& c = GetParam();
+  DemoRun run({"--help"});
+  ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
+  ASSERT_EQ(run.game->wait_for_exit(30s), 0);
+  LevelBuilder crowd = crowd_with_player();
+  for (std::size_t i = 1; i < kActorCapacity; ++i) {
+    const demo::Point& spot = c.spots[i % c.spots.size()];
+    crowd.place(demo::kTrooper, {static_cast<std::int16_t>(spot[0]), static_cast<std::int16_t>(spot[1]),
+                                 static_cast<std::int16_t>(spot[2])});
+  }
+  run.demo.write("ZPOZ01.ANT", write_zpoz_ant(crowd.zpoz()));
+  run.arguments.pop_back();
+  if (!c.behind_menu) run.arguments.insert(run.arguments.end(), {"--map", "1"});
+  run.start_again();
+  ASSERT_TRUE(run.game->wait_for_output("On map 1 with skill", 60s)) << run.game->output();
+  if (c.behind_menu) {
+    // The loading screen gives way to the first frame, drawn before any tick: the next frame's
+    // ticks are under way once it shows.
+    const std::vector<unsigned char> loading = run.display.screenshot();
+    ASSERT_TRUE(run.screenshot_when([&loading](const std::vector<unsigned char>& screen) { return screen != loading; },
+                                    60s))
+        << run.game->output();
+  }
+  const std::string quit_line = "Save settings into file \"test.cfg\"";
+  ASSERT_EQ(run.game->output().find(quit_line), std::string::npos);
+  const auto asked = std::chrono::steady_clock::now();
+  switch (c.quit) {
+    case QuitBy::sigint: run.game->signal(SIGINT); break;
+    case QuitBy::sighup: run.game->signal(SIGHUP); break;
+    case QuitBy::close_button: ASSERT_TRUE(press_close_button(run)) << "the game has no window"; break;
+  }
+  while (run.game->output().find(quit_line) == std::string::npos && run.game->running() &&
+         std::chrono::steady_clock::now() - asked < kQuitAnswerBound + 5s) {
+    std::this_thread::sleep_for(5ms);
+  }
+  const auto answered = std::chrono::steady_clock::now() - asked;
+  EXPECT_NE(run.game->output().find(quit_line), std::string::npos) << run.game->output();
+  EXPECT_LT(answered, kQuitAnswerBound) << std::chrono::duration<double>(answered).count() << " s";
+  // The game is killed at the end of the test when it has not ended by then.
+  EXPECT_EQ(run.game->wait_for_exit(30s), 0);
+}
+
+constexpr demo::Point kArenaSpot = demo::floor_of(demo::kArena);
+
+INSTANTIATE_TEST_SUITE_P(
+    OneSpotOrFour, CrowdQuit,
+    ::testing::Values(
+        CrowdQuitCase{"SigintInTheWarmUp", {kArenaSpot}},
+        CrowdQuitCase{"SigintInTheTicksBehindTheMenu", {kArenaSpot}, true},
+        CrowdQuitCase{"HangUpInTheTicksBehindTheMenu", {kArenaSpot}, true, QuitBy::sighup},
+        CrowdQuitCase{"CloseButtonInTheWarmUp", {kArenaSpot}, false, QuitBy::close_button},
+        CrowdQuitCase{"FourSpotsSigintInTheWarmUp",
+                      {demo::floor_of(demo::kHall), kArenaSpot, {1920, 200, demo::kFloor}, {2200, 600, demo::kFloor}}}),
+    [](const ::testing::TestParamInfo<CrowdQuitCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace vb::test
