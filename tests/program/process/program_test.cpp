@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
 #include <cstring>
 #include <cmath>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <optional>
 #include <thread>
 #include <string>
@@ -405,6 +407,38 @@ TEST(GameProgramUnderX, AMapHoldingAsManyActorsAsTheWorldAnswersSigintWithinASec
   EXPECT_EQ(run.game->wait_for_exit(30s), 0);
 }
 
+// The CPU time (clock ticks) the threads of a process other than its main one have used.
+std::uint64_t helper_threads_cpu(pid_t pid) {
+  std::uint64_t sum = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    if (task.path().filename() == std::to_string(pid)) continue;
+    const std::string stat = read_text_file((task.path() / "stat").string());
+    // The fields after the parenthesised name: state is the 3rd, utime and stime the 14th and 15th.
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i >= 14) sum += std::strtoull(field.c_str(), nullptr, 10);
+    }
+  }
+  return sum;
+}
+
+// Waits until the process's other threads have together used a tenth of a second of CPU more
+// than when the wait began; false after the timeout or once it has ended.
+bool wait_for_helper_threads_busy(pid_t pid, std::chrono::seconds timeout) {
+  const std::uint64_t ticks_per_second = static_cast<std::uint64_t>(sysconf(_SC_CLK_TCK));
+  const std::uint64_t start = helper_threads_cpu(pid);
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end && kill(pid, 0) == 0) {
+    if (helper_threads_cpu(pid) >= start + ticks_per_second / 10) return true;
+    std::this_thread::sleep_for(5ms);
+  }
+  return false;
+}
+
 // How a test asks the game to end.
 enum class QuitBy { sigint, sighup, close_button };
 
@@ -429,6 +463,9 @@ struct CrowdQuitCase {
   std::vector<demo::Point> spots;  // the troopers are shared out among them in turn
   bool behind_menu = false;        // the map runs behind the menu (no warm-up) instead of from --map
   QuitBy quit = QuitBy::sigint;
+  // The quit comes while the first frame is drawn (behind the menu, in a window filling the
+  // screen) rather than in the ticks.
+  bool in_the_first_frame = false;
 };
 
 void PrintTo(const CrowdQuitCase& c, std::ostream* out) { *out << c.name; }
@@ -441,7 +478,13 @@ class CrowdQuit : public ::testing::TestWithParam<CrowdQuitCase> {};
 // from the menu is (the settings written), and the game ends with status 0.
 TEST_P(CrowdQuit, IsAnsweredPromptlyHoweverTheTroopersCrowd) {
   const CrowdQuitCase& c = GetParam();
-  DemoRun run({"--help"});
+  // A window as large as the screen draws the crowd slowly enough for a frame to hold a quit up.
+  std::string settings = kTestSettings;
+  if (c.in_the_first_frame) {
+    settings = test_settings_with("r_screen_height 480", "r_screen_height 768");
+    settings.replace(settings.find("r_screen_width 640"), 18, "r_screen_width 1024");
+  }
+  DemoRun run({"--help"}, settings);
   ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
   ASSERT_EQ(run.game->wait_for_exit(30s), 0);
   LevelBuilder crowd = crowd_with_player();
@@ -455,7 +498,11 @@ TEST_P(CrowdQuit, IsAnsweredPromptlyHoweverTheTroopersCrowd) {
   if (!c.behind_menu) run.arguments.insert(run.arguments.end(), {"--map", "1"});
   run.start_again();
   ASSERT_TRUE(run.game->wait_for_output("On map 1 with skill", 60s)) << run.game->output();
-  if (c.behind_menu) {
+  if (c.in_the_first_frame) {
+    // The first frame comes before any tick, and only its drawing keeps threads other than
+    // the main one busy.
+    ASSERT_TRUE(wait_for_helper_threads_busy(run.game->pid(), 60s)) << run.game->output();
+  } else if (c.behind_menu) {
     // The loading screen gives way to the first frame, drawn before any tick: the next frame's
     // ticks are under way once it shows.
     const std::vector<unsigned char> loading = run.display.screenshot();
@@ -484,6 +531,16 @@ TEST_P(CrowdQuit, IsAnsweredPromptlyHoweverTheTroopersCrowd) {
 
 constexpr demo::Point kArenaSpot = demo::floor_of(demo::kArena);
 
+// Every 8 units of the hall in front of the player: each spot holds four or five troopers, all
+// of them in view.
+std::vector<demo::Point> hall_grid_in_view() {
+  std::vector<demo::Point> spots;
+  for (std::int32_t x = 220; x < 740; x += 8) {
+    for (std::int32_t y = 24; y < 496; y += 8) spots.push_back({x, y, demo::kFloor});
+  }
+  return spots;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     OneSpotOrFour, CrowdQuit,
     ::testing::Values(
@@ -492,7 +549,11 @@ INSTANTIATE_TEST_SUITE_P(
         CrowdQuitCase{"HangUpInTheTicksBehindTheMenu", {kArenaSpot}, true, QuitBy::sighup},
         CrowdQuitCase{"CloseButtonInTheWarmUp", {kArenaSpot}, false, QuitBy::close_button},
         CrowdQuitCase{"FourSpotsSigintInTheWarmUp",
-                      {demo::floor_of(demo::kHall), kArenaSpot, {1920, 200, demo::kFloor}, {2200, 600, demo::kFloor}}}),
+                      {demo::floor_of(demo::kHall), kArenaSpot, {1920, 200, demo::kFloor}, {2200, 600, demo::kFloor}}},
+        CrowdQuitCase{"SigintWhileTheFirstFrameOfAHallFullInViewIsDrawn", hall_grid_in_view(), true, QuitBy::sigint,
+                      true},
+        CrowdQuitCase{"CloseButtonWhileTheFirstFrameOfAHallFullInViewIsDrawn", hall_grid_in_view(), true,
+                      QuitBy::close_button, true}),
     [](const ::testing::TestParamInfo<CrowdQuitCase>& info) { return info.param.name; });
 
 }  // namespace
