@@ -104,7 +104,11 @@ void warm_up_level(GameSession& session) {
   WorldState& world = *session.current_world;
   world.player.invisible = 1;
   for (std::uint32_t i = 0; i < kWarmUpTicks; ++i) {
-    world_tick(session.resources, *session.level, command, world, session.navigation.route_search);
+    // A stopped tick means the game is ending: the rest would only hold the quit up.
+    if (!world_tick(session.resources, *session.level, command, world, session.navigation.route_search,
+                    EntitySweeps::indexed, session.stop_ticks)) {
+      break;
+    }
   }
   world.player.invisible = 0;
 }

@@ -19,13 +19,20 @@ TickOutcome run_frame_ticks(GameSession& session, std::uint32_t n, bool extrapol
     outcome.quit_pending = quit_request_pending();
     return outcome.quit_pending;
   };
+  // A quit that comes in during a tick stops it between actors; that world is only fit to be
+  // dropped, and nothing reads it, as the game is ending.
+  const auto tick = [&session, &outcome](WorldState& world, const PlayerCommand& given) {
+    outcome.quit_pending = !world_tick(session.resources, *session.level, given, world,
+                                       session.navigation.route_search, EntitySweeps::indexed, session.stop_ticks);
+    return !outcome.quit_pending;
+  };
   for (std::uint32_t i = 0; i < n; ++i) {
     if (extrapolate) {
       copy_world_state(session.previous_world, *session.current_world);
     } else {
       session.previous_world.reset();
     }
-    world_tick(session.resources, *session.level, command, *session.current_world, session.navigation.route_search);
+    if (!tick(*session.current_world, command)) return outcome;
     const WorldState& world = *session.current_world;
     const std::uint32_t request = world.next_map_request;
     // The exit refused on the tick before still holds the player: it is not tried again until
@@ -71,9 +78,7 @@ TickOutcome run_frame_ticks(GameSession& session, std::uint32_t n, bool extrapol
         session.extrapolated_b.reset();
       }
       copy_world_state(session.extrapolated_a, *session.current_world);
-      world_tick(session.resources, *session.level, extrapolation_command(command), *session.extrapolated_a,
-                 session.navigation.route_search);
-      if (quit_came_in()) return outcome;
+      if (!tick(*session.extrapolated_a, extrapolation_command(command)) || quit_came_in()) return outcome;
     } else {
       session.extrapolated_a.reset();
       session.extrapolated_b.reset();

@@ -36,7 +36,8 @@ class FrameTickActions {
 // was (the world's request dropped) and asks for no autosave; while the player stays in that
 // exit, the ticks that follow drop its request without asking `actions` again. After each
 // tick, a quit or close request in SDL's queue (left there for the main loop) ends the frame's
-// ticks before the prediction and the rest, so that a slow tick delays a quit by one tick.
+// ticks before the prediction and the rest; a tick (the prediction's too) that the session's
+// stop check gives up between actors ends them as well, leaving that world half-way.
 TickOutcome run_frame_ticks(GameSession& session, std::uint32_t n, bool extrapolate, FrameTickActions& actions);
 
 }  // namespace vb

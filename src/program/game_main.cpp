@@ -134,6 +134,9 @@ std::int32_t game_main(std::span<const std::string_view> arguments, std::functio
   session.navigation.quit_requested = [watch = LoadQuitWatch{*program.log}]() mutable {
     return quit_requested_during_load(watch);
   };
+  session.stop_ticks = [last_poll_ms = std::uint64_t{0}]() mutable {
+    return throttled_quit_request(last_poll_ms) != QuitRequest::none;
+  };
   session.resources = load_game_resources(*program.loader);
 
   if (program.settings->borrow()->r_high_dpi_enabled) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "host/quit_request.h"
+
 namespace vb {
 
 struct ConsoleLog;
@@ -17,5 +19,9 @@ struct LoadQuitWatch {
 };
 
 bool quit_requested_during_load(LoadQuitWatch& watch);
+
+// The request waiting in SDL's queue, looked at (and the events pumped) at most every few
+// milliseconds: none between two looks. `last_poll_ms` keeps the time of the last look.
+QuitRequest throttled_quit_request(std::uint64_t& last_poll_ms);
 
 }  // namespace vb

@@ -200,14 +200,17 @@ class MainLoop final : private FrameTickActions {
     }
   }
 
-  void draw(float fraction) {
+  // Draws and shows the frame; false when the drawing was given up for a quit waiting in SDL's
+  // queue (nothing shown).
+  bool draw(float fraction) {
     const PixelSize size = video_.window->get_size();
     const auto w = static_cast<std::int32_t>(size.width);
     const auto h = static_cast<std::int32_t>(size.height);
     prepare_frame_view(session_, frame_, scratch_);
     Settings settings = *p_.settings->borrow();
     if (frame_.map_number != 0) {
-      const FrameStatistics statistics = draw_world_view(session_, video_, frame_);
+      const FrameStatistics statistics = draw_world_view(session_, video_, frame_, stop_drawing_);
+      if (statistics.given_up) return false;
       if (settings.r_show_stats) {
         text_.clear();
         const std::uint32_t values[] = {statistics.room_visible_clusters, statistics.total_visible_clusters,
@@ -258,6 +261,7 @@ class MainLoop final : private FrameTickActions {
     }
     video_.text_printer->flush();
     video_.window->present();
+    return true;
   }
 
   // One frame; false on a quit request.
@@ -299,7 +303,8 @@ class MainLoop final : private FrameTickActions {
     update_console(console_, raw);
     menu_.menu_time += raw;
 
-    draw(logic_clock_fraction(session_.logic_clock));
+    // The next frame takes the quit from the queue at its start.
+    if (!draw(logic_clock_fraction(session_.logic_clock))) return true;
 
     const std::uint32_t stored_max_fps = p_.settings->borrow()->r_max_fps;
     const std::uint32_t max_fps = clamp_max_fps(stored_max_fps);
@@ -322,6 +327,8 @@ class MainLoop final : private FrameTickActions {
   FpsMeter fps_;
   FrameDescription frame_;
   FrameBuildScratch scratch_;
+  // The frame's drawing stops for a quit as the ticks do.
+  DrawStop stop_drawing_ = [this] { return session_.stop_ticks && session_.stop_ticks(); };
   bool item_pictures_loaded_ = false;
   std::string text_;
 };

@@ -12,6 +12,7 @@
 #include "session/movement_input_state.h"
 #include "session/settings.h"
 #include "world/navigation/navigation_work_area.h"
+#include "world/tick_context.h"
 #include "world_state/world_state.h"
 
 namespace vb {
@@ -47,6 +48,11 @@ struct GameSession {
 
   // Route-search scratch of the ticks and what the navigation debug commands show.
   NavigationWorkArea navigation;
+
+  // Asked between the actors of every tick (warm-up, frame and prediction ticks): true when the
+  // player has asked to quit, so that a crowded world's tick does not hold the quit up. Empty:
+  // ticks run to their end.
+  TickStop stop_ticks;
 
   // The map a level exit asked for on the last tick of the current world and that could not be
   // started; 0 when that tick asked for none. While the player stays in that exit, it is not

@@ -30,7 +30,8 @@ std::uint64_t thread_cpu_ns() {
 WorldFrameInputs frame_inputs(const SoftwareRenderSharedState& shared) {
   return WorldFrameInputs{shared.settings_copy, *shared.tables.game_params, shared.tables.billboards,
                           shared.caustics_frames, shared.map_data->texture_set, *shared.map_data,
-                          shared.model_map,       *shared.frame,            &shared.effects};
+                          shared.model_map,       *shared.frame,            &shared.effects,
+                          &shared.give_up};
 }
 
 // The body of one worker: draws its rectangle of every frame between the two barriers until the
@@ -58,6 +59,11 @@ void render_thread_main(std::shared_ptr<SoftwareRenderSharedState> shared, std::
       }
       record->times = WorkerFrameTimes{wall_clock_ns() - wall_start, thread_cpu_ns() - cpu_start};
     }
+    {
+      const std::lock_guard finished_lock(shared->finished_lock);
+      ++shared->finished;
+    }
+    shared->finished_changed.notify_one();
     end_barrier->arrive_and_wait();
   }
 }
@@ -167,8 +173,14 @@ FrameStatistics SoftwareThreadedWorldRenderer::draw(const FrameDescription& fram
     shared.frame = &frame;
     prepare_frame_effects(shared.effects, frame_inputs(shared));
   }
+  shared_->give_up.store(false, std::memory_order_relaxed);
+  {
+    const std::lock_guard lock(shared_->finished_lock);
+    shared_->finished = 0;
+  }
   const std::uint64_t released = wall_clock_ns();
   start_barrier_->arrive_and_wait();
+  const bool given_up = wait_for_workers();
   end_barrier_->arrive_and_wait();
   const std::uint64_t finished = wall_clock_ns();
   {
@@ -177,9 +189,35 @@ FrameStatistics SoftwareThreadedWorldRenderer::draw(const FrameDescription& fram
     shared_->effects.ready = false;
   }
   FrameStatistics result;
-  copy_to_window(result);
+  if (given_up) {
+    result.given_up = true;
+  } else {
+    copy_to_window(result);
+  }
   times_ = DrawingThreadTimes{released - start, finished - released, wall_clock_ns() - finished};
   return result;
+}
+
+bool SoftwareThreadedWorldRenderer::wait_for_workers() {
+  // Short enough that a quit is answered promptly, long enough to cost nothing beside a frame.
+  constexpr auto kStopCheckSlice = std::chrono::milliseconds(5);
+  SoftwareRenderSharedState& shared = *shared_;
+  const auto all_done = [&shared, n = workers_.size()] { return shared.finished == n; };
+  bool given_up = false;
+  std::unique_lock lock(shared.finished_lock);
+  while (!all_done()) {
+    if (!stop_ || given_up) {
+      shared.finished_changed.wait(lock, all_done);
+      break;
+    }
+    if (shared.finished_changed.wait_for(lock, kStopCheckSlice, all_done)) break;
+    // The check may pump the window's events: not under the workers' lock.
+    lock.unlock();
+    given_up = stop_();
+    if (given_up) shared.give_up.store(true, std::memory_order_relaxed);
+    lock.lock();
+  }
+  return given_up;
 }
 
 void SoftwareThreadedWorldRenderer::copy_to_window(FrameStatistics& result) {

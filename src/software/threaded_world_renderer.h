@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <barrier>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <span>
@@ -43,6 +46,17 @@ struct SoftwareRenderSharedState {
   const FrameDescription* frame = nullptr;
   // The frame's decals and effects, built before the start barrier for every worker to read.
   FrameEffects effects;
+
+  // Outside `lock`, so that the drawing thread can give a frame up while the workers draw:
+  // Raised (relaxed) by the drawing thread while it waits for the workers, once the stop check
+  // says yes; lowered by it before the start barrier. The workers read it while they draw.
+  std::atomic<bool> give_up{false};
+  // The workers done with the frame. Each adds itself under `finished_lock` before it arrives at
+  // the end barrier and wakes `finished_changed`; the drawing thread zeroes it before the start
+  // barrier and waits on it, in short slices while there is a stop check to ask.
+  std::mutex finished_lock;
+  std::condition_variable finished_changed;
+  std::size_t finished = 0;
 };
 
 // Time a worker spent on its last frame.
@@ -92,10 +106,13 @@ class SoftwareThreadedWorldRenderer final : public WorldRenderer {
   // Builds the textures, ranges and models of a prepared map while the workers wait; null
   // leaves no map data.
   void load_map(std::shared_ptr<const MapDrawingData> map, std::span<const LevelModelEntry> level_models) override;
-  // Without map data the workers are not released and the statistics are zero. A window surface whose size is no longer the renderer's shows
+  // Without map data the workers are not released and the statistics are zero. A frame the
+  // stop check gives up shows nothing and comes back marked given up. A window surface whose size is no longer the renderer's shows
   // nothing of the frame and gives zero statistics. Otherwise the statistics are the sum of the
   // workers'.
   FrameStatistics draw(const FrameDescription& frame) override;
+  // Asked every few milliseconds while the workers draw, on the drawing thread only.
+  void set_draw_stop(DrawStop stop) override { stop_ = std::move(stop); }
 
   std::size_t worker_count() const { return workers_.size(); }
   // The workers' rectangles, in the order of the split.
@@ -112,6 +129,8 @@ class SoftwareThreadedWorldRenderer final : public WorldRenderer {
   };
 
   void copy_to_window(FrameStatistics& result);
+  // Waits until every worker is done with the frame; true when the stop check gave it up.
+  bool wait_for_workers();
 
   std::shared_ptr<SharedSettings> settings_;
   std::shared_ptr<SoftwareSystemWindow> window_;
@@ -122,6 +141,7 @@ class SoftwareThreadedWorldRenderer final : public WorldRenderer {
   std::shared_ptr<RenderBarrier> end_barrier_;
   std::vector<WorkerHandle> workers_;
   DrawingThreadTimes times_;
+  DrawStop stop_;
 };
 
 }  // namespace vb

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -72,7 +73,15 @@ struct WorldFrameInputs {
   // The frame's decals and effects built once for all rectangles; without them every pass
   // builds its own.
   const FrameEffects* effects = nullptr;
+  // Raised by the thread that waits for the drawing, once the frame is to be given up; the
+  // drawing looks at it (relaxed) between models and between phases. None: drawn to the end.
+  const std::atomic<bool>* give_up = nullptr;
 };
+
+// The frame's drawing has been asked to stop where it is.
+inline bool frame_given_up(const WorldFrameInputs& inputs) {
+  return inputs.give_up != nullptr && inputs.give_up->load(std::memory_order_relaxed);
+}
 
 // The main view's and the mirror view's visibility records of one drawing thread.
 struct VisibilityPair {

@@ -67,6 +67,7 @@ void draw_world_view_software(RenderThreadScratch& scratch, const WorldFrameInpu
   detail::draw_level_geometry(context);
   detail::draw_moved_objects_and_grid_boxes(context);
   detail::draw_model_instances(context);
+  if (frame_given_up(inputs)) return;
   detail::draw_effects(context);
   detail::draw_debug_overlays(context);
   detail::draw_local_fog_volumes(context);

@@ -140,7 +140,12 @@ class DualWorldRenderer final : public WorldRenderer, Halves<WorldRenderer> {
   // Renderers only read the description, so both halves draw the one given.
   FrameStatistics draw(const FrameDescription& frame) override {
     const FrameStatistics statistics = first().draw(frame);
+    if (statistics.given_up) return statistics;
     return statistics + second().draw(frame);
+  }
+  void set_draw_stop(DrawStop stop) override {
+    first().set_draw_stop(stop);
+    second().set_draw_stop(std::move(stop));
   }
 };
 

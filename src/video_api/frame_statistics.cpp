@@ -22,7 +22,8 @@ FrameStatistics operator+(const FrameStatistics& a, const FrameStatistics& b) {
                          a.visible_dynamic_lights + b.visible_dynamic_lights,
                          a.visible_local_fog_volumes + b.visible_local_fog_volumes,
                          a.visible_mirror_triangles + b.visible_mirror_triangles,
-                         a.decals + b.decals};
+                         a.decals + b.decals,
+                         a.given_up || b.given_up};
 }
 
 }  // namespace vb

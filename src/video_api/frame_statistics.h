@@ -21,6 +21,8 @@ struct FrameStatistics {
   std::uint32_t visible_local_fog_volumes = 0;
   std::uint32_t visible_mirror_triangles = 0;
   std::uint32_t decals = 0;
+  // The frame was given up part-way for a waiting quit: its picture is not fit to be shown.
+  bool given_up = false;
 
   friend bool operator==(const FrameStatistics&, const FrameStatistics&) = default;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -8,6 +9,10 @@
 #include "video_api/frame_statistics.h"
 
 namespace vb {
+
+// Asked on the drawing thread, now and then while a frame is drawn: true when the frame should
+// be given up because the game is ending. It must be cheap. Empty: frames are drawn to the end.
+using DrawStop = std::function<bool()>;
 
 // The 3D view of the level.
 class WorldRenderer {
@@ -23,6 +28,10 @@ class WorldRenderer {
   // Draws the described view of the map last loaded over the whole window and returns the
   // frame's counters. The description is only read.
   virtual FrameStatistics draw(const FrameDescription& frame) = 0;
+
+  // The check the draws that follow ask; a frame it gives up comes back marked `given_up`, with
+  // its picture unfinished. Renderers whose frames stay short ignore it.
+  virtual void set_draw_stop(DrawStop stop) { (void)stop; }
 };
 
 }  // namespace vb

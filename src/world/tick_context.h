@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "data/game_resources.h"
 #include "level/loaded_level.h"
 #include "world/navigation/route_search.h"
@@ -12,7 +14,13 @@ namespace vb {
 // of the boxes, or by walking the whole list (the slower reference the index must agree with).
 enum class EntitySweeps { indexed, walk_all };
 
-// What every phase of one world tick works with. Only `world` changes.
+// Asked between the actors of a tick: true gives the tick up where it is, because the game is
+// ending and the world will not be used again. It must be cheap: a crowded world asks it
+// thousands of times per tick.
+using TickStop = std::function<bool()>;
+
+// What every phase of one world tick works with. Only `world` changes, and `stopped` once the
+// stop check has given the tick up.
 struct TickContext {
   const GameResources& resources;
   const LoadedLevel& level;
@@ -20,6 +28,8 @@ struct TickContext {
   WorldState& world;
   RouteSearchContext& route_search;
   EntitySweeps entity_sweeps = EntitySweeps::indexed;
+  const TickStop* stop = nullptr;  // none or empty: the tick runs to its end
+  bool stopped = false;
 };
 
 // The player counts as alive while his health is not 0; each phase asks at its start, so a

@@ -13,8 +13,12 @@ namespace vb {
 // tick in its fixed order, then the tick counter. The same world, level and command always
 // give the same result, whichever way the sweeps find the entity boxes. Afterwards the host
 // reads `next_map_request` and `game_end_flag`.
-void world_tick(const GameResources& resources, const LoadedLevel& level, const PlayerCommand& command,
+//
+// `stop`, when not empty, is asked between actors; once it says yes the tick ends there and
+// false comes back: the world is left half-way, fit only to be thrown away. A tick it never
+// stops is the same as one without it.
+bool world_tick(const GameResources& resources, const LoadedLevel& level, const PlayerCommand& command,
                 WorldState& world, RouteSearchContext& route_search,
-                EntitySweeps entity_sweeps = EntitySweeps::indexed);
+                EntitySweeps entity_sweeps = EntitySweeps::indexed, const TickStop& stop = {});
 
 }  // namespace vb

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "backend_support.h"
@@ -162,6 +163,68 @@ TEST_P(ThreadedRenderer, DrawsModelsAsTheSingleThreadRendererDoesUpToRounding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, ThreadedRenderer, testing::Values(2u, 8u, 32u));
+
+// The models' frame with thousands of boxes more, in rows across the room: long to draw.
+FrameDescription frame_with_a_crowd() {
+  FrameDescription frame = frame_with_models();
+  const ModelInstance box = frame.models.front();
+  for (int k = 0; k < 1500; ++k) {
+    ModelInstance instance = box;
+    instance.position = {140.0f + 0.2f * static_cast<float>(k), 90.0f + static_cast<float>(k % 120), 140};
+    instance.yaw = 0.01f * static_cast<float>(k);
+    frame.models.push_back(instance);
+  }
+  return frame;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A stop check that never says yes is asked while the workers draw and changes nothing of the
+// picture; one that says yes gives the frame up well before a whole frame's time, leaves the
+// window as the frame before left it, and the next frame without it is drawn whole again.
+TEST(ThreadedRendererStop, AStopCheckGivesTheFrameUpPromptlyAndOneThatNeverFiresChangesNothing) {
+  const FrameDescription frame = frame_with_a_crowd();
+  test::Backend threaded(add_flat_room_with_models, 320, 200, 8, 8);
+  ASSERT_NE(threaded.threaded(), nullptr);
+  WorldRenderer& renderer = *threaded.backend.world_renderer;
+
+  const FrameStatistics whole = threaded.draw(frame);
+  EXPECT_FALSE(whole.given_up);
+  EXPECT_GT(whole.visible_models, 1000u);
+  const std::vector<std::uint8_t> picture = threaded.screenshot().pixels;
+
+  int asked = 0;
+  renderer.set_draw_stop([&asked] {
+    ++asked;
+    return false;
+  });
+  threaded.backend.window->clear(RgbaColour{});
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(threaded.draw(frame), whole);
+  const double whole_seconds = seconds_since(start);
+  EXPECT_GT(asked, 0) << "the frame took " << whole_seconds << " s";
+  EXPECT_EQ(threaded.screenshot().pixels, picture);
+
+  FrameDescription other = frame;
+  other.models.clear();
+  renderer.set_draw_stop({});
+  threaded.draw(other);
+  const std::vector<std::uint8_t> before = threaded.screenshot().pixels;
+  ASSERT_NE(before, picture);
+  renderer.set_draw_stop([] { return true; });
+  start = std::chrono::steady_clock::now();
+  const FrameStatistics given_up = threaded.draw(frame);
+  const double given_up_seconds = seconds_since(start);
+  EXPECT_TRUE(given_up.given_up);
+  EXPECT_EQ(threaded.screenshot().pixels, before);
+  EXPECT_LT(given_up_seconds, whole_seconds / 4) << "a whole frame took " << whole_seconds << " s";
+
+  renderer.set_draw_stop({});
+  EXPECT_EQ(threaded.draw(frame), whole);
+  EXPECT_EQ(threaded.screenshot().pixels, picture);
+}
 
 // FNV-1a over a picture's bytes.
 std::uint64_t picture_hash(const std::vector<std::uint8_t>& pixels) {

@@ -21,6 +21,8 @@ void draw_model_instances(PassContext& context) {
                                     pass.light.models.scale};
   BatchScratch& scratch = context.scratch.batch;
   for (const ModelInstance& instance : frame.models) {
+    // A crowd in view makes this the longest phase of a frame.
+    if (frame_given_up(context.inputs)) return;
     const std::optional<PreparedModel> prepared = prepare_model_instance(culling, context.inputs.model_map, instance);
     if (!prepared) continue;
     const std::size_t n = prepared->model->vertex_count;

@@ -87,7 +87,13 @@ void update_actors(TickContext& tick) {
   EntityBoxIndex index;
   const bool indexed = tick.entity_sweeps == EntitySweeps::indexed;
   if (indexed) index.rebuild(tick.world.entity_boxes);
+  // Asked before each actor: in a crowd each actor's sweeps meet thousands of boxes.
+  const bool stoppable = tick.stop != nullptr && *tick.stop;
   for (std::uint64_t i = 0; i < tick.world.actors.size(); ++i) {
+    if (stoppable && (*tick.stop)()) {
+      tick.stopped = true;
+      return;
+    }
     update_actor(tick.resources, tick.level, tick.world, i, budget, indexed ? &index : nullptr);
   }
 }

@@ -58,7 +58,8 @@ void update_actor(const GameResources& resources, const LoadedLevel& level, Worl
 
 // The actors' phase of the tick: every actor in slot order with one search budget, actors
 // that appear meanwhile included. Their sweeps and sight tests find the entity boxes through an
-// index of them unless the tick asks for the whole list to be walked.
+// index of them unless the tick asks for the whole list to be walked. The tick's stop check is
+// asked before each actor; a yes ends the phase there with the tick marked stopped.
 void update_actors(TickContext& tick);
 
 }  // namespace vb

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
 #include <cstring>
 #include <cmath>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <optional>
 #include <thread>
 #include <string>
@@ -16,6 +18,7 @@
 #include "demo_entities.h"
 #include "demo_maps.h"
 #include "demo_run.h"
+#include "window_close_button.h"
 #include "game_files/bmp_writer.h"
 #include "game_files/game_directory_builder.h"
 #include "game_files/map_files_writer.h"
@@ -373,6 +376,15 @@ TEST(GameProgramUnderX, SigintDuringALongLevelLoadEndsTheGamePromptly) {
   EXPECT_NE(output.find("Save settings into file \"test.cfg\""), std::string::npos) << output;
 }
 
+// The placements of a crowded map 1: the player where he starts, facing as he does.
+LevelBuilder crowd_with_player() {
+  LevelBuilder crowd;
+  const auto at = [](std::int32_t v) { return static_cast<std::int16_t>(v); };
+  crowd.place(demo::kPlayerActor, {at(demo::kPlayerStart[0]), at(demo::kPlayerStart[1]), at(demo::kPlayerStart[2])},
+              demo::kPlayerStartAngle);
+  return crowd;
+}
+
 // Map 1 with as many placements as the world holds: the player where he starts, 1,000 troopers
 // 32 units apart in the hall, the arena and the yard, and the other 15,383 36 units apart in the
 // open east of the map, where they fall. Once the level shows, SIGINT is answered within a
@@ -382,10 +394,7 @@ TEST(GameProgramUnderX, AMapHoldingAsManyActorsAsTheWorldAnswersSigintWithinASec
   DemoRun run({"--help"});
   ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
   ASSERT_EQ(run.game->wait_for_exit(30s), 0);
-  LevelBuilder crowd;
-  const auto at = [](std::int32_t v) { return static_cast<std::int16_t>(v); };
-  crowd.place(demo::kPlayerActor, {at(demo::kPlayerStart[0]), at(demo::kPlayerStart[1]), at(demo::kPlayerStart[2])},
-              demo::kPlayerStartAngle);
+  LevelBuilder crowd = crowd_with_player();
   std::size_t placed = 1;
   for (std::int16_t y = 32; y < 512; y += 32) {
     for (std::int16_t x = 32; x < 2304 && placed < 1001; x += 32, ++placed) crowd.place(demo::kTrooper, {x, y, 256});
@@ -416,6 +425,155 @@ TEST(GameProgramUnderX, AMapHoldingAsManyActorsAsTheWorldAnswersSigintWithinASec
   // The sanitizer build's shutdown may take longer than the answer.
   EXPECT_EQ(run.game->wait_for_exit(30s), 0);
 }
+
+// The CPU time (clock ticks) the threads of a process other than its main one have used.
+std::uint64_t helper_threads_cpu(pid_t pid) {
+  std::uint64_t sum = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    if (task.path().filename() == std::to_string(pid)) continue;
+    const std::string stat = read_text_file((task.path() / "stat").string());
+    // The fields after the parenthesised name: state is the 3rd, utime and stime the 14th and 15th.
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i >= 14) sum += std::strtoull(field.c_str(), nullptr, 10);
+    }
+  }
+  return sum;
+}
+
+// Waits until the process's other threads have together used a tenth of a second of CPU more
+// than when the wait began; false after the timeout or once it has ended.
+bool wait_for_helper_threads_busy(pid_t pid, std::chrono::seconds timeout) {
+  const std::uint64_t ticks_per_second = static_cast<std::uint64_t>(sysconf(_SC_CLK_TCK));
+  const std::uint64_t start = helper_threads_cpu(pid);
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end && kill(pid, 0) == 0) {
+    if (helper_threads_cpu(pid) >= start + ticks_per_second / 10) return true;
+    std::this_thread::sleep_for(5ms);
+  }
+  return false;
+}
+
+// How a test asks the game to end.
+enum class QuitBy { sigint, sighup, close_button };
+
+// The close button of the game's first window; false when it has none.
+bool press_close_button(const DemoRun& run) {
+  const std::vector<std::string> windows = run.window_ids();
+  return !windows.empty() && press_window_close_button(*run.display.display(), windows.front());
+}
+
+// A quit is answered this soon; the sanitizer build's ticks and drawing are several times
+// slower between two looks at the queue.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto kQuitAnswerBound = 5s;
+#else
+constexpr auto kQuitAnswerBound = 1s;
+#endif
+
+// Map 1 filled to the world's capacity with troopers standing on as few spots as the case says
+// (the player where he starts), and the moment and the way the quit comes.
+struct CrowdQuitCase {
+  std::string name;
+  std::vector<demo::Point> spots;  // the troopers are shared out among them in turn
+  bool behind_menu = false;        // the map runs behind the menu (no warm-up) instead of from --map
+  QuitBy quit = QuitBy::sigint;
+  // The quit comes while the first frame is drawn (behind the menu, in a window filling the
+  // screen) rather than in the ticks.
+  bool in_the_first_frame = false;
+};
+
+void PrintTo(const CrowdQuitCase& c, std::ostream* out) { *out << c.name; }
+
+class CrowdQuit : public ::testing::TestWithParam<CrowdQuitCase> {};
+
+// Every trooper's box overlaps every other on its spot: one tick of such a crowd takes minutes.
+// Once the warm-up has begun (the map's line is out), or behind the menu once the first frame
+// shows (the ticks of the next have begun), the quit is answered within the bound, as a quit
+// from the menu is (the settings written), and the game ends with status 0.
+TEST_P(CrowdQuit, IsAnsweredPromptlyHoweverTheTroopersCrowd) {
+  const CrowdQuitCase& c = GetParam();
+  // A window as large as the screen draws the crowd slowly enough for a frame to hold a quit up.
+  std::string settings = kTestSettings;
+  if (c.in_the_first_frame) {
+    settings = test_settings_with("r_screen_height 480", "r_screen_height 768");
+    settings.replace(settings.find("r_screen_width 640"), 18, "r_screen_width 1024");
+  }
+  DemoRun run({"--help"}, settings);
+  ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
+  ASSERT_EQ(run.game->wait_for_exit(30s), 0);
+  LevelBuilder crowd = crowd_with_player();
+  for (std::size_t i = 1; i < kActorCapacity; ++i) {
+    const demo::Point& spot = c.spots[i % c.spots.size()];
+    crowd.place(demo::kTrooper, {static_cast<std::int16_t>(spot[0]), static_cast<std::int16_t>(spot[1]),
+                                 static_cast<std::int16_t>(spot[2])});
+  }
+  run.demo.write("ZPOZ01.ANT", write_zpoz_ant(crowd.zpoz()));
+  run.arguments.pop_back();
+  if (!c.behind_menu) run.arguments.insert(run.arguments.end(), {"--map", "1"});
+  run.start_again();
+  ASSERT_TRUE(run.game->wait_for_output("On map 1 with skill", 60s)) << run.game->output();
+  if (c.in_the_first_frame) {
+    // The first frame comes before any tick, and only its drawing keeps threads other than
+    // the main one busy.
+    ASSERT_TRUE(wait_for_helper_threads_busy(run.game->pid(), 60s)) << run.game->output();
+  } else if (c.behind_menu) {
+    // The loading screen gives way to the first frame, drawn before any tick: the next frame's
+    // ticks are under way once it shows.
+    const std::vector<unsigned char> loading = run.display.screenshot();
+    ASSERT_TRUE(run.screenshot_when([&loading](const std::vector<unsigned char>& screen) { return screen != loading; },
+                                    60s))
+        << run.game->output();
+  }
+  const std::string quit_line = "Save settings into file \"test.cfg\"";
+  ASSERT_EQ(run.game->output().find(quit_line), std::string::npos);
+  const auto asked = std::chrono::steady_clock::now();
+  switch (c.quit) {
+    case QuitBy::sigint: run.game->signal(SIGINT); break;
+    case QuitBy::sighup: run.game->signal(SIGHUP); break;
+    case QuitBy::close_button: ASSERT_TRUE(press_close_button(run)) << "the game has no window"; break;
+  }
+  while (run.game->output().find(quit_line) == std::string::npos && run.game->running() &&
+         std::chrono::steady_clock::now() - asked < kQuitAnswerBound + 5s) {
+    std::this_thread::sleep_for(5ms);
+  }
+  const auto answered = std::chrono::steady_clock::now() - asked;
+  EXPECT_NE(run.game->output().find(quit_line), std::string::npos) << run.game->output();
+  EXPECT_LT(answered, kQuitAnswerBound) << std::chrono::duration<double>(answered).count() << " s";
+  // The game is killed at the end of the test when it has not ended by then.
+  EXPECT_EQ(run.game->wait_for_exit(30s), 0);
+}
+
+constexpr demo::Point kArenaSpot = demo::floor_of(demo::kArena);
+
+// Every 8 units of the hall in front of the player: each spot holds four or five troopers, all
+// of them in view.
+std::vector<demo::Point> hall_grid_in_view() {
+  std::vector<demo::Point> spots;
+  for (std::int32_t x = 220; x < 740; x += 8) {
+    for (std::int32_t y = 24; y < 496; y += 8) spots.push_back({x, y, demo::kFloor});
+  }
+  return spots;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneSpotOrFour, CrowdQuit,
+    ::testing::Values(
+        CrowdQuitCase{"SigintInTheWarmUp", {kArenaSpot}},
+        CrowdQuitCase{"SigintInTheTicksBehindTheMenu", {kArenaSpot}, true},
+        CrowdQuitCase{"HangUpInTheTicksBehindTheMenu", {kArenaSpot}, true, QuitBy::sighup},
+        CrowdQuitCase{"CloseButtonInTheWarmUp", {kArenaSpot}, false, QuitBy::close_button},
+        CrowdQuitCase{"FourSpotsSigintInTheWarmUp",
+                      {demo::floor_of(demo::kHall), kArenaSpot, {1920, 200, demo::kFloor}, {2200, 600, demo::kFloor}}},
+        CrowdQuitCase{"SigintWhileTheFirstFrameOfAHallFullInViewIsDrawn", hall_grid_in_view(), true, QuitBy::sigint,
+                      true},
+        CrowdQuitCase{"CloseButtonWhileTheFirstFrameOfAHallFullInViewIsDrawn", hall_grid_in_view(), true,
+                      QuitBy::close_button, true}),
+    [](const ::testing::TestParamInfo<CrowdQuitCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace vb::test
