@@ -110,6 +110,7 @@ FrameStatistics GlFilteredWorldRenderer::draw(const FrameDescription& frame) {
   const FrameStatistics statistics = inner_->draw(frame);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (resized) glViewport(0, 0, static_cast<GLsizei>(window_size_.width), static_cast<GLsizei>(window_size_.height));
+  if (statistics.given_up) return statistics;
   apply_gl_state(gl_state_full_screen);
   glActiveTexture(GL_TEXTURE0);
   target_.color_texture.bind();

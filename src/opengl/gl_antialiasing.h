@@ -41,6 +41,8 @@ class GlFilteredWorldRenderer : public WorldRenderer {
   // The map goes to the inner renderer as it is.
   void load_map(std::shared_ptr<const MapDrawingData> map, std::span<const LevelModelEntry> level_models) override;
   FrameStatistics draw(const FrameDescription& frame) override;
+  // The inner renderer asks it; a frame it gives up is not filtered either.
+  void set_draw_stop(DrawStop stop) override { inner_->set_draw_stop(std::move(stop)); }
 
   const WorldRenderer& inner() const { return *inner_; }
 

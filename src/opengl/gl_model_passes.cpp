@@ -308,13 +308,19 @@ void sort_model_draw_items(std::vector<ModelDrawItem>::iterator first, std::vect
 }
 
 void gl_draw_model_items(const GlModelCache& models, std::span<const ModelDrawItem> items, const GlProgram& program,
-                         const GlTexture* texture_override, bool mirrored, FrameStatistics& statistics) {
+                         const GlTexture* texture_override, bool mirrored, FrameStatistics& statistics,
+                         const DrawStop* stop) {
+  const bool stoppable = stop != nullptr && *stop;
   apply_gl_state(gl_cull_switched(gl_state_opaque, mirrored));
   glUseProgram(program.program);
   glUniform1i(gl_uniform_location(program, "fu_texture"), 0);
   glActiveTexture(GL_TEXTURE0);
   const ShortFileName* bound = nullptr;
   for (const ModelDrawItem& item : items) {
+    if (statistics.given_up || (stoppable && (*stop)())) {
+      statistics.given_up = true;
+      return;
+    }
     const GlModel* model = find_gl_model(models, item.model_name);
     if (model == nullptr) continue;
     if (bound == nullptr || !(*bound == item.model_name)) {
@@ -336,9 +342,14 @@ void gl_draw_model_passes(const ModelPassTargets& targets, std::vector<ModelDraw
   sort_model_draw_items(items.begin(), items.end());
   if (targets.view_mode == ViewMode::InfraredVision) {
     gl_draw_model_items(targets.models, items, targets.programs.model, &targets.white_texture, targets.mirrored,
-                        statistics);
+                        statistics, targets.stop);
   } else {
-    gl_draw_model_items(targets.models, items, targets.programs.model, nullptr, targets.mirrored, statistics);
+    gl_draw_model_items(targets.models, items, targets.programs.model, nullptr, targets.mirrored, statistics,
+                        targets.stop);
+    if (statistics.given_up) {
+      items.clear();
+      return;
+    }
     draw_overlays(targets, items);
     draw_burning(targets, items);
   }
@@ -394,9 +405,10 @@ void gl_model_pass(GlWorldRenderer& renderer, const FrameDescription& frame, con
   // view's matrix.
   if (!pass.draw_view_models) renderer.view_model_draw_items.resize(view_models_before);
 
-  const ModelPassTargets targets{renderer.model_cache,      renderer.programs, renderer.white_texture,
-                                 renderer.caustics_texture, map.texture_array, frame.time,
-                                 frame.view_mode,           pass.light.models.scale, pass.mirrored};
+  const ModelPassTargets targets{renderer.model_cache,      renderer.programs,       renderer.white_texture,
+                                 renderer.caustics_texture, map.texture_array,       frame.time,
+                                 frame.view_mode,           pass.light.models.scale, pass.mirrored,
+                                 &renderer.draw_stop};
   gl_draw_model_passes(targets, renderer.model_draw_items, statistics);
 }
 

@@ -19,6 +19,7 @@
 #include "scene/frame_description.h"
 #include "scene/level_lights.h"
 #include "video_api/frame_statistics.h"
+#include "video_api/world_renderer.h"
 
 // The passes that draw the frame's models: collection (matrix, culling, light), the coloured
 // draw sorted by model, the wound overlay, the burning effect and the view models drawn last.
@@ -92,12 +93,15 @@ struct ModelPassTargets {
   ViewMode view_mode = ViewMode::Normal;
   std::array<float, 3> models_scale{1, 1, 1};
   bool mirrored = false;
+  const DrawStop* stop = nullptr;  // asked between the models; none: every model is drawn
 };
 
 // Draws the items with `program` (the `model` program's uniforms): each model's last skin, or
-// `texture_override` when it names a texture. Counts models and their triangles.
+// `texture_override` when it names a texture. Counts models and their triangles. A `stop` that
+// says yes between two models leaves the rest undrawn and the frame given up.
 void gl_draw_model_items(const GlModelCache& models, std::span<const ModelDrawItem> items, const GlProgram& program,
-                         const GlTexture* texture_override, bool mirrored, FrameStatistics& statistics);
+                         const GlTexture* texture_override, bool mirrored, FrameStatistics& statistics,
+                         const DrawStop* stop = nullptr);
 
 // The ordinary models of a view: sorted, drawn (untextured in view mode 2, else with their
 // skins, then the overlay and burning passes), and the list emptied.

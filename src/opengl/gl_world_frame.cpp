@@ -219,6 +219,7 @@ FrameStatistics gl_world_draw(GlWorldRenderer& renderer, const FrameDescription&
     const Vec3& eye = frame.camera_position;
     if (plane->a * eye[0] + plane->b * eye[1] + plane->c * eye[2] + plane->d > 0) {
       draw_reflection(renderer, frame, *plane, rotation, aspect, main, statistics);
+      if (statistics.given_up) return statistics;
     }
   }
   apply_gl_state(gl_state_clear);

@@ -466,6 +466,11 @@ void gl_draw_world_passes(GlWorldRenderer& renderer, const FrameDescription& fra
   draw_decals(renderer, pass);
   if (settings.r_dynamic_lights_enabled) gl_draw_world_light_pass(renderer, frame, pass, statistics);
   gl_model_pass(renderer, frame, pass, statistics);
+  // A frame given up is not shown: the passes after it would only hold the quit up.
+  if (statistics.given_up) {
+    glBindVertexArray(0);
+    return;
+  }
   draw_debug(renderer, frame, pass, settings);
   if (pass.fog_enabled) collect_fog_volumes(renderer, pass, statistics);
   const bool fog_view = pass.fog_enabled && pass.matrices.inverse_projection_valid;

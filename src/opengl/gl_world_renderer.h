@@ -71,6 +71,8 @@ class GlWorldRenderer final : public WorldRenderer {
 
   void load_map(std::shared_ptr<const MapDrawingData> map, std::span<const LevelModelEntry> level_models) override;
   FrameStatistics draw(const FrameDescription& frame) override;
+  // Asked between the models of a frame: a crowd in view makes them most of its time.
+  void set_draw_stop(DrawStop stop) override { draw_stop = std::move(stop); }
 
   PixelSize viewport_size;
   std::shared_ptr<SharedSettings> settings;
@@ -81,6 +83,7 @@ class GlWorldRenderer final : public WorldRenderer {
   std::shared_ptr<const MaterialTable> material_table;
   std::vector<BillboardDescription> billboards;  // empty when BLIKI.STD cannot be read
   std::uint32_t anisotropy_limit = 1;  // gl_anisotropy_limit of the driver
+  DrawStop draw_stop;                  // set_draw_stop's check; empty: frames are drawn whole
   GlTexture white_texture;
   GlTexture depth_texture;  // no storage until a pass copies the depth buffer into it
   GlTexture caustics_texture{0, GL_TEXTURE_3D};

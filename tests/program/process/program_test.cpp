@@ -485,6 +485,10 @@ struct CrowdQuitCase {
   // The quit comes while the first frame is drawn (behind the menu, in a window filling the
   // screen) rather than in the ticks.
   bool in_the_first_frame = false;
+  bool opengl = false;  // drawn by OpenGL instead of the software renderer
+  // The sanitizer build draws such a frame in OpenGL in under 3 s: a tighter bound shows one
+  // drawn to its end.
+  std::chrono::nanoseconds bound = kQuitAnswerBound;
 };
 
 void PrintTo(const CrowdQuitCase& c, std::ostream* out) { *out << c.name; }
@@ -503,6 +507,9 @@ TEST_P(CrowdQuit, IsAnsweredPromptlyHoweverTheTroopersCrowd) {
     settings = test_settings_with("r_screen_height 480", "r_screen_height 768");
     settings.replace(settings.find("r_screen_width 640"), 18, "r_screen_width 1024");
   }
+  if (c.opengl) settings.replace(settings.find("r_mode Software"), 15, "r_mode OpenGL");
+  // Mesa's rasterizer then draws on threads of its own, which show when the frame is drawn.
+  if (c.opengl) setenv("LP_NUM_THREADS", "2", 1);
   DemoRun run({"--help"}, settings);
   ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
   ASSERT_EQ(run.game->wait_for_exit(30s), 0);
@@ -538,12 +545,12 @@ TEST_P(CrowdQuit, IsAnsweredPromptlyHoweverTheTroopersCrowd) {
     case QuitBy::close_button: ASSERT_TRUE(press_close_button(run)) << "the game has no window"; break;
   }
   while (run.game->output().find(quit_line) == std::string::npos && run.game->running() &&
-         std::chrono::steady_clock::now() - asked < kQuitAnswerBound + 5s) {
+         std::chrono::steady_clock::now() - asked < c.bound + 5s) {
     std::this_thread::sleep_for(5ms);
   }
   const auto answered = std::chrono::steady_clock::now() - asked;
   EXPECT_NE(run.game->output().find(quit_line), std::string::npos) << run.game->output();
-  EXPECT_LT(answered, kQuitAnswerBound) << std::chrono::duration<double>(answered).count() << " s";
+  EXPECT_LT(answered, c.bound) << std::chrono::duration<double>(answered).count() << " s";
   // The game is killed at the end of the test when it has not ended by then.
   EXPECT_EQ(run.game->wait_for_exit(30s), 0);
 }
@@ -572,7 +579,9 @@ INSTANTIATE_TEST_SUITE_P(
         CrowdQuitCase{"SigintWhileTheFirstFrameOfAHallFullInViewIsDrawn", hall_grid_in_view(), true, QuitBy::sigint,
                       true},
         CrowdQuitCase{"CloseButtonWhileTheFirstFrameOfAHallFullInViewIsDrawn", hall_grid_in_view(), true,
-                      QuitBy::close_button, true}),
+                      QuitBy::close_button, true},
+        CrowdQuitCase{"SigintWhileTheFirstOpenGLFrameOfAHallFullInViewIsDrawn", hall_grid_in_view(), true,
+                      QuitBy::sigint, true, true, std::min<std::chrono::nanoseconds>(kQuitAnswerBound, 2s)}),
     [](const ::testing::TestParamInfo<CrowdQuitCase>& info) { return info.param.name; });
 
 }  // namespace
