@@ -317,7 +317,7 @@ void gl_draw_model_items(const GlModelCache& models, std::span<const ModelDrawIt
   glActiveTexture(GL_TEXTURE0);
   const ShortFileName* bound = nullptr;
   for (const ModelDrawItem& item : items) {
-    if (statistics.given_up || (stoppable && (*stop)())) {
+    if (stoppable && (*stop)()) {
       statistics.given_up = true;
       return;
     }

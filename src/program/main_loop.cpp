@@ -209,7 +209,7 @@ class MainLoop final : private FrameTickActions {
     prepare_frame_view(session_, frame_, scratch_);
     Settings settings = *p_.settings->borrow();
     if (frame_.map_number != 0) {
-      const FrameStatistics statistics = draw_world_view(session_, video_, frame_, stop_drawing_);
+      const FrameStatistics statistics = draw_world_view(session_, video_, frame_, session_.stop_ticks);
       if (statistics.given_up) return false;
       if (settings.r_show_stats) {
         text_.clear();
@@ -327,8 +327,6 @@ class MainLoop final : private FrameTickActions {
   FpsMeter fps_;
   FrameDescription frame_;
   FrameBuildScratch scratch_;
-  // The frame's drawing stops for a quit as the ticks do.
-  DrawStop stop_drawing_ = [this] { return session_.stop_ticks && session_.stop_ticks(); };
   bool item_pictures_loaded_ = false;
   std::string text_;
 };
