@@ -107,6 +107,7 @@ void warm_up_level(GameSession& session) {
     // A stopped tick means the game is ending: the rest would only hold the quit up.
     if (!world_tick(session.resources, *session.level, command, world, session.navigation.route_search,
                     EntitySweeps::indexed, session.stop_ticks)) {
+      session.world_abandoned = true;
       break;
     }
   }

@@ -22,7 +22,7 @@ bool go_to_map(GameSession& session, std::uint32_t map, std::uint32_t skill,
 // The ticks that settle a freshly started world before the player sees it: 12 world ticks
 // with the camera's view and nothing pressed, the player invisible meanwhile (and visible
 // afterwards). Nothing without a level and a game. A tick the session's stop check gives up
-// ends the warm-up there.
+// ends the warm-up there and marks the session's world abandoned.
 void warm_up_level(GameSession& session);
 
 inline constexpr std::uint32_t kWarmUpTicks = 12;

@@ -24,6 +24,7 @@ TickOutcome run_frame_ticks(GameSession& session, std::uint32_t n, bool extrapol
   const auto tick = [&session, &outcome](WorldState& world, const PlayerCommand& given) {
     outcome.quit_pending = !world_tick(session.resources, *session.level, given, world,
                                        session.navigation.route_search, EntitySweeps::indexed, session.stop_ticks);
+    if (outcome.quit_pending) session.world_abandoned = true;
     return !outcome.quit_pending;
   };
   for (std::uint32_t i = 0; i < n; ++i) {

@@ -37,7 +37,8 @@ class FrameTickActions {
 // exit, the ticks that follow drop its request without asking `actions` again. After each
 // tick, a quit or close request in SDL's queue (left there for the main loop) ends the frame's
 // ticks before the prediction and the rest; a tick (the prediction's too) that the session's
-// stop check gives up between actors ends them as well, leaving that world half-way.
+// stop check gives up between actors ends them as well, leaving that world half-way and the
+// session's world marked abandoned.
 TickOutcome run_frame_ticks(GameSession& session, std::uint32_t n, bool extrapolate, FrameTickActions& actions);
 
 }  // namespace vb

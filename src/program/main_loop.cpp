@@ -68,11 +68,13 @@ class MainLoop final : private FrameTickActions {
     return execute_menu_action(action, session_, audio_, video_, p_.services);
   }
 
-  // False when the events asked to quit.
+  // False when the events asked to quit, or when one of them started a level whose warm-up a
+  // quit stopped (or such a warm-up came before the first frame): the events queued after it,
+  // which may save, are left unhandled.
   bool handle_events(bool mouse_look) {
     bool grave_this_frame = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    while (!session_.world_abandoned && SDL_PollEvent(&event) != 0) {
       switch (event.type) {
         case SDL_QUIT:
           return false;
@@ -150,7 +152,7 @@ class MainLoop final : private FrameTickActions {
           break;
       }
     }
-    return true;
+    return !session_.world_abandoned;
   }
 
   void gather_input(bool mouse_look) {
@@ -292,7 +294,9 @@ class MainLoop final : private FrameTickActions {
       const std::uint32_t ticks = advance_logic_clock(session_.logic_clock, t, settings.g_game_speed,
                                                       settings.g_debug_sync_game_logic_steps);
       const TickOutcome outcome = run_frame_ticks(session_, ticks, settings.g_extrapolation_enabled, *this);
-      // The next frame takes the quit from the queue at its start, without drawing this one.
+      if (session_.world_abandoned) return false;
+      // A quit after a whole tick: the next frame takes it from the queue at its start, after
+      // the events before it, without drawing this one.
       if (outcome.quit_pending) return true;
       if (!outcome.game_ended) {
         update_frame_sounds(audio_, session_);
@@ -303,8 +307,8 @@ class MainLoop final : private FrameTickActions {
     update_console(console_, raw);
     menu_.menu_time += raw;
 
-    // The next frame takes the quit from the queue at its start.
-    if (!draw(logic_clock_fraction(session_.logic_clock))) return true;
+    // A frame given up for a quit ends the game at once, as a stopped tick does.
+    if (!draw(logic_clock_fraction(session_.logic_clock))) return false;
 
     const std::uint32_t stored_max_fps = p_.settings->borrow()->r_max_fps;
     const std::uint32_t max_fps = clamp_max_fps(stored_max_fps);

@@ -61,6 +61,10 @@ SaveSummary make_save_summary(const GameSession& game, const SaveTitle& title) {
 }
 
 bool save_game(const GameSession& game, const SaveTitle& title, std::string_view stem, AudioProcessor& audio) {
+  if (game.world_abandoned) {
+    log_line(game, "Can't save - the game is quitting");
+    return false;
+  }
   if (game.spectator) {
     log_line(game, "Can't save - is in spectator mode");
     return false;

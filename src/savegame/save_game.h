@@ -10,7 +10,8 @@ namespace vb {
 struct AudioProcessor;
 
 // Saves the running game into saves/<stem>.vbg (the directory made when missing); true when
-// the file was written. Refused, with a line, in spectator mode, without a level and a game,
+// the file was written. Refused, with a line, once a stopped tick has left the world half-ticked
+// (GameSession::world_abandoned), in spectator mode, without a level and a game,
 // when the player is dead, and when load_saved_game would refuse the file
 // (save_load_back_problem, whose reason follows the line): the game writes no save it cannot
 // load. The file is replaced whole or not at all: a failed write keeps the previous file of

@@ -54,6 +54,11 @@ struct GameSession {
   // ticks run to their end.
   TickStop stop_ticks;
 
+  // Set when that check stopped a tick: the world is left half-ticked (the player's part done,
+  // the actors' not, the tick not counted) and the game is ending. The main loop then ends at
+  // once, leaving any input queued before the quit unhandled, and nothing saves this world.
+  bool world_abandoned = false;
+
   // The map a level exit asked for on the last tick of the current world and that could not be
   // started; 0 when that tick asked for none. While the player stays in that exit, it is not
   // tried (and logged) again. Cleared by level starts and save loads.

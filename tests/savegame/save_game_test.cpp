@@ -35,6 +35,7 @@ TEST(SaveGame, RefusalsLogTheirLineAndWriteNothing) {
     std::function<void(SaveSession&)> set_up;
   };
   const Case cases[] = {
+      {"Can't save - the game is quitting", [](SaveSession& s) { s.session.world_abandoned = true; }},
       {"Can't save - is in spectator mode", [](SaveSession& s) { s.session.spectator = true; }},
       {"Can't save - no game is active", [](SaveSession& s) { s.session.current_world.reset(); }},
       {"Can't save - no game is active", [](SaveSession& s) { s.session.level.reset(); }},
