@@ -410,6 +410,8 @@ void gl_model_pass(GlWorldRenderer& renderer, const FrameDescription& frame, con
                                  frame.view_mode,           pass.light.models.scale, pass.mirrored,
                                  &renderer.draw_stop};
   gl_draw_model_passes(targets, renderer.model_draw_items, statistics);
+  // A frame given up draws no view models: the next frame collects its own.
+  if (statistics.given_up) renderer.view_model_draw_items.clear();
 }
 
 void gl_view_model_pass(GlWorldRenderer& renderer, const FrameDescription& frame, const GlViewPass& pass,

@@ -115,7 +115,8 @@ void gl_draw_view_models(const ModelPassTargets& targets, std::vector<ModelDrawI
 
 // Pass 7 of a view of the renderer's map: collects the frame's models (the main view's view
 // models into the renderer's view-model list, drawn by gl_view_model_pass) and draws the
-// ordinary ones. Nothing without map data.
+// ordinary ones. Nothing without map data. When the renderer's stop check gives the frame up,
+// both lists are left empty.
 void gl_model_pass(GlWorldRenderer& renderer, const FrameDescription& frame, const GlViewPass& pass,
                    FrameStatistics& statistics);
 

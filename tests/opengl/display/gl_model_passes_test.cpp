@@ -205,31 +205,49 @@ ModelFile sliding_square_model() {
   return model;
 }
 
-TEST(ModelPassesFrameTest, ATwoFrameModelAndParticlesInAFrameOfTheRoomScene) {
-  test::SoftwareGame game;
+// The room scene with SQUARE.MOD among its files.
+void add_square_room(test::SoftwareGame& game) {
   test::add_room_scene(game);
   game.add_file("SQUARE.MOD", test::write_model_file(sliding_square_model()));
   game.finish();
-  auto settings = std::make_shared<SharedSettings>();
-  settings->borrow_exclusive()->r_mirrors_enabled = false;
-  VB_OPEN_GL_TEST_WINDOW(window, PixelSize{160, 100}, settings);
-  std::unique_ptr<GlWorldRenderer> renderer;
-  {
+}
+
+// The room scene's frame with the square between its frames at `mix`, and a model missing.
+FrameDescription square_room_frame(float mix) {
+  FrameDescription frame = test::room_scene_frame();
+  frame.level_models = {LevelModelEntry{copy_upper_file_name("SQUARE.MOD"), 0}};
+  ModelInstance square;
+  square.model_file = copy_upper_file_name("SQUARE.MOD");
+  square.position = {200, 250, 120};
+  square.frames = FrameBlend{0, 1, mix};
+  ModelInstance missing = square;
+  missing.model_file = copy_upper_file_name("NONE.MOD");
+  frame.models = {square, missing};
+  return frame;
+}
+
+// The room scene with the square, drawn by a renderer of its own into a 160 x 100 window,
+// mirrors off.
+struct ModelPassesFrameTest : ::testing::Test {
+  void SetUp() override {
+    add_square_room(game);
+    settings->borrow_exclusive()->r_mirrors_enabled = false;
+    window = test::open_gl_test_window(PixelSize{160, 100}, settings);
+    if (!window) GTEST_SKIP() << "no OpenGL 3.3 window can be opened here";
     test::CapturedStdout quiet;
     renderer = std::make_unique<GlWorldRenderer>(settings, game.loader, game.log, 1, PixelSize{160, 100});
   }
 
+  test::SoftwareGame game;
+  std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();
+  std::shared_ptr<GlSystemWindow> window;
+  std::unique_ptr<GlWorldRenderer> renderer;
   std::uint32_t held_map = 0;
+};
+
+TEST_F(ModelPassesFrameTest, ATwoFrameModelAndParticlesInAFrameOfTheRoomScene) {
   const auto draw = [&](float mix, RgbaImage& shot) {
-    FrameDescription frame = test::room_scene_frame();
-    frame.level_models = {LevelModelEntry{copy_upper_file_name("SQUARE.MOD"), 0}};
-    ModelInstance square;
-    square.model_file = copy_upper_file_name("SQUARE.MOD");
-    square.position = {200, 250, 120};
-    square.frames = FrameBlend{0, 1, mix};
-    ModelInstance missing = square;
-    missing.model_file = copy_upper_file_name("NONE.MOD");
-    frame.models = {square, missing};
+    FrameDescription frame = square_room_frame(mix);
     frame.particles.resize(2);
     FrameStatistics statistics;
     {
@@ -256,6 +274,38 @@ TEST(ModelPassesFrameTest, ATwoFrameModelAndParticlesInAFrameOfTheRoomScene) {
     if (std::abs(int{first.pixels[i]} - int{second.pixels[i]}) > 8) ++changed;
   }
   EXPECT_GT(changed, 200u);
+}
+
+// A frame whose stop check gives it up at its first model leaves nothing collected behind: the
+// next frame, drawn whole, draws and counts the held square once, as one after a whole frame
+// does.
+TEST_F(ModelPassesFrameTest, AFrameGivenUpLeavesNoModelForTheNextFrame) {
+  FrameDescription frame = square_room_frame(0);
+  ModelInstance held = frame.models.front();
+  held.position = vector_math::add(frame.camera_position, Vec3{40, 0, 0});
+  held.view_model = 1;
+  held.always_visible = 1;
+  frame.models.push_back(held);
+  const auto draw = [&] {
+    test::CapturedStdout quiet;
+    return test::draw_world_frame(*renderer, held_map, *game.loader, *game.log, frame);
+  };
+  const FrameStatistics whole = draw();
+  ASSERT_EQ(whole.visible_models, 2u);
+  const RgbaImage whole_shot = window->take_screenshot();
+
+  int asked = 0;
+  renderer->set_draw_stop([&asked] { return ++asked == 1; });
+  const FrameStatistics given_up = draw();
+  EXPECT_TRUE(given_up.given_up);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(given_up.visible_models, 0u);
+  EXPECT_TRUE(renderer->model_draw_items.empty());
+  EXPECT_TRUE(renderer->view_model_draw_items.empty());
+
+  renderer->set_draw_stop({});
+  EXPECT_EQ(draw(), whole);
+  EXPECT_EQ(window->take_screenshot().pixels, whole_shot.pixels);
 }
 
 }  // namespace
