@@ -42,10 +42,14 @@ FrameStatistics SoftwareSingleThreadWorldRenderer::draw(const FrameDescription& 
   if (!surface || surface->width == 0 || surface->height == 0) return FrameStatistics{};
   const ColourView view{surface->width, surface->height, surface->stride, surface->pixels, surface->length};
   const SubRectPlacement placement{0, 0, surface->width, surface->height};
-  const WorldFrameInputs inputs{settings, *tables_.game_params, tables_.billboards, caustics_frames_,
-                                data.texture_set, data, model_map_, frame, &effects_};
+  DrawingThreadStop stop{stop_};
+  const WorldFrameInputs inputs{settings,  *tables_.game_params, tables_.billboards, caustics_frames_,
+                                data.texture_set, data,          model_map_,         frame,
+                                &effects_, nullptr,              stop_ ? &stop : nullptr};
   prepare_frame_effects(effects_, inputs);
-  return draw_world_subrect(scratch_, inputs, view, placement, map_->visibility);
+  FrameStatistics statistics = draw_world_subrect(scratch_, inputs, view, placement, map_->visibility);
+  statistics.given_up = stop.given_up;
+  return statistics;
 }
 
 }  // namespace vb

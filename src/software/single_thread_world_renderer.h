@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <span>
 #include <vector>
 
@@ -31,8 +32,13 @@ class SoftwareSingleThreadWorldRenderer final : public WorldRenderer {
 
   // Builds the textures, ranges and models of a prepared map; null leaves no map data.
   void load_map(std::shared_ptr<const MapDrawingData> map, std::span<const LevelModelEntry> level_models) override;
-  // Without map data nothing is drawn and the statistics are zero.
+  // Without map data nothing is drawn and the statistics are zero. A frame the stop check gives
+  // up (asked between models) is left half-drawn in the surface, unshown, and comes back marked
+  // given up.
   FrameStatistics draw(const FrameDescription& frame) override;
+  // Asked on the calling thread before each model, as the threaded renderer's workers read
+  // their give-up flag.
+  void set_draw_stop(DrawStop stop) override { stop_ = std::move(stop); }
 
   const SoftwareMapData* map_data() const { return map_ ? map_->data.get() : nullptr; }
   const SoftwareModelMap& model_map() const { return model_map_; }
@@ -53,6 +59,7 @@ class SoftwareSingleThreadWorldRenderer final : public WorldRenderer {
   std::vector<std::uint8_t> caustics_frames_;
   std::optional<MapBlock> map_;
   SoftwareModelMap model_map_;
+  DrawStop stop_;
 };
 
 }  // namespace vb

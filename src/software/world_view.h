@@ -18,6 +18,7 @@
 #include "session/settings.h"
 #include "software/software_map_data.h"
 #include "software/software_model.h"
+#include "video_api/world_renderer.h"
 
 // The records that the sub-rectangle drawing hands to the world view passes.
 namespace vb {
@@ -58,6 +59,13 @@ using BoxPlanes = std::array<ClipPlane, 5>;
 
 struct FrameEffects;
 
+// The stop check of a renderer that draws on the asking thread itself (the single-thread one):
+// asked where the workers read their give-up flag; its yes holds for the rest of the frame.
+struct DrawingThreadStop {
+  const DrawStop& check;
+  bool given_up = false;
+};
+
 // What every pass of a frame reads and nobody changes while the passes run (the threaded
 // renderer's workers read it at once, under its shared state's read lock).
 struct WorldFrameInputs {
@@ -76,11 +84,16 @@ struct WorldFrameInputs {
   // Raised by the thread that waits for the drawing, once the frame is to be given up; the
   // drawing looks at it (relaxed) between models and between phases. None: drawn to the end.
   const std::atomic<bool>* give_up = nullptr;
+  // Or the stop check that the drawing thread asks itself there. None: drawn to the end.
+  DrawingThreadStop* stop = nullptr;
 };
 
 // The frame's drawing has been asked to stop where it is.
 inline bool frame_given_up(const WorldFrameInputs& inputs) {
-  return inputs.give_up != nullptr && inputs.give_up->load(std::memory_order_relaxed);
+  if (inputs.give_up != nullptr) return inputs.give_up->load(std::memory_order_relaxed);
+  if (inputs.stop == nullptr) return false;
+  if (!inputs.stop->given_up) inputs.stop->given_up = inputs.stop->check();
+  return inputs.stop->given_up;
 }
 
 // The main view's and the mirror view's visibility records of one drawing thread.
