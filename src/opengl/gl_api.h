@@ -11,7 +11,7 @@ namespace vb {
 // load_gl_entry_points while a context is current and used by every GL call of this library,
 // on the main thread only. Each row: name, pointer type, whether the code calls it (the
 // others are looked up but never used). The first 67 rows are looked up in this order; the
-// framebuffer status query and the anisotropy limit's come last.
+// framebuffer status query, the anisotropy limit's and the fences come last.
 #define VB_GL_ENTRY_POINTS(X)                                          \
   X(glActiveTexture, PFNGLACTIVETEXTUREPROC, true)                     \
   X(glAttachShader, PFNGLATTACHSHADERPROC, true)                       \
@@ -81,7 +81,10 @@ namespace vb {
   X(glVertexAttribPointer, PFNGLVERTEXATTRIBPOINTERPROC, true)         \
   X(glViewport, PFNGLVIEWPORTPROC, true)                               \
   X(glCheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC, true)   \
-  X(glGetFloatv, PFNGLGETFLOATVPROC, true)
+  X(glGetFloatv, PFNGLGETFLOATVPROC, true)                             \
+  X(glFenceSync, PFNGLFENCESYNCPROC, true)                             \
+  X(glClientWaitSync, PFNGLCLIENTWAITSYNCPROC, true)                   \
+  X(glDeleteSync, PFNGLDELETESYNCPROC, true)
 
 #define VB_GL_DECLARE_ENTRY_POINT(name, type, called) extern type name;
 VB_GL_ENTRY_POINTS(VB_GL_DECLARE_ENTRY_POINT)

@@ -1,6 +1,8 @@
 #include "opengl/gl_model_passes.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "common/f32_math.h"
 #include "opengl/gl_state.h"
@@ -307,6 +309,27 @@ void sort_model_draw_items(std::vector<ModelDrawItem>::iterator first, std::vect
   });
 }
 
+namespace {
+
+// Waits until the driver has passed `fence`, in short slices between which `stop` is asked;
+// false when it said yes first.
+bool wait_for_fence(GLsync fence, const DrawStop& stop) {
+  constexpr GLuint64 kSliceNs = 5'000'000;
+  // Anything but a timeout (passed, or a lost context) ends the wait.
+  while (glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kSliceNs) == GL_TIMEOUT_EXPIRED) {
+    if (stop()) return false;
+  }
+  return true;
+}
+
+// With a stop check, the models reach the driver in batches of this many, each closed by a
+// fence, and a batch waits for the fence two before it: a frame given up leaves the driver at
+// most two batches to draw. The context's release at the game's end waits for what is left,
+// which a software rasterizer otherwise let grow to seconds of a crowd's models.
+constexpr std::size_t kModelsPerFence = 256;
+
+}  // namespace
+
 void gl_draw_model_items(const GlModelCache& models, std::span<const ModelDrawItem> items, const GlProgram& program,
                          const GlTexture* texture_override, bool mirrored, FrameStatistics& statistics,
                          const DrawStop* stop) {
@@ -316,10 +339,24 @@ void gl_draw_model_items(const GlModelCache& models, std::span<const ModelDrawIt
   glUniform1i(gl_uniform_location(program, "fu_texture"), 0);
   glActiveTexture(GL_TEXTURE0);
   const ShortFileName* bound = nullptr;
+  std::array<GLsync, 2> fences{};  // the last two batches', older first
+  std::size_t in_batch = 0;
   for (const ModelDrawItem& item : items) {
     if (stoppable && (*stop)()) {
       statistics.given_up = true;
-      return;
+      break;
+    }
+    if (stoppable && ++in_batch == kModelsPerFence) {
+      in_batch = 0;
+      if (fences[0] != nullptr) {
+        const bool passed = wait_for_fence(fences[0], *stop);
+        glDeleteSync(std::exchange(fences[0], nullptr));
+        if (!passed) {
+          statistics.given_up = true;
+          break;
+        }
+      }
+      fences = {fences[1], glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)};
     }
     const GlModel* model = find_gl_model(models, item.model_name);
     if (model == nullptr) continue;
@@ -334,6 +371,9 @@ void gl_draw_model_items(const GlModelCache& models, std::span<const ModelDrawIt
     draw_model_triangles(*model);
     statistics.visible_models += 1;
     statistics.visible_model_triangles += model->triangle_count;
+  }
+  for (const GLsync fence : fences) {
+    if (fence != nullptr) glDeleteSync(fence);
   }
 }
 

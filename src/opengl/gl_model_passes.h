@@ -98,7 +98,9 @@ struct ModelPassTargets {
 
 // Draws the items with `program` (the `model` program's uniforms): each model's last skin, or
 // `texture_override` when it names a texture. Counts models and their triangles. A `stop` that
-// says yes between two models leaves the rest undrawn and the frame given up.
+// says yes between two models leaves the rest undrawn and the frame given up; with a `stop`,
+// no more than two batches of models are left queued in the driver at any time (see
+// kModelsPerFence), and the waits for them ask it too.
 void gl_draw_model_items(const GlModelCache& models, std::span<const ModelDrawItem> items, const GlProgram& program,
                          const GlTexture* texture_override, bool mirrored, FrameStatistics& statistics,
                          const DrawStop* stop = nullptr);

@@ -35,12 +35,13 @@ struct EntryPoints : ::testing::Test {
 
 TEST_F(EntryPoints, AllAreLookedUpInTheirOrderWithTheStatusAndAnisotropyQueriesLast) {
   EXPECT_EQ(load_gl_entry_points(fake_lookup), std::nullopt);
-  ASSERT_EQ(looked_up.size(), 69u);
+  ASSERT_EQ(looked_up.size(), 72u);
   EXPECT_EQ(looked_up.front(), "glActiveTexture");
   EXPECT_EQ(looked_up[18], "glDebugMessageCallback");
   EXPECT_EQ(looked_up[66], "glViewport");
   EXPECT_EQ(looked_up[67], "glCheckFramebufferStatus");
-  EXPECT_EQ(looked_up.back(), "glGetFloatv");
+  EXPECT_EQ(looked_up[68], "glGetFloatv");
+  EXPECT_EQ(looked_up.back(), "glDeleteSync");
 }
 
 TEST_F(EntryPoints, AMissingFunctionThatIsCalledIsNamed) {
