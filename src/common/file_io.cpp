@@ -239,6 +239,19 @@ void write_standard_error(std::string_view bytes) {
   [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, bytes.data(), bytes.size());
 }
 
+void open_null_on_closed_standard_descriptors() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // Inherited by what the program starts, as the descriptor it stands for would be.
+    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened < 0) return;
+    if (opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
 void take_file_size_limit_as_write_error() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void take_closed_output_as_write_error() { std::signal(SIGPIPE, SIG_IGN); }

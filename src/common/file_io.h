@@ -103,6 +103,12 @@ std::string join_path(std::string_view a, std::string_view b);
 // The directory part of a path; nothing for "" and "/"; "" for a bare name.
 std::optional<std::string> parent_path(std::string_view path);
 
+// For a program's entry, before anything is opened: each of descriptors 0, 1 and 2 that is
+// closed is opened on /dev/null (0 for reading), so that no file or connection the program opens
+// takes its place and receives the lines meant for standard output or error. Without /dev/null
+// the descriptors stay as they are.
+void open_null_on_closed_standard_descriptors();
+
 // For a program's entry: past a file-size limit (ulimit -f) a write then fails with EFBIG and is
 // reported like any other write error, instead of SIGXFSZ ending the process without a word.
 void take_file_size_limit_as_write_error();

@@ -6,6 +6,7 @@
 #include "extractor/disc_tool_main.h"
 
 int main(int argc, char** argv) {
+  vb::open_null_on_closed_standard_descriptors();
   vb::take_file_size_limit_as_write_error();
   vb::take_closed_output_as_write_error();
   vb::detail::take_stop_signals();

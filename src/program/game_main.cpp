@@ -173,6 +173,8 @@ std::int32_t game_main(std::span<const std::string_view> arguments, std::functio
 }
 
 int program_entry(int argc, char** argv) {
+  // A closed standard output or error must not pass to the log or the X connection.
+  open_null_on_closed_standard_descriptors();
   // A save or the settings file past the limit fails with its message; the game goes on.
   take_file_size_limit_as_write_error();
   // A closed terminal or `tee` costs the lines to standard output, not the settings.

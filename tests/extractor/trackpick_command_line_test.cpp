@@ -212,5 +212,35 @@ TEST(TrackpickCommandLine, ClosedOutputCostsNothingButItsLines) {
   }
 }
 
+// Started with standard descriptors closed (`1>&-`, `2>&-`), the run must not take a file it
+// opens for one of them: each line is in the log once, as in a run with all three open, and
+// the disc is extracted byte for byte. With the log unwritable (a directory in its place) the
+// lines to standard output must not go into a file the run extracts.
+TEST(TrackpickCommandLine, ClosedStandardDescriptorsAtTheStartCostNothingButTheirLines) {
+  IsoSource source;
+  source.files = {{"Data/MOVIE.AVI", pattern_bytes(9000, 7)}, {"Data/MAIN.HAL", pattern_bytes(3000, 8)}};
+  const BinCueImage image = make_bin_cue(make_iso_image(source), DataTrackMode::mode1, {{10, 30}, {5, 20}}, "game.bin");
+  const auto extract = [&](const std::vector<int>& closed, bool log_writable) {
+    const TempDir dir;
+    dir.write("game.bin", image.bin);
+    dir.write("game.cue", image.cue);
+    if (!log_writable) std::filesystem::create_directory(dir / "trackpick.log");
+    const ProgramRun run = run_trackpick(dir.path(), {}, {.seconds = 60, .closed_descriptors = closed});
+    EXPECT_EQ(run.exit_status, 0);
+    for (const IsoSourceFile& file : source.files) EXPECT_EQ(file_bytes(dir / file.path), file.contents) << file.path;
+    EXPECT_EQ(file_bytes(dir / "Data/track2.wav"), track_wav_file(image.audio_payloads[0]));
+    EXPECT_EQ(file_bytes(dir / "Data/track3.wav"), track_wav_file(image.audio_payloads[1]));
+    return log_writable ? read_text_file(dir / "trackpick.log") : std::string();
+  };
+  const std::string all_open = extract({}, true);
+  ASSERT_NE(all_open.find("Writing file \"track3.wav\".\n"), std::string::npos) << all_open;
+  for (const std::vector<int>& closed : {std::vector<int>{1}, {2}, {1, 2}, {0, 1, 2}}) {
+    for (const bool log_writable : {true, false}) {
+      SCOPED_TRACE(::testing::PrintToString(closed) + (log_writable ? " closed" : " closed, the log unwritable"));
+      EXPECT_EQ(extract(closed, log_writable), log_writable ? all_open : "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vb::test

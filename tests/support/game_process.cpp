@@ -145,6 +145,7 @@ GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::s
     const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);
     dup2(err, 2);
+    close_descriptors(limits);
     // The program must see SIGINT (and SIGTERM and SIGHUP) as a user would send it, whatever
     // the test runner ignores.
     for (const int number : {SIGINT, SIGTERM, SIGHUP}) ::signal(number, SIG_DFL);

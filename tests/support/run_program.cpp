@@ -45,6 +45,10 @@ bool apply_program_limits(const ProgramLimits& limits) {
   return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
+void close_descriptors(const ProgramLimits& limits) {
+  for (const int fd : limits.closed_descriptors) ::close(fd);
+}
+
 int run_in_child(const std::function<int()>& body, const ProgramLimits& limits) {
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
@@ -70,6 +74,7 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::str
     if (!apply_program_limits(limits)) ::_exit(126);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
+    close_descriptors(limits);
     ::execvp(argv[0], argv.data());
     ::_exit(127);
   }

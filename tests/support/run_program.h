@@ -19,10 +19,14 @@ struct ProgramRun {
 struct ProgramLimits {
   std::optional<std::uint64_t> file_size = {};  // the largest file it may write, in bytes
   std::optional<unsigned> seconds = {};          // the longest it may run: then SIGALRM ends it
+  std::vector<int> closed_descriptors = {};      // closed at its start, as the shell's `1>&-` does
 };
 
 // In a child between fork and exec: applies the limits; false when one cannot be set.
 bool apply_program_limits(const ProgramLimits& limits);
+// In a child just before exec, once its standard descriptors are in place: closes those the
+// limits name.
+void close_descriptors(const ProgramLimits& limits);
 
 // Runs the function in a forked child under the limits and waits for it: the status the function
 // returned (0..255), -1 when the child did not exit normally (e.g. it was still blocked past
