@@ -184,6 +184,41 @@ struct RunOnHugeFile {
   }
 };
 
+// The bytes a process has read so far, as /proc counts them (an ended one too, until it is
+// reaped); 0 once it has been reaped.
+std::uint64_t bytes_read_by(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return 0;
+}
+
+// How far a run had got just after it was signalled, and when it ended.
+struct ProgressAtStop {
+  std::uint64_t signalled = 0;
+  std::uint64_t ended = 0;
+};
+
+// Signals the run and takes its progress then and once it has ended, before it is
+// reaped (so that /proc still shows what it read); then it must have ended with status 255.
+void stop_and_measure(GameProcess& run, const std::function<std::uint64_t()>& progress, ProgressAtStop& at,
+                      int signal = SIGINT) {
+  run.signal(signal);
+  at.signalled = progress();
+  const auto give_up = std::chrono::steady_clock::now() + 30s;
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(run.pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0 &&
+         std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(2ms);
+  }
+  ASSERT_EQ(info.si_pid, run.pid()) << "still running 30 s after the signal";
+  at.ended = progress();
+  EXPECT_EQ(run.wait_for_exit(30s), 255);
+}
+
 // SIGINT, SIGTERM and SIGHUP end the run at once with a line and status 255.
 TEST(TrackpickInterrupt, StopSignalEndsTheRunLeavingOnlyWholeFiles) {
   for (const Huge huge : {Huge::iso_file, Huge::cue_data_track, Huge::cue_audio_track}) {
@@ -192,14 +227,11 @@ TEST(TrackpickInterrupt, StopSignalEndsTheRunLeavingOnlyWholeFiles) {
       SCOPED_TRACE(std::string(name_of(huge)) + ", " + signal_name);
       RunOnHugeFile trackpick(huge);
       ASSERT_TRUE(trackpick.writing_huge_file()) << trackpick.run.output();
-      const auto signalled = std::chrono::steady_clock::now();
-      trackpick.run.signal(signal);
-      // The copy sees the request within a piece; the rest of the bound is a loaded machine's
-      // start of a sanitizer build's exit.
-      const std::optional<int> status = trackpick.run.wait_for_exit(10s);
-      ASSERT_TRUE(status) << "still running after the signal";
-      EXPECT_LT(std::chrono::steady_clock::now() - signalled, 3s);
-      EXPECT_EQ(*status, 255);
+      const pid_t pid = trackpick.run.pid();
+      ProgressAtStop at;
+      ASSERT_NO_FATAL_FAILURE(stop_and_measure(trackpick.run, [pid] { return bytes_read_by(pid); }, at, signal));
+      // The copy sees the request within a piece: gigabytes short of the file's end.
+      EXPECT_LT(at.ended - at.signalled, std::uint64_t{64} << 20) << at.signalled << " bytes read when signalled";
       const std::string expected =
           version_line() + trackpick.disc.lines_before_the_end + "Interrupted by signal " + signal_name + "!\n";
       EXPECT_EQ(trackpick.run.output(), expected);
@@ -285,18 +317,6 @@ void write_disc_with_long_directory(const std::string& path) {
   write_repeating_image(path, head, block, std::uint64_t{kDataBlock} * kBlock + kLongDirectory);
 }
 
-// The bytes a process has read so far, as /proc counts them (an ended one too, until it is
-// reaped); 0 once it has been reaped.
-std::uint64_t bytes_read_by(pid_t pid) {
-  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value) {
-    if (key == "rchar:") return value;
-  }
-  return 0;
-}
-
 // Waits until the run's progress reaches at least the mark; asserts that it got there and still
 // runs.
 void wait_for_progress(GameProcess& run, const std::function<std::uint64_t()>& progress, std::uint64_t mark) {
@@ -306,28 +326,6 @@ void wait_for_progress(GameProcess& run, const std::function<std::uint64_t()>& p
   }
   ASSERT_TRUE(run.running()) << run.output();
   ASSERT_GE(progress(), mark);
-}
-
-// How far a run had got just after it was signalled, and when it ended.
-struct ProgressAtStop {
-  std::uint64_t signalled = 0;
-  std::uint64_t ended = 0;
-};
-
-// Signals the run with SIGINT and takes its progress then and once it has ended, before it is
-// reaped (so that /proc still shows what it read); then it must have ended with status 255.
-void stop_and_measure(GameProcess& run, const std::function<std::uint64_t()>& progress, ProgressAtStop& at) {
-  run.signal(SIGINT);
-  at.signalled = progress();
-  const auto give_up = std::chrono::steady_clock::now() + 30s;
-  siginfo_t info{};
-  while (waitid(P_PID, static_cast<id_t>(run.pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0 &&
-         std::chrono::steady_clock::now() < give_up) {
-    std::this_thread::sleep_for(2ms);
-  }
-  ASSERT_EQ(info.si_pid, run.pid()) << "still running 30 s after the signal";
-  at.ended = progress();
-  EXPECT_EQ(run.wait_for_exit(30s), 255);
 }
 
 // A disc whose volume descriptors go on without a set terminator for kLongDescriptorRun bytes:
