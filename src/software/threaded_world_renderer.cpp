@@ -190,9 +190,10 @@ FrameStatistics SoftwareThreadedWorldRenderer::draw(const FrameDescription& fram
   }
   FrameStatistics result;
   if (given_up) {
+    result = worker_statistics();
     result.given_up = true;
-  } else {
-    copy_to_window(result);
+  } else if (copy_to_window()) {
+    result = worker_statistics();
   }
   times_ = DrawingThreadTimes{released - start, finished - released, wall_clock_ns() - finished};
   return result;
@@ -220,15 +221,16 @@ bool SoftwareThreadedWorldRenderer::wait_for_workers() {
   return given_up;
 }
 
-void SoftwareThreadedWorldRenderer::copy_to_window(FrameStatistics& result) {
+bool SoftwareThreadedWorldRenderer::copy_to_window() {
   const std::optional<SurfacePixels> surface = window_->surface();
-  if (!surface) return;
+  if (!surface) return false;
   {
     std::shared_lock lock(shared_->lock);
-    if (surface->width != shared_->renderer_size.width || surface->height != shared_->renderer_size.height) return;
+    if (surface->width != shared_->renderer_size.width || surface->height != shared_->renderer_size.height) {
+      return false;
+    }
   }
   const bool borders = settings_->borrow()->r_debug_software_mode_show_thread_subrect_borders;
-  FrameStatistics sum;
   for (const WorkerHandle& worker : workers_) {
     const RenderThreadRecord& record = *worker.record;
     std::shared_lock lock(record.lock);
@@ -246,9 +248,17 @@ void SoftwareThreadedWorldRenderer::copy_to_window(FrameStatistics& result) {
         surface->row(record.y + r)[record.x + wc - 1] = kBorderColour;
       }
     }
-    sum = sum + record.statistics;
   }
-  result = sum;
+  return true;
+}
+
+FrameStatistics SoftwareThreadedWorldRenderer::worker_statistics() const {
+  FrameStatistics sum;
+  for (const WorkerHandle& worker : workers_) {
+    std::shared_lock lock(worker.record->lock);
+    sum = sum + worker.record->statistics;
+  }
+  return sum;
 }
 
 }  // namespace vb

@@ -107,7 +107,8 @@ class SoftwareThreadedWorldRenderer final : public WorldRenderer {
   // leaves no map data.
   void load_map(std::shared_ptr<const MapDrawingData> map, std::span<const LevelModelEntry> level_models) override;
   // Without map data the workers are not released and the statistics are zero. A frame the
-  // stop check gives up shows nothing and comes back marked given up. A window surface whose
+  // stop check gives up shows nothing and comes back marked given up, with the counters of what
+  // the workers drew before they stopped. A window surface whose
   // size is no longer the renderer's shows nothing of the frame and gives zero statistics.
   // Otherwise the statistics are the sum of the workers'.
   FrameStatistics draw(const FrameDescription& frame) override;
@@ -128,7 +129,11 @@ class SoftwareThreadedWorldRenderer final : public WorldRenderer {
     std::thread thread;
   };
 
-  void copy_to_window(FrameStatistics& result);
+  // Copies the workers' rectangles into the window; false when its surface is gone or no longer
+  // the renderer's size.
+  bool copy_to_window();
+  // The sum of what the workers drew last.
+  FrameStatistics worker_statistics() const;
   // Waits until every worker is done with the frame; true when the stop check gave it up.
   bool wait_for_workers();
 

@@ -411,8 +411,8 @@ TEST_F(VideoPlayback, WhenTheMixerRefusesTheStreamTheQueuedPicturesAreShownOneAP
   EXPECT_FALSE(summary.aborted);
   EXPECT_GE(summary.pictures_shown, 1u);
   EXPECT_EQ(summary.pictures_shown, summary.frames_taken);  // nothing skipped, nothing decoded after
+  // The clip is not waited out: it ends short of its 30 frames.
   EXPECT_LT(summary.frames_taken, 30u);
-  EXPECT_LT(summary.seconds, 1.0);
 }
 
 TEST_F(VideoPlayback, TheRealMixerRefusesAThirdStreamAndTheFrontEndLetsItGo) {

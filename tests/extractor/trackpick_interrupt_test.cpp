@@ -184,6 +184,41 @@ struct RunOnHugeFile {
   }
 };
 
+// The bytes a process has read so far, as /proc counts them (an ended one too, until it is
+// reaped); 0 once it has been reaped.
+std::uint64_t bytes_read_by(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return 0;
+}
+
+// How far a run had got just after it was signalled, and when it ended.
+struct ProgressAtStop {
+  std::uint64_t signalled = 0;
+  std::uint64_t ended = 0;
+};
+
+// Signals the run and takes its progress then and once it has ended, before it is
+// reaped (so that /proc still shows what it read); then it must have ended with status 255.
+void stop_and_measure(GameProcess& run, const std::function<std::uint64_t()>& progress, ProgressAtStop& at,
+                      int signal = SIGINT) {
+  run.signal(signal);
+  at.signalled = progress();
+  const auto give_up = std::chrono::steady_clock::now() + 30s;
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(run.pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0 &&
+         std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(2ms);
+  }
+  ASSERT_EQ(info.si_pid, run.pid()) << "still running 30 s after the signal";
+  at.ended = progress();
+  EXPECT_EQ(run.wait_for_exit(30s), 255);
+}
+
 // SIGINT, SIGTERM and SIGHUP end the run at once with a line and status 255.
 TEST(TrackpickInterrupt, StopSignalEndsTheRunLeavingOnlyWholeFiles) {
   for (const Huge huge : {Huge::iso_file, Huge::cue_data_track, Huge::cue_audio_track}) {
@@ -192,14 +227,11 @@ TEST(TrackpickInterrupt, StopSignalEndsTheRunLeavingOnlyWholeFiles) {
       SCOPED_TRACE(std::string(name_of(huge)) + ", " + signal_name);
       RunOnHugeFile trackpick(huge);
       ASSERT_TRUE(trackpick.writing_huge_file()) << trackpick.run.output();
-      const auto signalled = std::chrono::steady_clock::now();
-      trackpick.run.signal(signal);
-      // The copy sees the request within a piece; the rest of the bound is a loaded machine's
-      // start of a sanitizer build's exit.
-      const std::optional<int> status = trackpick.run.wait_for_exit(10s);
-      ASSERT_TRUE(status) << "still running after the signal";
-      EXPECT_LT(std::chrono::steady_clock::now() - signalled, 3s);
-      EXPECT_EQ(*status, 255);
+      const pid_t pid = trackpick.run.pid();
+      ProgressAtStop at;
+      ASSERT_NO_FATAL_FAILURE(stop_and_measure(trackpick.run, [pid] { return bytes_read_by(pid); }, at, signal));
+      // The copy sees the request within a piece: gigabytes short of the file's end.
+      EXPECT_LT(at.ended - at.signalled, std::uint64_t{64} << 20) << at.signalled << " bytes read when signalled";
       const std::string expected =
           version_line() + trackpick.disc.lines_before_the_end + "Interrupted by signal " + signal_name + "!\n";
       EXPECT_EQ(trackpick.run.output(), expected);
@@ -285,17 +317,6 @@ void write_disc_with_long_directory(const std::string& path) {
   write_repeating_image(path, head, block, std::uint64_t{kDataBlock} * kBlock + kLongDirectory);
 }
 
-// The bytes a process has read so far, as /proc counts them; 0 once it has ended.
-std::uint64_t bytes_read_by(pid_t pid) {
-  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value) {
-    if (key == "rchar:") return value;
-  }
-  return 0;
-}
-
 // Waits until the run's progress reaches at least the mark; asserts that it got there and still
 // runs.
 void wait_for_progress(GameProcess& run, const std::function<std::uint64_t()>& progress, std::uint64_t mark) {
@@ -307,17 +328,6 @@ void wait_for_progress(GameProcess& run, const std::function<std::uint64_t()>& p
   ASSERT_GE(progress(), mark);
 }
 
-// Signals the run with SIGINT: it must end within a second, with status 255.
-void expect_prompt_stop(GameProcess& run) {
-  const auto signalled = std::chrono::steady_clock::now();
-  run.signal(SIGINT);
-  const std::optional<int> status = run.wait_for_exit(30s);
-  const auto took = std::chrono::steady_clock::now() - signalled;
-  ASSERT_TRUE(status) << "still running after the signal";
-  EXPECT_LT(took, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
-  EXPECT_EQ(*status, 255);
-}
-
 // A disc whose volume descriptors go on without a set terminator for kLongDescriptorRun bytes:
 // boot records, which the scan passes over, one after another.
 constexpr std::uint64_t kLongDescriptorRun = std::uint64_t{1} << 30;
@@ -327,7 +337,7 @@ void write_disc_with_endless_descriptors(const std::string& path) {
 }
 
 // A stop asked for while the image is read, be it a long directory or a long run of volume
-// descriptors, ends the run as promptly as one during a copy.
+// descriptors, ends the read where it is, and the run says it was interrupted.
 TEST(TrackpickInterrupt, StopSignalEndsALongReadOfTheImage) {
   struct Case {
     const char* name;
@@ -340,9 +350,14 @@ TEST(TrackpickInterrupt, StopSignalEndsALongReadOfTheImage) {
     dir.make_dir("disc");
     ASSERT_NO_FATAL_FAILURE(c.write_disc(dir / "disc/long.iso"));
     GameProcess run(trackpick_command({"disc/long.iso"}), dir.path(), {});
+    const auto bytes_read = [&run] { return bytes_read_by(run.pid()); };
     // Well past whatever the program's start reads, and far from the end of the read.
-    ASSERT_NO_FATAL_FAILURE(wait_for_progress(run, [&] { return bytes_read_by(run.pid()); }, 16u << 20));
-    ASSERT_NO_FATAL_FAILURE(expect_prompt_stop(run));
+    ASSERT_NO_FATAL_FAILURE(wait_for_progress(run, bytes_read, 16u << 20));
+    ProgressAtStop at;
+    ASSERT_NO_FATAL_FAILURE(stop_and_measure(run, bytes_read, at));
+    // The read looks at the stop before each record or descriptor: it ends within a few windows
+    // of the image, hundreds of megabytes short of the end.
+    EXPECT_LT(at.ended - at.signalled, std::uint64_t{64} << 20) << at.signalled << " bytes read when signalled";
     const std::string expected = version_line() + kIsoNote +
                                  "Failed to parse ISO file \"disc/long.iso\"! Error: interrupted\n"
                                  "Interrupted by signal SIGINT!\n";
@@ -384,8 +399,12 @@ TEST(TrackpickInterrupt, StopSignalIsAnsweredBetweenFiles) {
   dir.write("disc/many.iso", iso_with_many_empty_files());
   GameProcess run(trackpick_command({"disc/many.iso"}), dir.path(), {});
   constexpr std::size_t kWritten = 2000;
-  ASSERT_NO_FATAL_FAILURE(wait_for_progress(run, [&] { return entry_count(dir / "Data"); }, kWritten));
-  ASSERT_NO_FATAL_FAILURE(expect_prompt_stop(run));
+  const auto files = [&dir] { return std::uint64_t{entry_count(dir / "Data")}; };
+  ASSERT_NO_FATAL_FAILURE(wait_for_progress(run, files, kWritten));
+  ProgressAtStop at;
+  ASSERT_NO_FATAL_FAILURE(stop_and_measure(run, files, at));
+  // The file being written when the signal came, at most, follows it.
+  EXPECT_LE(at.ended, at.signalled + 1);
   // Stopped somewhere after kWritten files; the lines name those it wrote.
   const std::set<std::string> written = names_in(dir / "Data");
   ASSERT_GE(written.size(), kWritten);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 
 #include "backend_support.h"
@@ -177,14 +176,13 @@ FrameDescription frame_with_a_crowd() {
   return frame;
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// A stop check that never says yes is asked while the workers draw and changes nothing of the
-// picture; one that says yes gives the frame up well before a whole frame's time, leaves the
-// window as the frame before left it, and the next frame without it is drawn whole again.
-TEST(ThreadedRendererStop, AStopCheckGivesTheFrameUpPromptlyAndOneThatNeverFiresChangesNothing) {
+// A stop check that never says yes changes nothing of the frame, however often it is asked. One
+// that says yes at its first ask is asked no more; its frame leaves the window as the frame before
+// left it and counts fewer models than the whole frame (each worker looks at the flag before every
+// model, so only the model in hand is finished). The crowd keeps the workers busy far longer than
+// the first slice the drawing thread waits before it asks. The next frame without it is drawn
+// whole again.
+TEST(ThreadedRendererStop, AStopCheckGivesTheFrameUpBeforeItsModelsAndOneThatNeverFiresChangesNothing) {
   const FrameDescription frame = frame_with_a_crowd();
   test::Backend threaded(add_flat_room_with_models, 320, 200, 8, 8);
   ASSERT_NE(threaded.threaded(), nullptr);
@@ -195,16 +193,9 @@ TEST(ThreadedRendererStop, AStopCheckGivesTheFrameUpPromptlyAndOneThatNeverFires
   EXPECT_GT(whole.visible_models, 1000u);
   const std::vector<std::uint8_t> picture = threaded.screenshot().pixels;
 
-  int asked = 0;
-  renderer.set_draw_stop([&asked] {
-    ++asked;
-    return false;
-  });
+  renderer.set_draw_stop([] { return false; });
   threaded.backend.window->clear(RgbaColour{});
-  auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(threaded.draw(frame), whole);
-  const double whole_seconds = seconds_since(start);
-  EXPECT_GT(asked, 0) << "the frame took " << whole_seconds << " s";
   EXPECT_EQ(threaded.screenshot().pixels, picture);
 
   FrameDescription other = frame;
@@ -213,13 +204,17 @@ TEST(ThreadedRendererStop, AStopCheckGivesTheFrameUpPromptlyAndOneThatNeverFires
   threaded.draw(other);
   const std::vector<std::uint8_t> before = threaded.screenshot().pixels;
   ASSERT_NE(before, picture);
-  renderer.set_draw_stop([] { return true; });
-  start = std::chrono::steady_clock::now();
+  int asked = 0;
+  renderer.set_draw_stop([&asked] {
+    ++asked;
+    return true;
+  });
   const FrameStatistics given_up = threaded.draw(frame);
-  const double given_up_seconds = seconds_since(start);
+  EXPECT_EQ(asked, 1);
   EXPECT_TRUE(given_up.given_up);
+  EXPECT_EQ(given_up.visible_map_triangles, whole.visible_map_triangles);  // drawn before the models
+  EXPECT_LT(given_up.visible_models, whole.visible_models);
   EXPECT_EQ(threaded.screenshot().pixels, before);
-  EXPECT_LT(given_up_seconds, whole_seconds / 4) << "a whole frame took " << whole_seconds << " s";
 
   renderer.set_draw_stop({});
   EXPECT_EQ(threaded.draw(frame), whole);

@@ -22,6 +22,7 @@
 #include "game_files/bmp_writer.h"
 #include "game_files/game_directory_builder.h"
 #include "game_files/map_files_writer.h"
+#include "game_files/model_writer.h"
 #include "game_files/software_game.h"
 #include "game_files/temp_dir.h"
 #include "program/command_line.h"
@@ -445,14 +446,14 @@ std::uint64_t helper_threads_cpu(pid_t pid) {
   return sum;
 }
 
-// Waits until the process's other threads have together used a tenth of a second of CPU more
-// than when the wait began; false after the timeout or once it has ended.
-bool wait_for_helper_threads_busy(pid_t pid, std::chrono::seconds timeout) {
+// Waits until the process's other threads have used a tenth of a second of CPU in all since it
+// began; false after the timeout or once it has ended. Counted from the start, not from the
+// first look, so that drawing done before the look counts.
+bool wait_for_helper_threads_cpu(pid_t pid, std::chrono::seconds timeout) {
   const std::uint64_t ticks_per_second = static_cast<std::uint64_t>(sysconf(_SC_CLK_TCK));
-  const std::uint64_t start = helper_threads_cpu(pid);
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < end && kill(pid, 0) == 0) {
-    if (helper_threads_cpu(pid) >= start + ticks_per_second / 10) return true;
+    if (helper_threads_cpu(pid) >= ticks_per_second / 10) return true;
     std::this_thread::sleep_for(5ms);
   }
   return false;
@@ -501,11 +502,13 @@ class CrowdQuit : public ::testing::TestWithParam<CrowdQuitCase> {};
 // from the menu is (the settings written), and the game ends with status 0.
 TEST_P(CrowdQuit, IsAnsweredPromptlyHoweverTheTroopersCrowd) {
   const CrowdQuitCase& c = GetParam();
-  // A window as large as the screen draws the crowd slowly enough for a frame to hold a quit up.
+  // A window as large as the screen, drawn by two threads, draws the crowd slowly enough for a
+  // frame to hold a quit up.
   std::string settings = kTestSettings;
   if (c.in_the_first_frame) {
     settings = test_settings_with("r_screen_height 480", "r_screen_height 768");
     settings.replace(settings.find("r_screen_width 640"), 18, "r_screen_width 1024");
+    settings += "r_software_mode_num_threads 2\n";
   }
   if (c.opengl) settings.replace(settings.find("r_mode Software"), 15, "r_mode OpenGL");
   // Mesa's rasterizer then draws on threads of its own, which show when the frame is drawn.
@@ -520,21 +523,24 @@ TEST_P(CrowdQuit, IsAnsweredPromptlyHoweverTheTroopersCrowd) {
                                  static_cast<std::int16_t>(spot[2])});
   }
   run.demo.write("ZPOZ01.ANT", write_zpoz_ant(crowd.zpoz()));
+  // Troopers of 1,728 triangles each in place of the demo's 84: the frame's cost is in its
+  // models, and drawn to its end it takes the software renderer several times the bound.
+  if (c.in_the_first_frame && !c.opengl) {
+    run.demo.write(demo::kTrooperModel, write_model_file(make_box_model(20, 12, 3)));
+  }
   run.arguments.pop_back();
   if (!c.behind_menu) run.arguments.insert(run.arguments.end(), {"--map", "1"});
   run.start_again();
   ASSERT_TRUE(run.game->wait_for_output("On map 1 with skill", 60s)) << run.game->output();
   if (c.in_the_first_frame) {
     // The first frame comes before any tick, and only its drawing keeps threads other than
-    // the main one busy.
-    ASSERT_TRUE(wait_for_helper_threads_busy(run.game->pid(), 60s)) << run.game->output();
+    // the main one busy: until then they have used next to nothing, and the frame lasts long
+    // past the look.
+    ASSERT_TRUE(wait_for_helper_threads_cpu(run.game->pid(), 60s)) << run.game->output();
   } else if (c.behind_menu) {
-    // The loading screen gives way to the first frame, drawn before any tick: the next frame's
-    // ticks are under way once it shows.
-    const std::vector<unsigned char> loading = run.display.screenshot();
-    ASSERT_TRUE(run.screenshot_when([&loading](const std::vector<unsigned char>& screen) { return screen != loading; },
-                                    60s))
-        << run.game->output();
+    // The first frame, drawn before any tick, shows the hall's bricks around the menu and stays
+    // until the next: the next frame's ticks are under way once it shows.
+    ASSERT_TRUE(run.wait_for_level()) << run.game->output();
   }
   const std::string quit_line = "Save settings into file \"test.cfg\"";
   ASSERT_EQ(run.game->output().find(quit_line), std::string::npos);
