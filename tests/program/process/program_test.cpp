@@ -460,7 +460,7 @@ bool wait_for_helper_threads_cpu(pid_t pid, std::chrono::seconds timeout) {
 }
 
 // How a test asks the game to end.
-enum class QuitBy { sigint, sighup, close_button };
+enum class QuitBy { sigint, sighup, sigterm, close_button };
 
 // The close button of the game's first window; false when it has none.
 bool press_close_button(const DemoRun& run) {
@@ -548,6 +548,7 @@ TEST_P(CrowdQuit, IsAnsweredPromptlyHoweverTheTroopersCrowd) {
   switch (c.quit) {
     case QuitBy::sigint: run.game->signal(SIGINT); break;
     case QuitBy::sighup: run.game->signal(SIGHUP); break;
+    case QuitBy::sigterm: run.game->signal(SIGTERM); break;
     case QuitBy::close_button: ASSERT_TRUE(press_close_button(run)) << "the game has no window"; break;
   }
   while (run.game->output().find(quit_line) == std::string::npos && run.game->running() &&
@@ -587,7 +588,9 @@ INSTANTIATE_TEST_SUITE_P(
         CrowdQuitCase{"CloseButtonWhileTheFirstFrameOfAHallFullInViewIsDrawn", hall_grid_in_view(), true,
                       QuitBy::close_button, true},
         CrowdQuitCase{"SigintWhileTheFirstOpenGLFrameOfAHallFullInViewIsDrawn", hall_grid_in_view(), true,
-                      QuitBy::sigint, true, true, std::min<std::chrono::nanoseconds>(kQuitAnswerBound, 2s)}),
+                      QuitBy::sigint, true, true, std::min<std::chrono::nanoseconds>(kQuitAnswerBound, 2s)},
+        CrowdQuitCase{"SigtermWhileTheFirstOpenGLFrameOfACrowdOnOneSpotIsDrawn", {{448, 256, demo::kFloor}}, true,
+                      QuitBy::sigterm, true, true, std::min<std::chrono::nanoseconds>(kQuitAnswerBound, 2s)}),
     [](const ::testing::TestParamInfo<CrowdQuitCase>& info) { return info.param.name; });
 
 }  // namespace
