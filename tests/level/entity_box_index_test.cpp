@@ -185,7 +185,9 @@ TEST(EntityBoxIndex, ARemovedBoxIsOfferedNoMore) {
     });
     for (const std::uint32_t i : offered) {
       EXPECT_LT(i, boxes.size()) << "an index past the list's end";
-      if (i < boxes.size()) EXPECT_NE(boxes[i].owner, gone.owner) << "the removed box offered";
+      if (i < boxes.size()) {
+        EXPECT_NE(boxes[i].owner, gone.owner) << "the removed box offered";
+      }
     }
   }
 }
