@@ -12,7 +12,8 @@
 // with the goal lines of the 100-actor tick's CPU time and the 16,384-actor one's. Last, the
 // demo's first map, with the index and without, and its goal line; and the map with 2,000 and
 // 16,384 troopers on one spot, with the index and without; and 16,384 alerted troopers in 1 to 256
-// equal spots, with the index and without.
+// equal spots, with the index and without, beside the index's queries alone on 16,384 boxes so
+// clustered.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
