@@ -11,20 +11,26 @@
 // up to 16,384 alerted actors, with the sweeps' entity box index and without. The output ends
 // with the goal lines of the 100-actor tick's CPU time and the 16,384-actor one's. Last, the
 // demo's first map, with the index and without, and its goal line; and the map with 2,000 and
-// 16,384 troopers on one spot, with the index and without.
+// 16,384 troopers on one spot, with the index and without; and 16,384 alerted troopers in 1 to 256
+// equal spots, with the index and without, beside the index's queries alone on 16,384 boxes so
+// clustered.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/box_separation.h"
 #include "data/console_log.h"
 #include "demo_entities.h"
 #include "demo_game.h"
@@ -32,7 +38,9 @@
 #include "game_files/temp_dir.h"
 #include "level_start/level_start.h"
 #include "level_start/level_start_audio.h"
+#include "level/entity_box_index.h"
 #include "level/navigation_build.h"
+#include "level/ray_queries.h"
 #include "level/sweep_plane_caches.h"
 #include "load_average.h"
 #include "support/actor_arenas.h"
@@ -486,6 +494,152 @@ void BM_DemoFirstMapTick(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoFirstMapTick)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// Where spot `spot` of `spots` lies on a grid over the demo's hall and arena, a floor of
+// 1536 x 512: three columns across x for one across y.
+std::pair<float, float> spot_place(std::size_t spot, std::size_t spots) {
+  const auto across = static_cast<std::size_t>(std::ceil(std::sqrt(3.0 * static_cast<double>(spots))));
+  const std::size_t rows = (spots + across - 1) / across;
+  const auto length = static_cast<float>(demo::kArena.max[0] - demo::kHall.min[0]);
+  const auto width = static_cast<float>(demo::kHall.max[1] - demo::kHall.min[1]);
+  return {(static_cast<float>(spot % across) + 0.5f) * length / static_cast<float>(across),
+          (static_cast<float>(spot / across) + 0.5f) * width / static_cast<float>(rows)};
+}
+
+// The entity boxes' queries alone, as a crowd's tick asks them: 16,384 boxes of 32 x 32 x 56 in
+// `spots` equal groups placed as the clustered troopers, the list in the order of the groups
+// (as the tick leaves it after every actor's box went to its end, shuffled with seed 3). Each
+// box asks once what a move of 8 along x meets (the sweeps' query; the visit tests separation
+// as the sweep does) and whether a box lies between it and a point in the hall (the sight
+// test, with its ray test), at the boxes' height and, for one box in 64, over their heads. CPU
+// time per round of queries, through the index and by walking the list; the line gives both
+// side by side.
+void BM_ClusteredIndexQueries(benchmark::State& state) {
+  const auto spots = static_cast<std::size_t>(state.range(0));
+  constexpr std::size_t kBoxes = 16384;
+  std::vector<EntityBox> boxes;
+  for (std::size_t i = 0; i < kBoxes; ++i) {
+    const auto [x, y] = spot_place(i * spots / kBoxes, spots);
+    boxes.push_back(EntityBox{{x - 16, y - 16, 200}, {x + 16, y + 16, 256}, static_cast<std::uint32_t>(i)});
+  }
+  std::shuffle(boxes.begin(), boxes.end(), std::mt19937(3));
+  EntityBoxIndex index;
+  index.rebuild(boxes);
+  // A clear sight tries every box the index offers, or every box: one box in 64 looks.
+  constexpr std::size_t kClearStride = 64;
+  std::size_t met = 0, seen = 0;
+  const auto round = [&](bool indexed) {
+    for (const EntityBox& mover : boxes) {
+      const Box3 query{mover.min[0], mover.min[1], mover.min[2], mover.max[0] + 8, mover.max[1], mover.max[2]};
+      const SeparatedFrom separated(query);
+      const auto visit = [&](std::uint32_t i) { met += !separated(boxes[i].min, boxes[i].max); };
+      if (indexed) {
+        index.for_each_candidate(boxes, query, visit);
+      } else {
+        for (std::uint32_t i = 0; i < boxes.size(); ++i) visit(i);
+      }
+    }
+  };
+  // From the player's eye to each box's eye, as test_sight looks: at the boxes' height, where
+  // the crowds block the sight, and over their heads (z grows downward), where nothing does.
+  const auto sight = [&](bool indexed, float height, std::size_t stride) {
+    const Vec3 target{128, 256, height};
+    for (std::size_t k = 0; k < boxes.size(); k += stride) {
+      const EntityBox& looker = boxes[k];
+      const Vec3 eye{looker.min[0] + 16, looker.min[1] + 16, height};
+      const Vec3 d{eye[0] - target[0], eye[1] - target[1], eye[2] - target[2]};
+      const auto blocks = [&](std::uint32_t i) {
+        if (boxes[i].owner == looker.owner) return false;
+        const RayBoxHit hit = ray_box_intersect(target, d, make_box(boxes[i].min, boxes[i].max));
+        return hit.hit && hit.entry <= 1.0f && hit.exit >= 0.0f;
+      };
+      bool blocked = false;
+      if (indexed) {
+        blocked = index.any_candidate_along(boxes, target, eye, blocks);
+      } else {
+        for (std::uint32_t i = 0; i < boxes.size() && !blocked; ++i) blocked = blocks(i);
+      }
+      seen += !blocked;
+    }
+  };
+  std::vector<double> sweep_us[2], blocked_us[2], clear_us[2];
+  const auto timed = [](std::vector<double>& times, auto&& run) {
+    const double start = thread_cpu_us();
+    run();
+    times.push_back(thread_cpu_us() - start);
+  };
+  for (auto _ : state) {
+    for (const bool indexed : {true, false}) {
+      timed(sweep_us[indexed], [&] { round(indexed); });
+      timed(blocked_us[indexed], [&] { sight(indexed, 210, 1); });
+      timed(clear_us[indexed], [&] { sight(indexed, 150, kClearStride); });
+    }
+  }
+  const auto median = [](const std::vector<double>& times) { return percentile(times, 0.5); };
+  std::printf("clustered boxes, %zu spots: sweeps index %.0f us, walk %.0f us; sight blocked index %.0f us, "
+              "walk %.0f us; sight clear index %.0f us, walk %.0f us\n",
+              spots, median(sweep_us[1]), median(sweep_us[0]), median(blocked_us[1]), median(blocked_us[0]),
+              median(clear_us[1]), median(clear_us[0]));
+  std::fflush(stdout);
+  state.counters["sweeps_index_over_walk"] = median(sweep_us[1]) / median(sweep_us[0]);
+  state.counters["sight_blocked_index_over_walk"] = median(blocked_us[1]) / median(blocked_us[0]);
+  state.counters["sight_clear_index_over_walk"] = median(clear_us[1]) / median(clear_us[0]);
+  state.counters["met"] = static_cast<double>(met);
+  state.counters["seen"] = static_cast<double>(seen);
+  state.SetLabel("load " + load_average());
+}
+BENCHMARK(BM_ClusteredIndexQueries)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(256)
+    ->Arg(4096)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// The demo's first map's world with its actors made up to `actors` by copies of its trooper, in
+// `spots` equal groups: one group stands where the trooper stands, more stand on a grid over the
+// hall and the arena. `alerted`: the copies know where the player stands. Empty (with the
+// benchmark skipped) when the map has no trooper.
+std::optional<WorldState> demo_troopers(benchmark::State& state, const GameSession& session, std::size_t actors,
+                                        std::size_t spots, bool alerted) {
+  WorldState crowded = *session.current_world;
+  const auto trooper = std::find_if(crowded.actors.begin(), crowded.actors.end(),
+                                    [](const ActorState& actor) { return actor.description == demo::kTrooper; });
+  if (trooper == crowded.actors.end()) {
+    state.SkipWithError("the demo's first map has no trooper");
+    return std::nullopt;
+  }
+  ActorState copy = *trooper;
+  copy.box_index = kNoIndex;
+  if (alerted) {
+    copy.alerted = 1;
+    copy.target = kPlayerOwner;
+    copy.last_seen = crowded.player.position;
+  }
+  const std::size_t first = crowded.actors.size();
+  while (crowded.actors.size() < actors) {
+    const std::size_t spot = (crowded.actors.size() - first) * spots / (actors - first);
+    if (spots > 1) {
+      const auto [x, y] = spot_place(spot, spots);
+      copy.position = {x, y, trooper->position[2]};
+    }
+    crowded.actors.push_back(copy);
+    update_operation_geometry(*session.level->entities, static_cast<std::uint32_t>(crowded.actors.size() - 1), crowded);
+  }
+  return crowded;
+}
+
+// Ticks `world` once on the demo session's level; the tick's CPU time.
+double demo_tick_cpu_us(GameSession& session, WorldState& world, EntitySweeps sweeps) {
+  const double start = thread_cpu_us();
+  world_tick(session.resources, *session.level, PlayerCommand{}, world, session.navigation.route_search, sweeps);
+  return thread_cpu_us() - start;
+}
+
 // The demo's first map with its actors made up to `actors` by copies of its trooper, all where
 // it stands: every box lies in one column of the index, and every sweep meets every box. The
 // tick's median CPU time with the index (1) and walking the boxes (0), and the index's over the
@@ -496,30 +650,14 @@ void BM_OneSpotTick(benchmark::State& state) {
   const EntitySweeps sweeps = state.range(2) != 0 ? EntitySweeps::indexed : EntitySweeps::walk_all;
   DemoFirstMap demo(state);
   if (!demo.started) return;
-  GameSession& session = demo.session;
-  WorldState crowded = *session.current_world;
-  const auto trooper = std::find_if(crowded.actors.begin(), crowded.actors.end(),
-                                    [](const ActorState& actor) { return actor.description == demo::kTrooper; });
-  if (trooper == crowded.actors.end()) {
-    state.SkipWithError("the demo's first map has no trooper");
-    return;
-  }
-  ActorState copy = *trooper;
-  copy.box_index = kNoIndex;
-  while (crowded.actors.size() < actors) {
-    crowded.actors.push_back(copy);
-    update_operation_geometry(*session.level->entities, static_cast<std::uint32_t>(crowded.actors.size() - 1), crowded);
-  }
+  const std::optional<WorldState> crowded = demo_troopers(state, demo.session, actors, 1, false);
+  if (!crowded) return;
   std::vector<double> tick_cpu_us;
   for (auto _ : state) {
-    WorldState world = crowded;
-    for (int t = 0; t < ticks; ++t) {
-      const double start = thread_cpu_us();
-      world_tick(session.resources, *session.level, PlayerCommand{}, world, session.navigation.route_search, sweeps);
-      tick_cpu_us.push_back(thread_cpu_us() - start);
-    }
+    WorldState world = *crowded;
+    for (int t = 0; t < ticks; ++t) tick_cpu_us.push_back(demo_tick_cpu_us(demo.session, world, sweeps));
   }
-  state.counters["boxes"] = static_cast<double>(crowded.entity_boxes.size());
+  state.counters["boxes"] = static_cast<double>(crowded->entity_boxes.size());
   state.counters["tick_cpu_median_us"] = percentile(tick_cpu_us, 0.5);
   state.SetLabel("load " + load_average());
 }
@@ -528,6 +666,46 @@ BENCHMARK(BM_OneSpotTick)
     ->Args({2000, 20, 0})
     ->Args({16384, 3, 1})
     ->Args({16384, 3, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// 16,384 alerted troopers on the demo's first map in `spots` equal groups, ticked with the
+// entity box index and walking the boxes, from the same world and in turn: prints each's median
+// tick CPU time. The fewer the spots the more boxes each sweep meets and the slower a tick (one spot:
+// tens of seconds), so few spots tick once or twice. Arguments: spots, ticks.
+void BM_Clustered(benchmark::State& state) {
+  const auto spots = static_cast<std::size_t>(state.range(0));
+  const auto ticks = static_cast<int>(state.range(1));
+  DemoFirstMap demo(state);
+  if (!demo.started) return;
+  const std::optional<WorldState> crowded = demo_troopers(state, demo.session, 16384, spots, true);
+  if (!crowded) return;
+  // Ticked in turn, so that both meet the same load.
+  std::vector<double> indexed_us, walked_us;
+  for (auto _ : state) {
+    WorldState indexed = *crowded, walked = *crowded;
+    for (int t = 0; t < ticks; ++t) {
+      indexed_us.push_back(demo_tick_cpu_us(demo.session, indexed, EntitySweeps::indexed));
+      walked_us.push_back(demo_tick_cpu_us(demo.session, walked, EntitySweeps::walk_all));
+    }
+  }
+  const double index_us = percentile(indexed_us, 0.5), walk_us = percentile(walked_us, 0.5);
+  std::printf("clustered crowd, %zu spots: index %.1f ms, walk %.1f ms\n", spots, index_us / 1000, walk_us / 1000);
+  std::fflush(stdout);
+  state.counters["index_tick_cpu_median_us"] = index_us;
+  state.counters["walk_tick_cpu_median_us"] = walk_us;
+  state.counters["index_over_walk"] = index_us / walk_us;
+  state.SetLabel("load " + load_average());
+}
+BENCHMARK(BM_Clustered)
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({4, 2})
+    ->Args({8, 3})
+    ->Args({16, 5})
+    ->Args({32, 5})
+    ->Args({64, 5})
+    ->Args({256, 5})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -13,9 +13,20 @@ constexpr std::int64_t kMaxQueryColumns = 1024;
 constexpr float kFarthestSegment = 1.0e6f;
 constexpr std::int64_t kMaxSegmentCells = 8192;
 constexpr std::size_t kMinBuckets = 64;
-// Past this share of the list a query's candidates cost more to sort than the list to walk, as
-// when every box stands in the same few columns.
-constexpr std::size_t kWalkShare = 8;
+// Past this share of the list a query's entries (a box once for each column it stands in) cost
+// more to gather than the list to walk: with 16,384 boxes in 1 to 4,096 equal spots, at a half
+// the index took 0.58 of the walk's time where its spot held an eighth of the list, and 1.3 of
+// it where every entry was gathered.
+constexpr std::size_t kWalkShare = 2;
+// Past this share the columns along a segment cost more to gather than the walk's tries they
+// save. An entry costs far less to gather than a box to try, so after the share tried first
+// found nothing, a half of the list is gathered for less than those tries cost: measured as
+// above, 1.03 of the walk's time at most where crowds block every sight, 0.63 to 0.97 where
+// nothing does (a quarter: 0.82 to 0.96; an eighth with a hundred and twenty-eighth first:
+// about 1 either way).
+constexpr std::size_t kSightWalkShare = 2;
+// Up to this share of the bitmap's words, candidates cost less to sort than to mark and read.
+constexpr std::size_t kSortShare = 16;
 
 bool usable(float v) { return std::isfinite(v) && std::fabs(v) <= kFarthest; }
 
@@ -104,26 +115,46 @@ void EntityBoxIndex::add_appended(std::span<const EntityBox> boxes) {
   }
 }
 
-bool EntityBoxIndex::gather(const Box3& query) const {
+EntityBoxIndex::Gathered EntityBoxIndex::gather(const Box3& query) const {
   const Columns c = columns_of(query, kMaxQueryColumns);
-  if (!c.fits || buckets_.empty()) return false;
+  if (!c.fits || buckets_.empty()) return Gathered::none;
   const std::size_t most = mirrored_.size() / kWalkShare;
-  candidates_.assign(aside_.begin(), aside_.end());
+  std::size_t count = aside_.size();
+  cells_.clear();
   for (std::int64_t x = c.x0; x <= c.x1; ++x) {
     for (std::int64_t y = c.y0; y <= c.y1; ++y) {
-      const std::vector<std::uint32_t>& bucket = buckets_[bucket_of(x, y)];
-      candidates_.insert(candidates_.end(), bucket.begin(), bucket.end());
-      if (candidates_.size() > most) return false;
+      const std::uint32_t bucket = bucket_of(x, y);
+      count += buckets_[bucket].size();
+      if (count > most) return Gathered::none;
+      cells_.push_back(bucket);
     }
   }
-  std::sort(candidates_.begin(), candidates_.end());
-  candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
-  return true;
+  const std::size_t words = mirrored_.size() / 64 + 1;
+  if (count <= words / kSortShare) {
+    candidates_.assign(aside_.begin(), aside_.end());
+    for (const std::uint32_t bucket : cells_) {
+      candidates_.insert(candidates_.end(), buckets_[bucket].begin(), buckets_[bucket].end());
+    }
+    std::sort(candidates_.begin(), candidates_.end());
+    candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+    return Gathered::listed;
+  }
+  mark_cells();
+  return Gathered::marked;
+}
+
+void EntityBoxIndex::mark_cells() const {
+  marks_.resize(mirrored_.size() / 64 + 1);
+  const auto mark = [&](std::uint32_t i) { marks_[i >> 6] |= std::uint64_t{1} << (i & 63); };
+  for (const std::uint32_t i : aside_) mark(i);
+  for (const std::uint32_t bucket : cells_) {
+    for (const std::uint32_t i : buckets_[bucket]) mark(i);
+  }
 }
 
 // Column by column along x, the columns across y that the segment crosses over that column and
-// its two neighbours, and one more on either side.
-bool EntityBoxIndex::runs_along(const Vec3& a, const Vec3& b) const {
+// its two neighbours, and one more on either side; counting their boxes on the way.
+bool EntityBoxIndex::gather_along(const Vec3& a, const Vec3& b) const {
   for (const float v : {a[0], a[1], b[0], b[1]}) {
     if (!std::isfinite(v) || std::fabs(v) > kFarthestSegment) return false;
   }
@@ -135,8 +166,10 @@ bool EntityBoxIndex::runs_along(const Vec3& a, const Vec3& b) const {
   const std::int64_t x1 = column(bx) + 1;
   if (x1 - x0 + 1 > kMaxQueryColumns) return false;
   const auto y_at = [&](float x) { return bx > ax ? ay + (by - ay) * ((x - ax) / (bx - ax)) : ay; };
-  runs_.clear();
-  std::int64_t cells = 0;
+  // The boxes kept aside are tried either way.
+  const std::size_t most = mirrored_.size() / kSightWalkShare;
+  std::size_t count = 0;
+  cells_.clear();
   for (std::int64_t x = x0; x <= x1; ++x) {
     const float from = std::clamp(static_cast<float>(x - 1) * kColumnSide, ax, bx);
     const float to = std::clamp(static_cast<float>(x + 2) * kColumnSide, ax, bx);
@@ -146,13 +179,16 @@ bool EntityBoxIndex::runs_along(const Vec3& a, const Vec3& b) const {
       low = std::min(ay, by);
       high = std::max(ay, by);
     }
-    const ColumnRun run{x, column(low) - 1, column(high) + 1};
-    cells += run.y1 - run.y0 + 1;
-    if (cells > kMaxSegmentCells) return false;
-    runs_.push_back(run);
+    const std::int64_t y0 = column(low) - 1, y1 = column(high) + 1;
+    if (static_cast<std::int64_t>(cells_.size()) + (y1 - y0 + 1) > kMaxSegmentCells) return false;
+    for (std::int64_t y = y0; y <= y1; ++y) {
+      const std::uint32_t bucket = bucket_of(x, y);
+      count += buckets_[bucket].size();
+      if (count > most) return false;
+      cells_.push_back(bucket);
+    }
   }
-  // From b's end on.
-  if (forward) std::reverse(runs_.begin(), runs_.end());
+  mark_cells();
   return true;
 }
 

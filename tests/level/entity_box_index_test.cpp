@@ -156,6 +156,42 @@ TEST(EntityBoxIndex, FollowsRemovalsAndAppendsAndWalksAListItWasNotToldOf) {
   EXPECT_EQ(visited, boxes.size());
 }
 
+// After a removal nothing of the removed box is left in the index: a query where it lay offers
+// only boxes still listed, whether it was the last box or the last took its place.
+TEST(EntityBoxIndex, ARemovedBoxIsOfferedNoMore) {
+  struct Case {
+    const char* name;
+    std::uint32_t count;
+    std::uint32_t removed;
+  };
+  for (const Case& c : {Case{"the last of several", 5, 4}, Case{"the only one", 1, 0}, Case{"the first", 5, 0},
+                        Case{"one in the middle", 5, 2}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<EntityBox> boxes;
+    for (std::uint32_t i = 0; i < c.count; ++i) boxes.push_back(box_at(200.0f * static_cast<float>(i) + 30, 30, 14, i));
+    EntityBoxIndex index;
+    index.rebuild(boxes);
+    const EntityBox gone = boxes[c.removed];
+    boxes[c.removed] = boxes.back();
+    boxes.pop_back();
+    index.remove(c.removed);
+    const Box3 spot = make_box(gone.min, gone.max);
+    std::vector<std::uint32_t> offered;
+    index.for_each_candidate(boxes, spot, [&](std::uint32_t i) { offered.push_back(i); });
+    const Vec3 a{spot.min_x - 20, 30, 32}, b{spot.max_x + 20, 30, 32};
+    index.any_candidate_along(boxes, a, b, [&](std::uint32_t i) {
+      offered.push_back(i);
+      return false;
+    });
+    for (const std::uint32_t i : offered) {
+      EXPECT_LT(i, boxes.size()) << "an index past the list's end";
+      if (i < boxes.size()) {
+        EXPECT_NE(boxes[i].owner, gone.owner) << "the removed box offered";
+      }
+    }
+  }
+}
+
 // A list walked box by box beside its index, through removals and appends, under box and
 // segment queries drawn at random from every awkward kind: bounds on column borders, inverted,
 // subnormal, not numbers, infinite, beyond the columns and wider than they keep. Each query's
@@ -308,11 +344,15 @@ class RandomizedAgainstTheWalk : public ::testing::Test {
   }
 
   // Removes box `k` as the world's list does (the last box takes its place) and asks where the
-  // moved box lies.
+  // removed box lay, by box and by segment, and where the moved box lies.
   void remove(std::uint32_t k) {
+    const Box3 removed = make_box(boxes[k].min, boxes[k].max);
     boxes[k] = boxes.back();
     boxes.pop_back();
     index.remove(k);
+    check_box_query(removed, false);
+    const Vec3 middle = box_centre(ordered(removed));
+    check_segment(Vec3{middle[0] - 40, middle[1] - 10, 32}, Vec3{middle[0] + 40, middle[1] + 10, 40});
     if (k < boxes.size()) check_box_query(make_box(boxes[k].min, boxes[k].max));
   }
 
@@ -323,7 +363,9 @@ class RandomizedAgainstTheWalk : public ::testing::Test {
     index.rebuild(boxes);
     for (int step = 0; step < steps; ++step) {
       for (std::uint32_t r = random() % 4; r > 0 && !boxes.empty(); --r) {
-        remove(static_cast<std::uint32_t>(random() % boxes.size()));
+        // The last box now and then: nothing moves into its place.
+        const auto size = static_cast<std::uint32_t>(boxes.size());
+        remove(random() % 4 == 0 ? size - 1 : static_cast<std::uint32_t>(random() % size));
         if (HasFatalFailure()) return;
       }
       for (std::uint32_t n = random() % 4; n > 0; --n) boxes.push_back(odd_entity_box());
