@@ -108,9 +108,9 @@ class SoftwareThreadedWorldRenderer final : public WorldRenderer {
   void load_map(std::shared_ptr<const MapDrawingData> map, std::span<const LevelModelEntry> level_models) override;
   // Without map data the workers are not released and the statistics are zero. A frame the
   // stop check gives up shows nothing and comes back marked given up, with the counters of what
-  // the workers drew before they stopped. A window surface whose
-  // size is no longer the renderer's shows nothing of the frame and gives zero statistics.
-  // Otherwise the statistics are the sum of the workers'.
+  // the workers drew before they stopped. A window surface whose size is no longer the
+  // renderer's shows nothing of the frame and gives zero statistics. Otherwise the statistics
+  // are the sum of the workers'.
   FrameStatistics draw(const FrameDescription& frame) override;
   // Asked every few milliseconds while the workers draw, on the drawing thread only.
   void set_draw_stop(DrawStop stop) override { stop_ = std::move(stop); }
