@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "game_files/model_writer.h"
@@ -91,6 +95,69 @@ void expect_colour(const RgbaImage& shot, std::uint32_t x, const test::Rgba& exp
   EXPECT_TRUE(test::near_rgb(actual, expected))
       << "x " << x << ": " << int{actual[0]} << " " << int{actual[1]} << " " << int{actual[2]};
 }
+
+// What the driver was handed during a draw: the model draws, and for each fence not yet
+// deleted, the draws issued before it. A wait that found a fence passed makes its draws known
+// done; `stuck` makes every wait time out instead, as a driver too slow to catch up.
+struct DriverLedger {
+  std::size_t draws = 0;
+  std::size_t known_done = 0;
+  std::size_t fences_made = 0;
+  std::map<GLsync, std::size_t> live_fences;
+  bool stuck = false;
+};
+DriverLedger ledger;
+
+PFNGLDRAWELEMENTSPROC real_draw_elements = nullptr;
+PFNGLFENCESYNCPROC real_fence_sync = nullptr;
+PFNGLCLIENTWAITSYNCPROC real_client_wait_sync = nullptr;
+PFNGLDELETESYNCPROC real_delete_sync = nullptr;
+
+void APIENTRY counted_draw_elements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+  ++ledger.draws;
+  real_draw_elements(mode, count, type, indices);
+}
+
+GLsync APIENTRY counted_fence_sync(GLenum condition, GLbitfield flags) {
+  const GLsync fence = real_fence_sync(condition, flags);
+  ++ledger.fences_made;
+  ledger.live_fences[fence] = ledger.draws;
+  return fence;
+}
+
+GLenum APIENTRY counted_client_wait_sync(GLsync fence, GLbitfield flags, GLuint64 timeout) {
+  if (ledger.stuck) return GL_TIMEOUT_EXPIRED;
+  const GLenum result = real_client_wait_sync(fence, flags, timeout);
+  if (result == GL_ALREADY_SIGNALED || result == GL_CONDITION_SATISFIED) {
+    ledger.known_done = std::max(ledger.known_done, ledger.live_fences.at(fence));
+  }
+  return result;
+}
+
+void APIENTRY counted_delete_sync(GLsync fence) {
+  ledger.live_fences.erase(fence);
+  real_delete_sync(fence);
+}
+
+// The counting entry points, over a fresh ledger, for its lifetime.
+struct CountingDriver {
+  explicit CountingDriver(bool stuck) {
+    ledger = DriverLedger{};
+    ledger.stuck = stuck;
+    real_draw_elements = std::exchange(glDrawElements, counted_draw_elements);
+    real_fence_sync = std::exchange(glFenceSync, counted_fence_sync);
+    real_client_wait_sync = std::exchange(glClientWaitSync, counted_client_wait_sync);
+    real_delete_sync = std::exchange(glDeleteSync, counted_delete_sync);
+  }
+  ~CountingDriver() {
+    glDrawElements = real_draw_elements;
+    glFenceSync = real_fence_sync;
+    glClientWaitSync = real_client_wait_sync;
+    glDeleteSync = real_delete_sync;
+  }
+  CountingDriver(const CountingDriver&) = delete;
+  CountingDriver& operator=(const CountingDriver&) = delete;
+};
 
 struct ModelPassesDisplayTest : ::testing::Test {
   test::GameDirectoryBuilder game;
@@ -182,6 +249,56 @@ TEST_F(ModelPassesDisplayTest, ViewModelsAreDrawnOverTheSceneAndTheListIsEmptied
   const RgbaImage shot = window->take_screenshot();
   expect_colour(shot, 56, test::kRed);
   expect_colour(shot, 8, test::kBlack);
+  release(cache.at(kModelName));
+}
+
+// With a stop check, a crowd reaches the driver in fenced batches of 256 and each new fence
+// first waits for the one two batches back. Whenever the check is asked, the draws not known
+// done are at most those after that fence: the two batches still in flight and the one being
+// filled, 3 x 256. So a frame given up leaves the driver little to finish, and no fence
+// outlives the call, however it ends.
+TEST_F(ModelPassesDisplayTest, ACrowdWithAStopCheckKeepsAtMostThreeBatchesUnfinished) {
+  VB_OPEN_GL_TEST_WINDOW(window, kSize);
+  test::TestGameData data(game);
+  const std::unique_ptr<GlWorldRenderer> made = quiet_renderer(data);
+  GlModelCache cache;
+  cache.emplace(kModelName, upload_sliding_square());
+  const std::vector<ModelDrawItem> crowd(3000, item_of(0, 1, 0.5f));
+  constexpr std::size_t kMostUnfinished = 3 * 256;
+
+  struct Case {
+    const char* name;
+    std::size_t stopping_ask;  // 0: never
+    bool stuck;
+  };
+  const Case cases[] = {
+      {"drawn whole", 0, false},
+      {"given up between models", 2500, false},
+      {"given up while waiting for a driver that never catches up", 1000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::size_t asked = 0;
+    std::size_t most_unfinished = 0;
+    const DrawStop stop = [&] {
+      most_unfinished = std::max(most_unfinished, ledger.draws - ledger.known_done);
+      return ++asked == c.stopping_ask;
+    };
+    FrameStatistics statistics;
+    {
+      const CountingDriver driver(c.stuck);
+      gl_draw_model_items(cache, crowd, made->programs.model, nullptr, false, statistics, &stop);
+    }
+    EXPECT_LE(most_unfinished, kMostUnfinished) << "draws not known done when the stop check was asked";
+    EXPECT_EQ(statistics.given_up, c.stopping_ask != 0);
+    if (c.stopping_ask == 0) {
+      EXPECT_EQ(statistics.visible_models, crowd.size());
+    } else {
+      EXPECT_EQ(asked, c.stopping_ask);
+      EXPECT_LT(statistics.visible_models, crowd.size());
+    }
+    EXPECT_TRUE(ledger.live_fences.empty()) << ledger.live_fences.size() << " of " << ledger.fences_made;
+  }
   release(cache.at(kModelName));
 }
 

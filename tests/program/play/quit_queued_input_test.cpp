@@ -1,7 +1,7 @@
 // Keys queued before a quit that stopped a tick, or gave a frame up, played in process: a stopped
 // tick leaves the world half-ticked (the player's part done, the actors' not, the tick not
 // counted), so the game ends at once, as after a quit, and none of them is handled: no save of
-// that world is written, whether from the menu's save page or the console.
+// that world is written, whether from the menu's save page or the console, nor even tried.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -40,9 +40,11 @@ const std::vector<SDL_Event> kQuickSave = {key_down(SDL_SCANCODE_F6), key_down(S
 // The session's stop check in place of the game's: the first time it is asked while `armed`
 // holds, it puts `queued` and then a quit on SDL's queue, as a player who presses keys just
 // before closing the window, and from then on it answers yes. Its copies (the renderer keeps
-// one for the frame) share that.
+// one for the frame) share that. `with_start`: keys queued right behind the key that starts a
+// level instead, typed together with it.
 struct QueuingStop {
   std::vector<SDL_Event> queued;
+  std::vector<SDL_Event> with_start;
   ProgramCheck armed;
   bool fired = false;
 };
@@ -72,6 +74,23 @@ bool warming_up(const GameProgram& program) {
 
 MenuPage page_of(const GameProgram& program) { return program.menu ? program.menu->page : MenuPage::closed; }
 
+// Presses the Return that starts a level. Keys typed together with it are pumped in the same
+// pass of the frame's events as it is, in front of the pass's end and so of a quit that comes
+// during the warm-up; here they are put on SDL's queue right behind it.
+void press_start(const QueuingStop& stop, PlayerInput& input) {
+  if (stop.with_start.empty()) {
+    input.press("Return");
+    return;
+  }
+  SDL_Event start = key_down(SDL_SCANCODE_RETURN);
+  SDL_PushEvent(&start);
+  for (SDL_Event event : stop.with_start) SDL_PushEvent(&event);
+}
+
+// Where a case's keys are queued: by the stop check, in front of its quit, or with the key
+// that starts the level, the check then queuing the quit alone.
+enum class QueuedBy { the_stop, the_start };
+
 // Steps that bring the game to where the quit comes, the last of which sets the stop check and
 // (for a level start) presses the key that starts it.
 struct QueuedQuitCase {
@@ -80,6 +99,7 @@ struct QueuedQuitCase {
   std::string settings;
   std::vector<PlayStep> (*steps)(const std::shared_ptr<QueuingStop>& stop);
   std::vector<SDL_Event> queued;
+  QueuedBy queued_by = QueuedBy::the_stop;
 };
 
 void PrintTo(const QueuedQuitCase& c, std::ostream* out) { *out << c.name; }
@@ -116,7 +136,7 @@ std::vector<PlayStep> in_the_consoles_map_warm_up(const std::shared_ptr<QueuingS
           {.name = "set the stop check and run the line",
            .action = [stop](GameProgram& p, PlayerInput& input) {
              replace_stop_check(stop)(p, input);
-             input.press("Return");
+             press_start(*stop, input);
            }}};
 }
 
@@ -130,7 +150,7 @@ std::vector<PlayStep> in_the_new_games_warm_up(const std::shared_ptr<QueuingStop
           {.name = "set the stop check and start it",
            .action = [stop](GameProgram& p, PlayerInput& input) {
              replace_stop_check(stop)(p, input);
-             input.press("Return");
+             press_start(*stop, input);
            }}};
 }
 
@@ -142,12 +162,13 @@ TEST_P(QueuedQuit, EndsTheGameWithoutHandlingTheKeysQueuedBeforeIt) {
   ASSERT_TRUE(demo::write_demo_game(demo.path()));
   InProcessGame run(demo.path(), c.settings);
   const auto stop = std::make_shared<QueuingStop>();
-  stop->queued = c.queued;
+  (c.queued_by == QueuedBy::the_start ? stop->with_start : stop->queued) = c.queued;
   const PlayResult result = run.play(c.arguments, c.steps(stop), PlayOptions{.quit_after_script = false});
   EXPECT_TRUE(stop->fired) << "the stop check was never asked where the case wants it";
   EXPECT_TRUE(result.passed()) << result.failure;
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(result.logged("Save settings into file \"varnel_brakon.cfg\""));
+  EXPECT_FALSE(result.logged("Can't save - the game is quitting")) << "a queued key reached the save";
   std::string saves;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(run.work() / "saves", error)) {
@@ -178,7 +199,23 @@ INSTANTIATE_TEST_SUITE_P(
                        in_the_consoles_map_warm_up,
                        {text_input("save late"), key_down(SDL_SCANCODE_RETURN)}},
         QueuedQuitCase{"QuickSaveAfterAStoppedWarmUpOfTheMenusNewGame", {}, kPlaySettings, in_the_new_games_warm_up,
-                       kQuickSave}),
+                       kQuickSave},
+        // Keys typed together with the Return that starts the level wait in front of the quit
+        // that stops its warm-up: the frame's events must end at the warm-up all the same.
+        QueuedQuitCase{"QuickSaveTypedWithTheConsolesMapCommandWhoseWarmUpIsStopped",
+                       {"--map", "1"},
+                       kPlaySettings,
+                       in_the_consoles_map_warm_up,
+                       {key_down(SDL_SCANCODE_GRAVE), kQuickSave[0], kQuickSave[1], kQuickSave[2]},
+                       QueuedBy::the_start},
+        QueuedQuitCase{"ConsoleSaveTypedWithTheConsolesMapCommandWhoseWarmUpIsStopped",
+                       {"--map", "1"},
+                       kPlaySettings,
+                       in_the_consoles_map_warm_up,
+                       {text_input("save late"), key_down(SDL_SCANCODE_RETURN)},
+                       QueuedBy::the_start},
+        QueuedQuitCase{"QuickSaveTypedWithTheMenusNewGameWhoseWarmUpIsStopped", {}, kPlaySettings,
+                       in_the_new_games_warm_up, kQuickSave, QueuedBy::the_start}),
     [](const ::testing::TestParamInfo<QueuedQuitCase>& info) { return info.param.name; });
 
 }  // namespace
