@@ -28,11 +28,16 @@ std::vector<std::uint32_t> not_separated(const std::vector<EntityBox>& boxes, co
   return found;
 }
 
-// The candidates must come in ascending order, once each, and include every box the walk would test.
-void expect_covers(const EntityBoxIndex& index, const std::vector<EntityBox>& boxes, const Box3& query) {
+// The candidates must come in ascending order, once each, and include every box the walk would
+// test; `offered`, if given, takes their number.
+void expect_covers(const EntityBoxIndex& index, const std::vector<EntityBox>& boxes, const Box3& query,
+                   std::size_t* offered = nullptr) {
   std::vector<std::uint32_t> candidates;
   index.for_each_candidate(boxes, query, [&](std::uint32_t i) { candidates.push_back(i); });
-  for (std::size_t k = 1; k < candidates.size(); ++k) ASSERT_LT(candidates[k - 1], candidates[k]);
+  if (offered != nullptr) *offered = candidates.size();
+  for (std::size_t k = 1; k < candidates.size(); ++k) {
+    ASSERT_LT(candidates[k - 1], candidates[k]) << "not in ascending order, or twice";
+  }
   for (const std::uint32_t i : not_separated(boxes, query)) {
     ASSERT_TRUE(std::binary_search(candidates.begin(), candidates.end(), i))
         << "box " << i << " missed by the query " << query.min_x << " " << query.min_y << " " << query.max_x << " "
@@ -42,6 +47,81 @@ void expect_covers(const EntityBoxIndex& index, const std::vector<EntityBox>& bo
 
 EntityBox box_at(float x, float y, float half, std::uint32_t owner) {
   return EntityBox{{x - half, y - half, 0}, {x + half, y + half, 64}, owner};
+}
+
+// Clumps of two to four boxes, each clump within one column and one in every other column over x
+// and y, listed in shuffled order and none kept aside: a query on a clump, or between two, meets
+// a few boxes from a few buckets, a list short enough for the index to sort rather than mark.
+// Their order must be the list's, also after removals (the last box taking each one's place)
+// and appends have left the buckets out of order.
+TEST(EntityBoxIndex, AFewCandidatesFromAThickListComeInListOrder) {
+  constexpr std::uint32_t kClumpsASide = 64;
+  constexpr float kColumn = 64;
+  std::mt19937 random(29);
+  std::uniform_real_distribution<float> jitter(-8, 8);
+  std::uniform_real_distribution<float> half(4, 20);
+  // A box within the column of clump (x, y): its middle lies within 8 of the column's, and it
+  // reaches no nearer than 4 to the column's borders.
+  const auto clump_box = [&](std::uint32_t x, std::uint32_t y, std::uint32_t owner) {
+    const float middle_x = kColumn * static_cast<float>(2 * x) + kColumn / 2 + jitter(random);
+    const float middle_y = kColumn * static_cast<float>(2 * y) + kColumn / 2 + jitter(random);
+    return box_at(middle_x, middle_y, half(random), owner);
+  };
+  std::vector<EntityBox> boxes;
+  for (std::uint32_t x = 0; x < kClumpsASide; ++x) {
+    for (std::uint32_t y = 0; y < kClumpsASide; ++y) {
+      for (std::uint32_t n = 2 + random() % 3; n > 0; --n) {
+        boxes.push_back(clump_box(x, y, static_cast<std::uint32_t>(boxes.size())));
+      }
+    }
+  }
+  std::shuffle(boxes.begin(), boxes.end(), random);
+  EntityBoxIndex index;
+  index.rebuild(boxes);
+
+  // The whole column of a clump, or the columns from one clump to the next along x or y.
+  struct Reach {
+    const char* name;
+    std::uint32_t columns_x, columns_y;
+  };
+  const Reach reaches[] = {{"a clump", 1, 1}, {"two clumps along x", 3, 1}, {"two clumps along y", 1, 3}};
+  const auto query_all = [&] {
+    std::size_t short_lists = 0;
+    for (const Reach& reach : reaches) {
+      SCOPED_TRACE(reach.name);
+      for (int q = 0; q < 50; ++q) {
+        const float x = kColumn * static_cast<float>(2 * (random() % (kClumpsASide - 1)));
+        const float y = kColumn * static_cast<float>(2 * (random() % (kClumpsASide - 1)));
+        const Box3 query{x + 1, y + 1, 0, x + kColumn * static_cast<float>(reach.columns_x) - 1,
+                         y + kColumn * static_cast<float>(reach.columns_y) - 1, 64};
+        std::size_t offered = 0;
+        expect_covers(index, boxes, query, &offered);
+        if (HasFatalFailure()) return;
+        short_lists += offered >= 2 && offered <= 12;
+      }
+    }
+    // Some 12,000 boxes: a query's candidates are sorted when its buckets hold up to 12 entries.
+    // Most queries have no more, their buckets shared with few boxes of other columns.
+    EXPECT_GT(short_lists, 100u);
+  };
+  query_all();
+  if (HasFatalFailure()) return;
+  for (int round = 0; round < 3; ++round) {
+    for (int r = 0; r < 300; ++r) {
+      const auto removed = static_cast<std::uint32_t>(random() % boxes.size());
+      boxes[removed] = boxes.back();
+      boxes.pop_back();
+      index.remove(removed);
+    }
+    for (int a = 0; a < 300; ++a) {
+      const auto x = static_cast<std::uint32_t>(random() % kClumpsASide);
+      const auto y = static_cast<std::uint32_t>(random() % kClumpsASide);
+      boxes.push_back(clump_box(x, y, 100000));
+    }
+    index.add_appended(boxes);
+    query_all();
+    if (HasFatalFailure()) return;
+  }
 }
 
 // Boxes of every awkward kind: touching column borders, inverted, huge, infinite, not numbers,

@@ -38,15 +38,20 @@ std::vector<std::uint8_t> save_bytes(const WorldState& world) {
 }
 
 // Ticks a copy of `start` each way with the scripted commands and compares the two worlds'
-// saved bytes after every tick; returns how many actors moved in the indexed world, so that a
-// run in which nothing happened shows.
-std::size_t expect_alike_every_tick(const GameResources& resources, const LoadedLevel& level, const WorldState& start) {
+// saved bytes after every tick from tick `from` on (the ticks before are taken through the index
+// alone, and both worlds go on from there); returns how many actors moved in the indexed world,
+// so that a run in which nothing happened shows.
+std::size_t expect_alike_every_tick(const GameResources& resources, const LoadedLevel& level, const WorldState& start,
+                                    std::size_t ticks = kTicks, std::size_t from = 0) {
   WorldState indexed = start;
-  WorldState walked = start;
   RouteSearchContext indexed_search;
   RouteSearchContext walked_search;
-  const std::vector<PlayerCommand> commands = test::scripted_commands(kTicks);
-  for (std::size_t t = 0; t < kTicks; ++t) {
+  const std::vector<PlayerCommand> commands = test::scripted_commands(ticks);
+  for (std::size_t t = 0; t < from; ++t) {
+    world_tick(resources, level, commands[t], indexed, indexed_search, EntitySweeps::indexed);
+  }
+  WorldState walked = indexed;
+  for (std::size_t t = from; t < ticks; ++t) {
     world_tick(resources, level, commands[t], indexed, indexed_search, EntitySweeps::indexed);
     world_tick(resources, level, commands[t], walked, walked_search, EntitySweeps::walk_all);
     if (save_bytes(indexed) != save_bytes(walked)) {
@@ -102,6 +107,29 @@ TEST(EntitySweeps, ACrowdedFightTicksAlikeThroughTheIndex) {
   test::add_combat_crowd(fight, kCombatants, 9);
   add_odd_boxes(fight.world, fight.world.player.position);
   EXPECT_GT(expect_alike_every_tick(fight.resources, fight.level, fight.world), 50u);
+}
+
+// Crates owned by nobody in 64 stacks in a corner of the room, far from the crowd: they lengthen
+// the list and leave the crowd's columns as they were.
+void add_crate_stacks(WorldState& world, std::size_t crates) {
+  for (std::size_t i = 0; i < crates; ++i) {
+    const float x = 96 + 64 * static_cast<float>(i % 8);
+    const float y = 96 + 64 * static_cast<float>(i / 8 % 8);
+    const float z = 16 * static_cast<float>(i / 64);
+    world.entity_boxes.push_back(EntityBox{{x, y, z}, {x + 16, y + 16, z + 16}, kNoIndex});
+  }
+}
+
+// 768 combatants pressing against each other in a list of some 6,000 boxes: so long a list that
+// the index lists and sorts a sweep's few candidates (those of the shorter lists above are
+// marked), and equal fractions must still go to the box first in the list. They first meet two
+// boxes at one fraction at the seventh tick, as the crowd presses; the six before are taken
+// through the index alone, since the walk's sweeps of the whole list cost seconds a tick in a
+// sanitizer build.
+TEST(EntitySweeps, APressingCrowdInALongListTicksAlikeThroughTheIndex) {
+  std::unique_ptr<test::ActorTestLevel> room = test::crowded_room(768, 2);
+  add_crate_stacks(room->world, 6080 - 768);
+  EXPECT_GT(expect_alike_every_tick(room->resources, room->level, room->world, 7, 6), 600u);
 }
 
 }  // namespace
