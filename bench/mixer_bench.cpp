@@ -32,6 +32,10 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
+// Where GCC 12 inlines these, it pairs their free with the operator new above and reports a
+// mismatch, though both go through malloc: the optimizer's false positive, not a fault.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept {
   if (p != nullptr && counting.load(std::memory_order_relaxed)) releases.fetch_add(1, std::memory_order_relaxed);
   std::free(p);
@@ -40,6 +44,7 @@ void operator delete(void* p, std::size_t) noexcept {
   if (p != nullptr && counting.load(std::memory_order_relaxed)) releases.fetch_add(1, std::memory_order_relaxed);
   std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace vb {
 namespace {

@@ -50,11 +50,12 @@ class MaterialPropertiesReader {
       const auto number_token = next_text_token(rest);
       const auto number = number_token ? detail::parse_record_number(*number_token) : std::nullopt;
       if (!number) return;
-      MaterialProperty material;
-      if (const auto name = next_text_token(rest)) material.name = std::string(*name);
-      open_.emplace(*number, std::move(material));
+      open_number_ = *number;
+      open_material_ = MaterialProperty{};
+      if (const auto name = next_text_token(rest)) open_material_.name = std::string(*name);
+      open_ = true;
     } else if (open_) {
-      read_property(keyword, rest, open_->second);
+      read_property(keyword, rest, open_material_);
     }
   }
 
@@ -66,14 +67,16 @@ class MaterialPropertiesReader {
  private:
   void store_open_material() {
     if (!open_) return;
-    auto& [number, material] = *open_;
-    if (number >= table_.materials.size()) table_.materials.resize(number + 1);
-    table_.materials[number] = std::move(material);
-    open_.reset();
+    if (open_number_ >= table_.materials.size()) table_.materials.resize(open_number_ + 1);
+    table_.materials[open_number_] = std::move(open_material_);
+    open_ = false;
   }
 
   MaterialProperties table_;
-  std::optional<std::pair<std::size_t, MaterialProperty>> open_;
+  // The record being read, until the next "material" line or the end stores it.
+  bool open_ = false;
+  std::size_t open_number_ = 0;
+  MaterialProperty open_material_;
 };
 
 }  // namespace

@@ -22,7 +22,7 @@ constexpr std::uint32_t kCountedActorKind = 2;
 
 void log_line(const GameSession& game, std::string text) { console_log_line(*game.log, std::move(text)); }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text) { return std::string("\"").append(text).append("\""); }
 
 // A refused state's line, then the check that refused it.
 void log_refusal(const GameSession& game, std::string_view failure, std::string_view problem) {

@@ -195,7 +195,7 @@ std::string setting_value_text(const Settings& settings, const SettingEntry& ent
   std::string text;
   switch (entry.type) {
     case SettingType::boolean:
-      text = settings.*std::get<bool Settings::*>(entry.field) ? "1" : "0";
+      text.push_back(settings.*std::get<bool Settings::*>(entry.field) ? '1' : '0');
       break;
     case SettingType::u32:
       append_u32_text(text, settings.*std::get<std::uint32_t Settings::*>(entry.field));

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <thread>
 
@@ -126,9 +127,8 @@ TEST(StreamReader, EveryKindOfRequestReadsItsOwnBytes) {
   }
   {
     SCOPED_TRACE("an archive entry between other bytes");
-    Bytes archive(1000, 0xEE);
-    archive.insert(archive.end(), bytes.begin(), bytes.end());
-    archive.insert(archive.end(), 3000, 0xEE);
+    Bytes archive(1000 + bytes.size() + 3000, 0xEE);
+    std::copy(bytes.begin(), bytes.end(), archive.begin() + 1000);
     const FileHandle file = test::memory_file(archive, 1000);
     expect_whole(read_game_file({file.fd(), kFileSize}), bytes);
     // The buffer reads ahead, but never past the entry.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "level/query_fixture.h"
@@ -309,6 +310,54 @@ TEST(SweepBoxContacts, EqualFractionsGoToTheFirstFound) {
   EXPECT_EQ(contact.polygon, kNoContactIndex);
   EXPECT_EQ(contact.entity_box, 0);
   EXPECT_EQ(contact.fraction, 0.5f);
+}
+
+// Two entity boxes met at one fraction, one on its -x face and one on its -y face: the first in
+// the list takes the contact, with its own normal, whichever of the two it is. So through the
+// walk, and through the index over a list long enough for it to gather the few boxes near the
+// sweep (the rest stand on one far spot).
+TEST(SweepBoxContacts, EqualFractionsBetweenEntityBoxesGoToTheFirstInTheList) {
+  QueryMap map;
+  map.add(test::floor_up(-100, -100, 100, 100, 100));
+  map.single_leaf_tree();
+  const Vec3 start{0, 0, 90};
+  const Vec3 displacement{80, 80, 0};
+  const EntityBox x_face{{50, -200, 70}, {70, 200, 90}, 1};  // its -x face met halfway
+  const EntityBox y_face{{-200, 50, 70}, {200, 70, 90}, 2};  // its -y face met halfway
+  const EntityBox far_away{{5000, 5000, 0}, {5010, 5010, 10}, 3};
+  const Box3 sweep_bounds{-10, -10, 70, 90, 90, 90};
+  struct Case {
+    const char* name;
+    std::uint32_t length;
+    std::uint32_t first;
+    std::uint32_t second;
+  };
+  const Case cases[] = {{"the two alone", 2, 0, 1}, {"among 4,094 far boxes", 4096, 1000, 3000}};
+  for (const Case& c : cases) {
+    for (const bool x_first : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (x_first ? ", the x face first" : ", the y face first"));
+      std::vector<EntityBox> entities(c.length, far_away);
+      entities[c.first] = x_first ? x_face : y_face;
+      entities[c.second] = x_first ? y_face : x_face;
+      EntityBoxIndex index;
+      index.rebuild(entities);
+      if (c.length > 2) {
+        std::uint32_t offered = 0;
+        index.for_each_candidate(entities, sweep_bounds, [&](std::uint32_t) { ++offered; });
+        ASSERT_LT(offered, 16u) << "the index walked the list rather than gather the boxes near the sweep";
+      }
+      const EntityBoxIndex* const ways[] = {nullptr, &index};
+      for (const EntityBoxIndex* through : ways) {
+        SCOPED_TRACE(through == nullptr ? "walked" : "through the index");
+        const SweepContact contact = sweep_box_contacts(map.tree, map.view(), kNothingDisabled, {}, entities, kBox,
+                                                        start, displacement, through);
+        EXPECT_EQ(contact.fraction, 0.5f);
+        EXPECT_EQ(contact.entity_box, c.first);
+        EXPECT_EQ(contact.normal, x_first ? (Vec3{-1, 0, 0}) : (Vec3{0, -1, 0}));
+        EXPECT_EQ(contact.polygon, kNoContactIndex);
+      }
+    }
+  }
 }
 
 TEST(SweepBoxContacts, MovingObjectPolygonsSitAroundTheBoxCentre) {

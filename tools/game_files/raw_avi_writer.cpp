@@ -21,17 +21,17 @@ void append_chunk(Bytes& out, std::string_view tag, const Bytes& contents) {
   if (contents.size() % 2 != 0) out.push_back(0);
 }
 
-Bytes list(std::string_view kind, const Bytes& contents) {
-  Bytes out;
+// A LIST chunk: its kind, then its contents (chunks, always of even size).
+void append_list(Bytes& out, std::string_view kind, const Bytes& contents) {
+  append_tag(out, "LIST");
+  append_u32le(out, static_cast<std::uint32_t>(kind.size() + contents.size()));
   append_tag(out, kind);
   out.insert(out.end(), contents.begin(), contents.end());
-  return out;
 }
 
 Bytes stream_header(std::string_view type, std::uint32_t scale, std::uint32_t rate, std::uint32_t length,
                     std::uint16_t right, std::uint16_t bottom) {
-  Bytes out;
-  append_tag(out, type);
+  Bytes out(type.begin(), type.end());
   append_u32le(out, 0);  // handler
   append_u32le(out, 0);  // flags
   append_u32le(out, 0);  // priority, language
@@ -50,7 +50,7 @@ Bytes stream_header(std::string_view type, std::uint32_t scale, std::uint32_t ra
   return out;
 }
 
-Bytes headers(const RawAviSpec& spec, std::uint32_t picture_bytes) {
+void append_headers(Bytes& out, const RawAviSpec& spec, std::uint32_t picture_bytes) {
   Bytes main;
   for (const std::uint32_t value : {1000000 / spec.fps, 0u, 0u, 0u, spec.pictures, 0u, 2u, 0u, spec.width,
                                     spec.height, 0u, 0u, 0u, 0u}) {
@@ -80,9 +80,9 @@ Bytes headers(const RawAviSpec& spec, std::uint32_t picture_bytes) {
   append_chunk(audio, "strf", wave);
   Bytes all;
   append_chunk(all, "avih", main);
-  append_chunk(all, "LIST", list("strl", video));
-  append_chunk(all, "LIST", list("strl", audio));
-  return list("hdrl", all);
+  append_list(all, "strl", video);
+  append_list(all, "strl", audio);
+  append_list(out, "hdrl", all);
 }
 
 }  // namespace
@@ -112,7 +112,7 @@ bool write_raw_avi(const std::string& path, const RawAviSpec& spec) {
   append_tag(head, "RIFF");
   append_u32le(head, 0);
   append_tag(head, "AVI ");
-  append_chunk(head, "LIST", headers(spec, static_cast<std::uint32_t>(picture.size())));
+  append_headers(head, spec, static_cast<std::uint32_t>(picture.size()));
   append_tag(head, "LIST");
   append_u32le(head, static_cast<std::uint32_t>(4 + (spec.leading_audio_bytes != 0 ? 8 + hole : 0) + body.size()));
   append_tag(head, "movi");

@@ -86,7 +86,7 @@ void complete_console_line(ConsoleState& console) {
   for (const SettingEntry& entry : settings_name_table()) consider(entry.name);
   if (candidates.empty()) return;
 
-  for (std::string_view name : candidates) console_log_line(*console.log, " " + std::string(name));
+  for (std::string_view name : candidates) console_log_line(*console.log, std::string(" ").append(name));
   console_log_line(*console.log, std::string(32, '-'));
   std::string completion = word;
   for (std::size_t at = word.size();; ++at) {

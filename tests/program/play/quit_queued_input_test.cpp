@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -46,12 +47,20 @@ struct QueuingStop {
   std::vector<SDL_Event> queued;
   std::vector<SDL_Event> with_start;
   ProgramCheck armed;
+  // When set: whether the first ask comes from where the case wants it, read as it comes.
+  ProgramCheck first_ask_where;
   bool fired = false;
+  bool asked = false;
+  bool first_ask_as_wanted = true;
 };
 
 ProgramAction replace_stop_check(const std::shared_ptr<QueuingStop>& stop) {
   return [stop](GameProgram& program, PlayerInput&) {
     program.session->stop_ticks = [stop, &program] {
+      if (!stop->asked) {
+        stop->asked = true;
+        stop->first_ask_as_wanted = !stop->first_ask_where || stop->first_ask_where(program);
+      }
       if (!stop->fired && stop->armed(program)) {
         for (SDL_Event event : stop->queued) SDL_PushEvent(&event);
         SDL_Event quit{};
@@ -109,10 +118,20 @@ PlayStep level_runs() {
           .seconds = 120};
 }
 
-// One tick a frame: the frame after the check is set ticks before it draws.
+// One tick a frame: the frame after the check is set ticks before it draws, and that tick asks
+// before its first actor. The world counts a tick only once its actors have run, so an ask from
+// inside the tick sees the count the world had when the check was set; the draw's sees one more.
 std::vector<PlayStep> in_the_frames_tick(const std::shared_ptr<QueuingStop>& stop) {
   stop->armed = always;
-  return {level_runs(), {.name = "set the stop check", .action = replace_stop_check(stop)}};
+  return {level_runs(),
+          {.name = "set the stop check",
+           .action = [stop](GameProgram& p, PlayerInput& input) {
+             const std::uint32_t tick = p.session->current_world->tick;
+             stop->first_ask_where = [tick](GameProgram& program) {
+               return program.session->current_world && program.session->current_world->tick == tick;
+             };
+             replace_stop_check(stop)(p, input);
+           }}};
 }
 
 // The menu pauses the ticks: only the frame's drawing asks.
@@ -165,6 +184,7 @@ TEST_P(QueuedQuit, EndsTheGameWithoutHandlingTheKeysQueuedBeforeIt) {
   (c.queued_by == QueuedBy::the_start ? stop->with_start : stop->queued) = c.queued;
   const PlayResult result = run.play(c.arguments, c.steps(stop), PlayOptions{.quit_after_script = false});
   EXPECT_TRUE(stop->fired) << "the stop check was never asked where the case wants it";
+  EXPECT_TRUE(stop->first_ask_as_wanted) << "the stop check was first asked elsewhere than the case wants";
   EXPECT_TRUE(result.passed()) << result.failure;
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(result.logged("Save settings into file \"varnel_brakon.cfg\""));
