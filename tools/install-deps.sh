@@ -7,7 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libsdl2-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
-  libgl-dev xvfb xauth xdotool libgl1-mesa-dri libx11-dev libxtst-dev
+  libgl-dev xvfb xauth xdotool libgl1-mesa-dri libx11-dev libxtst-dev libxdamage-dev
   ffmpeg xorriso bchunk imagemagick sox
 )
 missing=()

@@ -254,9 +254,15 @@ ModelLight apply_light_pair(const ModelLight& light, const LightTransform& pair)
   return out;
 }
 
-void collect_model_draw_items(const ModelCollection& collection, std::span<const ModelInstance> instances,
+bool collect_model_draw_items(const ModelCollection& collection, std::span<const ModelInstance> instances,
                               std::vector<ModelDrawItem>& items, std::vector<ModelDrawItem>& view_items) {
-  for (const ModelInstance& instance : instances) {
+  // A crowd is culled and lit here before any of it is drawn: a quit need not wait for all of
+  // it. Asked every few instances only, since an ask costs about half an instance's work.
+  constexpr std::size_t kInstancesPerStopAsk = 64;
+  const bool stoppable = collection.stop != nullptr && *collection.stop;
+  for (std::size_t i = 0; i < instances.size(); ++i) {
+    if (stoppable && i % kInstancesPerStopAsk == 0 && (*collection.stop)()) return false;
+    const ModelInstance& instance = instances[i];
     const GlModel* model = find_gl_model(collection.models, instance.model_file);
     if (model == nullptr) continue;
     const std::uint32_t frame0 = frame_in_model(instance.frames.a, *model);
@@ -301,6 +307,7 @@ void collect_model_draw_items(const ModelCollection& collection, std::span<const
     item.overlay_kind = instance.wound_level;
     (view_model ? view_items : items).push_back(item);
   }
+  return true;
 }
 
 void sort_model_draw_items(std::vector<ModelDrawItem>::iterator first, std::vector<ModelDrawItem>::iterator end) {
@@ -438,18 +445,23 @@ void gl_model_pass(GlWorldRenderer& renderer, const FrameDescription& frame, con
                                    &map.cluster_visibility[pass.view_index],
                                    sources,
                                    pass.light.models,
-                                   pass.light.view_models};
+                                   pass.light.view_models,
+                                   &renderer.draw_stop};
   const std::size_t view_models_before = renderer.view_model_draw_items.size();
-  collect_model_draw_items(collection, frame.models, renderer.model_draw_items, renderer.view_model_draw_items);
-  // Only the main view draws view models: a reflection's would be drawn there with the mirror
-  // view's matrix.
-  if (!pass.draw_view_models) renderer.view_model_draw_items.resize(view_models_before);
-
-  const ModelPassTargets targets{renderer.model_cache,      renderer.programs,       renderer.white_texture,
-                                 renderer.caustics_texture, map.texture_array,       frame.time,
-                                 frame.view_mode,           pass.light.models.scale, pass.mirrored,
-                                 &renderer.draw_stop};
-  gl_draw_model_passes(targets, renderer.model_draw_items, statistics);
+  if (collect_model_draw_items(collection, frame.models, renderer.model_draw_items,
+                               renderer.view_model_draw_items)) {
+    // Only the main view draws view models: a reflection's would be drawn there with the mirror
+    // view's matrix.
+    if (!pass.draw_view_models) renderer.view_model_draw_items.resize(view_models_before);
+    const ModelPassTargets targets{renderer.model_cache,      renderer.programs,       renderer.white_texture,
+                                   renderer.caustics_texture, map.texture_array,       frame.time,
+                                   frame.view_mode,           pass.light.models.scale, pass.mirrored,
+                                   &renderer.draw_stop};
+    gl_draw_model_passes(targets, renderer.model_draw_items, statistics);
+  } else {
+    statistics.given_up = true;
+    renderer.model_draw_items.clear();
+  }
   // A frame given up draws no view models: the next frame collects its own.
   if (statistics.given_up) renderer.view_model_draw_items.clear();
 }

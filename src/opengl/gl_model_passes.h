@@ -72,11 +72,13 @@ struct ModelCollection {
   GlModelLightSources light;
   LightTransform models_pair = kPlainLightTransform;
   LightTransform view_models_pair = kPlainLightTransform;
+  const DrawStop* stop = nullptr;  // asked every few instances; none: every instance is collected
 };
 
 // Queues a draw item for each instance whose model is cached and that survives culling (view
-// models are never culled): ordinary ones into `items`, view models into `view_items`.
-void collect_model_draw_items(const ModelCollection& collection, std::span<const ModelInstance> instances,
+// models are never culled): ordinary ones into `items`, view models into `view_items`. False
+// when the stop check said yes: the instances from there on are not collected.
+bool collect_model_draw_items(const ModelCollection& collection, std::span<const ModelInstance> instances,
                               std::vector<ModelDrawItem>& items, std::vector<ModelDrawItem>& view_items);
 
 // Ascending model names, bytes compared as unsigned values; equal names keep their order.

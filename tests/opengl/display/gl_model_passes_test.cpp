@@ -425,5 +425,35 @@ TEST_F(ModelPassesFrameTest, AFrameGivenUpLeavesNoModelForTheNextFrame) {
   EXPECT_EQ(window->take_screenshot().pixels, whole_shot.pixels);
 }
 
+// A crowd is culled and lit one instance at a time before any model is drawn: the stop check is
+// asked every 64 instances there, so that a quit that comes while a crowd is collected is
+// answered within 64 instances, not once all are.
+TEST_F(ModelPassesFrameTest, TheStopCheckIsAskedBetweenTheInstancesOfACrowdBeingCollected) {
+  constexpr std::size_t kCrowd = 3000;
+  constexpr std::size_t kYesAt = 10;
+  FrameDescription frame = square_room_frame(0);
+  frame.models.assign(kCrowd, frame.models.front());
+  const auto draw = [&] {
+    test::CapturedStdout quiet;
+    return test::draw_world_frame(*renderer, held_map, *game.loader, *game.log, frame);
+  };
+  ASSERT_EQ(draw().visible_models, kCrowd);
+
+  std::size_t asked = 0;
+  std::size_t collected_at_yes = 0;
+  renderer->set_draw_stop([&] {
+    if (++asked != kYesAt) return false;
+    collected_at_yes = renderer->model_draw_items.size();
+    return true;
+  });
+  const FrameStatistics given_up = draw();
+  EXPECT_TRUE(given_up.given_up);
+  EXPECT_EQ(asked, kYesAt);
+  EXPECT_LE(collected_at_yes, (kYesAt - 1) * 64) << "instances collected when the check said yes";
+  EXPECT_EQ(given_up.visible_models, 0u);
+  EXPECT_TRUE(renderer->model_draw_items.empty());
+  EXPECT_TRUE(renderer->view_model_draw_items.empty());
+}
+
 }  // namespace
 }  // namespace vb

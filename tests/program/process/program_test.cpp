@@ -19,10 +19,10 @@
 #include "demo_maps.h"
 #include "demo_run.h"
 #include "window_close_button.h"
+#include "window_drawing_watch.h"
 #include "game_files/bmp_writer.h"
 #include "game_files/game_directory_builder.h"
 #include "game_files/map_files_writer.h"
-#include "game_files/model_writer.h"
 #include "game_files/software_game.h"
 #include "game_files/temp_dir.h"
 #include "program/command_line.h"
@@ -36,6 +36,11 @@ namespace vb::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+// How long a quit may go unanswered before the test calls it a hang. The verdict on how prompt
+// the answer was is what the game did after the quit, not how soon the answer came: a busy
+// machine stretches the time, not the work.
+constexpr auto kQuitHangGuard = 60s;
 
 TEST(GameProgramCommandLine, EachArgumentIsExaminedAndEveryStopEndsWithStatusZero) {
   const std::string help = help_text();
@@ -350,9 +355,9 @@ TEST(GameProgramUnderX, GameDataWithoutItsMapTablesShowsTheNoLevelScreen) {
 }
 
 // A map whose navigation graph takes seconds to build (a grid of 32 x 32 furnished rooms, some
-// 17,000 nodes) in place of map 1: SIGINT as its load begins ends the game promptly with
-// status 0. The build is given up (no graph counts are logged) and the quit is answered as
-// one from the menu: the settings are written.
+// 17,000 nodes) in place of map 1: SIGINT as its load begins ends the game with status 0. The
+// build is given up where it is (no graph counts are logged, no map is played) and the quit is
+// answered as one from the menu: the settings are written.
 TEST(GameProgramUnderX, SigintDuringALongLevelLoadEndsTheGamePromptly) {
   DemoRun run({"--help"});
   ASSERT_TRUE(run.display.display()) << "Xvfb did not start";
@@ -367,10 +372,9 @@ TEST(GameProgramUnderX, SigintDuringALongLevelLoadEndsTheGamePromptly) {
   run.start_again();
   ASSERT_TRUE(run.game->wait_for_output("VarnelBrakon initialized!\n", 60s)) << run.game->output();
   run.game->signal(SIGINT);
-  // The answer comes within a frame's time; the sanitizer build's shutdown takes the rest.
-  const std::optional<int> status = run.game->wait_for_exit(5s);
+  const std::optional<int> status = run.game->wait_for_exit(kQuitHangGuard);
   const std::string output = run.game->output();
-  EXPECT_EQ(status, 0) << (status ? "" : "no end within 5 s\n") << output;
+  EXPECT_EQ(status, 0) << (status ? "" : "no end: the game hangs\n") << output;
   EXPECT_NE(output.find("Quit is requested - abort level loading\n"), std::string::npos) << output;
   EXPECT_EQ(output.find("edges in global navigation graph"), std::string::npos) << output;
   EXPECT_EQ(output.find("On map 1"), std::string::npos) << output;
@@ -468,14 +472,6 @@ bool press_close_button(const DemoRun& run) {
   return !windows.empty() && press_window_close_button(*run.display.display(), windows.front());
 }
 
-// A quit is answered this soon; the sanitizer build's ticks and drawing are several times
-// slower between two looks at the queue.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr auto kQuitAnswerBound = 5s;
-#else
-constexpr auto kQuitAnswerBound = 1s;
-#endif
-
 // Map 1 filled to the world's capacity with troopers standing on as few spots as the case says
 // (the player where he starts), and the moment and the way the quit comes.
 struct CrowdQuitCase {
@@ -487,9 +483,6 @@ struct CrowdQuitCase {
   // screen) rather than in the ticks.
   bool in_the_first_frame = false;
   bool opengl = false;  // drawn by OpenGL instead of the software renderer
-  // The sanitizer build draws such a frame in OpenGL in under 3 s: a tighter bound shows one
-  // drawn to its end.
-  std::chrono::nanoseconds bound = kQuitAnswerBound;
 };
 
 void PrintTo(const CrowdQuitCase& c, std::ostream* out) { *out << c.name; }
@@ -498,12 +491,13 @@ class CrowdQuit : public ::testing::TestWithParam<CrowdQuitCase> {};
 
 // Every trooper's box overlaps every other on its spot: one tick of such a crowd takes minutes.
 // Once the warm-up has begun (the map's line is out), or behind the menu once the first frame
-// shows (the ticks of the next have begun), the quit is answered within the bound, as a quit
-// from the menu is (the settings written), and the game ends with status 0.
+// shows (the ticks of the next have begun) or while it is drawn, the quit is answered as a quit
+// from the menu is (the settings written), the game ends with status 0, and nothing more is
+// shown: the tick or the frame under way is given up where it is, not finished.
 TEST_P(CrowdQuit, IsAnsweredPromptlyHoweverTheTroopersCrowd) {
   const CrowdQuitCase& c = GetParam();
-  // A window as large as the screen, drawn by two threads, draws the crowd slowly enough for a
-  // frame to hold a quit up.
+  // A window as large as the screen, drawn by two threads, makes the first frame of the crowd
+  // last long past the moment the test sees it begun.
   std::string settings = kTestSettings;
   if (c.in_the_first_frame) {
     settings = test_settings_with("r_screen_height 480", "r_screen_height 768");
@@ -523,20 +517,22 @@ TEST_P(CrowdQuit, IsAnsweredPromptlyHoweverTheTroopersCrowd) {
                                  static_cast<std::int16_t>(spot[2])});
   }
   run.demo.write("ZPOZ01.ANT", write_zpoz_ant(crowd.zpoz()));
-  // Troopers of 1,728 triangles each in place of the demo's 84: the frame's cost is in its
-  // models, and drawn to its end it takes the software renderer several times the bound.
-  if (c.in_the_first_frame && !c.opengl) {
-    run.demo.write(demo::kTrooperModel, write_model_file(make_box_model(20, 12, 3)));
-  }
   run.arguments.pop_back();
   if (!c.behind_menu) run.arguments.insert(run.arguments.end(), {"--map", "1"});
   run.start_again();
   ASSERT_TRUE(run.game->wait_for_output("On map 1 with skill", 60s)) << run.game->output();
+  // The level has loaded; the loading screen, if any, was shown before.
+  const std::vector<std::string> windows = run.window_ids();
+  ASSERT_FALSE(windows.empty()) << "the game has no window";
+  WindowDrawingWatch drawing(*run.display.display(), windows.front());
+  ASSERT_TRUE(drawing.watching()) << "the X server does not report what is drawn into the game's window";
+  drawing.mark();
   if (c.in_the_first_frame) {
     // The first frame comes before any tick, and only its drawing keeps threads other than
     // the main one busy: until then they have used next to nothing, and the frame lasts long
     // past the look.
     ASSERT_TRUE(wait_for_helper_threads_cpu(run.game->pid(), 60s)) << run.game->output();
+    ASSERT_EQ(drawing.drawn_since_mark(), 0) << "the first frame was shown before the quit: nothing to give up";
   } else if (c.behind_menu) {
     // The first frame, drawn before any tick, shows the hall's bricks around the menu and stays
     // until the next: the next frame's ticks are under way once it shows.
@@ -544,22 +540,18 @@ TEST_P(CrowdQuit, IsAnsweredPromptlyHoweverTheTroopersCrowd) {
   }
   const std::string quit_line = "Save settings into file \"test.cfg\"";
   ASSERT_EQ(run.game->output().find(quit_line), std::string::npos);
-  const auto asked = std::chrono::steady_clock::now();
+  drawing.mark();
   switch (c.quit) {
     case QuitBy::sigint: run.game->signal(SIGINT); break;
     case QuitBy::sighup: run.game->signal(SIGHUP); break;
     case QuitBy::sigterm: run.game->signal(SIGTERM); break;
     case QuitBy::close_button: ASSERT_TRUE(press_close_button(run)) << "the game has no window"; break;
   }
-  while (run.game->output().find(quit_line) == std::string::npos && run.game->running() &&
-         std::chrono::steady_clock::now() - asked < c.bound + 5s) {
-    std::this_thread::sleep_for(5ms);
-  }
-  const auto answered = std::chrono::steady_clock::now() - asked;
-  EXPECT_NE(run.game->output().find(quit_line), std::string::npos) << run.game->output();
-  EXPECT_LT(answered, c.bound) << std::chrono::duration<double>(answered).count() << " s";
+  EXPECT_TRUE(run.game->wait_for_output(quit_line, kQuitHangGuard)) << run.game->output();
   // The game is killed at the end of the test when it has not ended by then.
   EXPECT_EQ(run.game->wait_for_exit(30s), 0);
+  // Read once the game has ended: all it drew has reached the server by then.
+  EXPECT_EQ(drawing.drawn_since_mark(), 0) << "drawn into the window after the quit: a frame was finished and shown";
 }
 
 constexpr demo::Point kArenaSpot = demo::floor_of(demo::kArena);
@@ -588,9 +580,9 @@ INSTANTIATE_TEST_SUITE_P(
         CrowdQuitCase{"CloseButtonWhileTheFirstFrameOfAHallFullInViewIsDrawn", hall_grid_in_view(), true,
                       QuitBy::close_button, true},
         CrowdQuitCase{"SigintWhileTheFirstOpenGLFrameOfAHallFullInViewIsDrawn", hall_grid_in_view(), true,
-                      QuitBy::sigint, true, true, std::min<std::chrono::nanoseconds>(kQuitAnswerBound, 2s)},
+                      QuitBy::sigint, true, true},
         CrowdQuitCase{"SigtermWhileTheFirstOpenGLFrameOfACrowdOnOneSpotIsDrawn", {{448, 256, demo::kFloor}}, true,
-                      QuitBy::sigterm, true, true, std::min<std::chrono::nanoseconds>(kQuitAnswerBound, 2s)}),
+                      QuitBy::sigterm, true, true}),
     [](const ::testing::TestParamInfo<CrowdQuitCase>& info) { return info.param.name; });
 
 }  // namespace
