@@ -1,12 +1,14 @@
 // The OpenGL model collection of a crowd as large as the world holds (16,383 instances of one
 // model, all in view, lit by eight dynamic lights), without a stop check and with the game's own
-// (the throttled look at SDL's queue, asked before each instance): what asking costs a frame
-// that is not given up. No GL context is needed: the collection reads only the cached frames'
+// (the throttled look at SDL's queue, which the collection asks every 64 instances): what asking
+// costs a frame that is not given up. No GL context is needed: the collection reads only the cached frames'
 // boxes. The load average is printed with the figures.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "load_average.h"
